@@ -1,0 +1,1 @@
+// Keeps the layer valid until its first source.

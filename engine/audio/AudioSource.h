@@ -1,0 +1,57 @@
+// A sound emitter on a scene object. The output backend (OpenAL, or silence headless) plays it.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Mono samples at a sample rate; made procedurally or loaded.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+    float length() const noexcept { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioSource : public Behaviour<AudioSource> {
+public:
+    static constexpr std::string_view className = "AudioSource";
+    static void reflect(ClassInfo& info);
+
+    AudioClipRef clip;
+    float volume = 1.0f;
+    bool mute = false;
+    bool loop = false;
+    bool playOnAwake = false;
+    // 0: heard the same everywhere; 1: placed in the world.
+    float spatialBlend = 0.0f;
+
+    void play();
+    void stop();
+    void playOneShot(AudioClipRef oneShot, float volumeScale = 1.0f);
+    bool isPlaying() const noexcept { return playing_; }
+
+    void Awake() override;
+    void OnDisable() override { playing_ = false; }
+
+    // One-shots started since the backend last looked; the backend takes them.
+    struct OneShot {
+        AudioClipRef clip;
+        float volume;
+    };
+    std::vector<OneShot> takeOneShots() { return std::exchange(oneShots_, {}); }
+    uint32_t playCount() const noexcept { return playCount_; }
+
+private:
+    bool playing_ = false;
+    uint32_t playCount_ = 0;
+    std::vector<OneShot> oneShots_;
+};
+
+} // namespace engine

@@ -1,0 +1,114 @@
+// The bridge to the host application around the game: named calls out, callbacks by name in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class HostError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An opaque handle on a host-side object; 0 is none. Each handle obtained must be released.
+struct HostHandle {
+    uint64_t id = 0;
+};
+
+struct HostCallback {
+    std::string object;
+    std::string method;
+    std::optional<std::string> arg;
+};
+
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    virtual std::string_view backendName() const = 0;
+
+    // The host runtime's player class, whose static "currentActivity" is the host's activity.
+    virtual HostHandle playerClass() = 0;
+    virtual HostHandle currentActivity(HostHandle playerClass) = 0;
+    virtual void callMethod(HostHandle activity, std::string_view method) = 0;
+    // Releasing a none handle does nothing.
+    virtual void release(HostHandle handle) = 0;
+
+    // Handles obtained and not yet released: 0 whenever no call is in progress.
+    size_t openHandles() const noexcept { return open_.size(); }
+
+    // Callbacks may come from another thread; the runtime delivers them at the start of a frame.
+    void postCallback(HostCallback callback);
+    std::vector<HostCallback> takeCallbacks();
+
+protected:
+    HostHandle openHandle();
+    void closeHandle(HostHandle handle);
+
+private:
+    uint64_t next_ = 1;
+    std::set<uint64_t> open_;
+    std::mutex mutex_;
+    std::vector<HostCallback> pending_;
+};
+
+// No host: every call fails when it asks for the activity.
+class NoHost : public HostBridge {
+public:
+    std::string_view backendName() const override { return "none"; }
+    HostHandle playerClass() override { return openHandle(); }
+    HostHandle currentActivity(HostHandle) override { throw HostError("no host activity: the game runs without a host application"); }
+    void callMethod(HostHandle, std::string_view) override { throw HostError("no host activity"); }
+    void release(HostHandle h) override { closeHandle(h); }
+};
+
+// Records every call in order; tests can make chosen calls fail as a broken host would.
+class RecordingHost : public HostBridge {
+public:
+    std::string_view backendName() const override { return "record"; }
+    HostHandle playerClass() override { return openHandle(); }
+    HostHandle currentActivity(HostHandle) override { return openHandle(); }
+    void callMethod(HostHandle activity, std::string_view method) override;
+    void release(HostHandle h) override { closeHandle(h); }
+
+    const std::vector<std::string>& calls() const noexcept { return calls_; }
+    // Calls since the last take (automation's "hostcalls").
+    std::vector<std::string> takeCalls();
+    void failOn(std::string method) { failing_.insert(std::move(method)); }
+
+private:
+    std::vector<std::string> calls_;
+    size_t taken_ = 0;
+    std::set<std::string> failing_;
+};
+
+// A desktop build: "Quit" ends the game, the privacy page opens in the browser, the rest do nothing.
+class DesktopHost : public RecordingHost {
+public:
+    explicit DesktopHost(std::function<void()> quit, std::function<void(std::string_view)> openUrl = {})
+        : quit_(std::move(quit)), openUrl_(std::move(openUrl))
+    {
+    }
+    std::string_view backendName() const override { return "desktop"; }
+    void callMethod(HostHandle activity, std::string_view method) override;
+    static constexpr std::string_view kPrivacyUrl = "https://colossus.invalid/privacy";
+
+private:
+    std::function<void()> quit_;
+    std::function<void(std::string_view)> openUrl_;
+};
+
+// Makes the backend named "none", "record" or "desktop"; null for any other name.
+std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<void()> quit,
+                                           std::function<void(std::string_view)> openUrl = {});
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// Log sinks.
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+Log::~Log()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+bool Log::openFile(const std::filesystem::path& file)
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = std::fopen(file.string().c_str(), "a");
+    return file_ != nullptr;
+}
+
+void Log::write(LogLevel level, std::string_view text)
+{
+    lines_.push_back({level, std::string(text)});
+    const char* tag = level == LogLevel::Info ? "info" : "error";
+    if (echo_) {
+        std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+    }
+    if (file_) {
+        std::fprintf(file_, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+        std::fflush(file_);
+    }
+}
+
+bool Log::contains(std::string_view text) const { return count(text) > 0; }
+
+size_t Log::count(std::string_view text) const
+{
+    size_t n = 0;
+    for (const auto& l : lines_)
+        if (l.text == text)
+            ++n;
+    return n;
+}
+
+std::vector<LogLine> Log::drain()
+{
+    std::vector<LogLine> out(lines_.begin() + static_cast<std::ptrdiff_t>(drained_), lines_.end());
+    drained_ = lines_.size();
+    return out;
+}
+
+void Log::clear()
+{
+    lines_.clear();
+    drained_ = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,405 @@
+// The frame loop and object lifetime.
+#include "engine/runtime/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/messages/Messages.h"
+
+namespace engine {
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_(options_.seed)
+{
+    log_.setEcho(options_.echoLog);
+    std::filesystem::path settingsFile;
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        if (!log_.openFile(options_.dataDir / "colossus.log"))
+            log_.error("Cannot open the log file in " + options_.dataDir.string());
+        settingsFile = options_.dataDir / "settings.db";
+    }
+    settings_ = std::make_unique<Settings>(settingsFile, log_);
+    host_ = makeHostBridge(options_.host, [this] { quit(); });
+    if (!host_) {
+        log_.error("Unknown host backend '" + options_.host + "'; using none");
+        host_ = std::make_unique<NoHost>();
+    }
+}
+
+Runtime::~Runtime()
+{
+    routines_.clear();
+    destroyAll();
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject& Runtime::createObject(std::string name, GameObject* parent)
+{
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), currentScene_));
+    GameObject& object = *objects_.back();
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+        object.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    return object;
+}
+
+GameObject& Runtime::instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, GameObject* parent)
+{
+    BuildScope scope(*this);
+    GameObject& root = createObject(prefab.name, parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    if (prefab.build)
+        prefab.build(root);
+    return root;
+}
+
+void Runtime::destroy(GameObject& object, float delay)
+{
+    if (object.dead_)
+        return;
+    if (delay > 0.0f) {
+        timedDestroys_.push_back({Ref<GameObject>(object), {}, time_.time() + delay});
+        return;
+    }
+    if (!object.destroyPending_) {
+        object.destroyPending_ = true;
+        destroyObjects_.push_back(&object);
+    }
+}
+
+void Runtime::destroy(Component& component, float delay)
+{
+    if (component.dead_)
+        return;
+    if (delay > 0.0f) {
+        timedDestroys_.push_back({{}, Ref<Component>(component), time_.time() + delay});
+        return;
+    }
+    if (!component.destroyPending_) {
+        component.destroyPending_ = true;
+        destroyComponents_.push_back(&component);
+    }
+}
+
+Ref<GameObject> Runtime::findWithTag(Name tag) const
+{
+    for (const auto& o : objects_)
+        if (o->tag_ == tag && o->activeInHierarchy_ && !o->dead_)
+            return Ref<GameObject>(o.get());
+    return {};
+}
+
+std::vector<GameObject*> Runtime::findAllWithTag(Name tag) const
+{
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->tag_ == tag && o->activeInHierarchy_ && !o->dead_)
+            out.push_back(o.get());
+    return out;
+}
+
+Ref<GameObject> Runtime::find(std::string_view name) const
+{
+    for (const auto& o : objects_)
+        if (o->name_ == name && o->activeInHierarchy_ && !o->dead_)
+            return Ref<GameObject>(o.get());
+    return {};
+}
+
+GameObject* Runtime::findPath(std::string_view path) const
+{
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->parent_ || o->dead_ || o->name_ != root)
+            continue;
+        if (slash == std::string_view::npos)
+            return o.get();
+        if (GameObject* found = o->findChild(path.substr(slash + 1)))
+            return found;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Runtime::roots() const
+{
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->dead_)
+            out.push_back(o.get());
+    return out;
+}
+
+void Runtime::removeService(RuntimeService& service) { std::erase(services_, &service); }
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Runtime::componentAttached(Component& c)
+{
+    uint32_t mask = c.info().callbacks();
+    if (mask & kUpdate)
+        updates_.push_back(&c);
+    if (mask & kFixedUpdate)
+        fixedUpdates_.push_back(&c);
+    if (mask & kLateUpdate)
+        lateUpdates_.push_back(&c);
+    if (mask & kOnGUI)
+        guis_.push_back(&c);
+    componentActivated(c);
+}
+
+void Runtime::componentActivated(Component& c)
+{
+    if (c.dead_ || !c.object_->activeInHierarchy())
+        return;
+    if (building_ > 0) {
+        wakeQueue_.push_back(&c);
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(&c, "Awake", [&] { c.Awake(); });
+    }
+    if (c.enabled_ && !c.enableNotified_ && c.object_->activeInHierarchy()) {
+        c.enableNotified_ = true;
+        guarded(&c, "OnEnable", [&] { c.OnEnable(); });
+    }
+    if (c.enableNotified_ && !c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+}
+
+void Runtime::componentDeactivated(Component& c)
+{
+    if (!c.enableNotified_)
+        return;
+    c.enableNotified_ = false;
+    guarded(&c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Runtime::objectDeactivated(GameObject& object) { routines_.stopObject(object); }
+
+void Runtime::closeBuildScope()
+{
+    if (--building_ > 0)
+        return;
+    // Wake in creation order; waking may create more (woken at once, the scope being closed).
+    std::vector<Component*> queue = std::move(wakeQueue_);
+    wakeQueue_.clear();
+    for (Component* c : queue)
+        componentActivated(*c);
+}
+
+void Runtime::runStarts()
+{
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled())
+            continue; // re-queued when enabled again
+        c->started_ = true;
+        guarded(c, "Start", [&] { c->Start(); });
+    }
+    startQueue_.clear();
+}
+
+void Runtime::runList(std::vector<Component*>& list, void (Component::*method)(), const char* what)
+{
+    // Components added during this pass wait for the next frame.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->isActiveAndEnabled())
+            continue;
+        guarded(c, what, [&] { (c->*method)(); });
+    }
+}
+
+void Runtime::reportFailure(const Component* c, const char* what, const std::exception& e) noexcept
+{
+    try {
+        std::string kind = dynamic_cast<const MissingObject*>(&e) ? "MissingObject" : "Error";
+        std::string where;
+        if (c)
+            where = " (" + c->info().name() + "." + what + " on '" + c->gameObject().name() + "')";
+        else
+            where = std::string(" (") + what + ")";
+        log_.error(kind + ": " + e.what() + where);
+    } catch (...) {
+    }
+}
+
+// --- frame -----------------------------------------------------------------------------------
+
+void Runtime::frame(float dt)
+{
+    if (dt < 0.0f)
+        dt = 0.0f;
+    time_.unscaledDelta_ = dt;
+    time_.delta_ = static_cast<double>(dt) * time_.scale_;
+    time_.clock_ += time_.delta_;
+    time_.unscaledClock_ += dt;
+    ++time_.frame_;
+
+    if (auto index = scenes_.takeDueLoad())
+        loadScene(*index);
+    for (auto& cb : host_->takeCallbacks())
+        deliverHostCallback(cb);
+
+    runStarts();
+    physicsSteps();
+    runStarts();
+    runList(updates_, &Component::Update, "Update");
+    scheduler_.runDue(*this, time_.clock_);
+    routines_.resumeDue(*this, time_.clock_, time_.frame_);
+    runList(lateUpdates_, &Component::LateUpdate, "LateUpdate");
+    for (RuntimeService* s : services_)
+        s->frameEnd();
+    runList(guis_, &Component::OnGUI, "OnGUI");
+    routines_.resumeEndOfFrame(*this, time_.frame_);
+
+    for (auto& t : timedDestroys_) {
+        if (t.due > time_.clock_ + kClockEpsilon)
+            continue;
+        if (GameObject* o = t.object.tryGet())
+            destroy(*o);
+        if (Component* c = t.component.tryGet())
+            destroy(*c);
+        t.due = -1.0;
+        t.object = {};
+        t.component = {};
+    }
+    std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return t.due < 0.0; });
+    sweepDestroyed();
+    input_.endFrame();
+}
+
+void Runtime::physicsSteps()
+{
+    time_.accumulator_ += time_.delta_;
+    int steps = 0;
+    while (time_.accumulator_ + kClockEpsilon >= time_.fixedStep_) {
+        if (steps == options_.maxPhysicsStepsPerFrame) {
+            time_.accumulator_ = 0.0; // drop what a slow frame cannot catch up
+            break;
+        }
+        time_.accumulator_ -= time_.fixedStep_;
+        ++steps;
+        time_.inFixed_ = true;
+        runList(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
+        for (RuntimeService* s : services_)
+            s->fixedStep(static_cast<float>(time_.fixedStep_));
+        time_.inFixed_ = false;
+    }
+    if (time_.accumulator_ < 0.0)
+        time_.accumulator_ = 0.0;
+}
+
+bool Runtime::deliverHostCallback(const HostCallback& cb)
+{
+    Ref<GameObject> target = find(cb.object);
+    if (!target) {
+        log_.error("Host callback " + cb.method + ": no active object named '" + cb.object + "'");
+        return false;
+    }
+    Name method(cb.method);
+    int called = cb.arg ? send(*target, method, *cb.arg, Receiver::NotRequired)
+                        : send(*target, method, Receiver::NotRequired);
+    if (called == 0)
+        log_.error("Host callback " + cb.method + ": no receiver on '" + cb.object + "'");
+    return called > 0;
+}
+
+// --- scenes and destruction ------------------------------------------------------------------
+
+void Runtime::loadScene(int index)
+{
+    for (RuntimeService* s : services_)
+        s->sceneUnloading();
+    destroyAll();
+    currentScene_ = index;
+    scenes_.markActive(index);
+    {
+        BuildScope scope(*this);
+        scenes_.scenes_[static_cast<size_t>(index)].builder(*this);
+    }
+    for (RuntimeService* s : services_)
+        s->sceneLoaded();
+}
+
+void Runtime::destroyAll()
+{
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->dead_)
+            destroy(*o);
+    sweepDestroyed();
+}
+
+void Runtime::destroyNow(GameObject& object)
+{
+    if (object.dead_)
+        return;
+    // Children first so that a parent's OnDestroy still sees a consistent tree above it.
+    for (size_t i = 0; i < object.children_.size(); ++i)
+        destroyNow(*object.children_[i]);
+    for (auto& c : object.components_)
+        destroyComponentNow(*c);
+    routines_.stopObject(object);
+    object.dead_ = true;
+    object.activeInHierarchy_ = false;
+    object.invalidateHandles();
+    sweepLists_ = true;
+}
+
+void Runtime::destroyComponentNow(Component& c)
+{
+    if (c.dead_)
+        return;
+    componentDeactivated(c);
+    if (c.awoken_)
+        guarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
+    routines_.stopComponent(c);
+    scheduler_.cancel(c);
+    c.dead_ = true;
+    c.invalidateHandles();
+    sweepLists_ = true;
+}
+
+void Runtime::sweepDestroyed()
+{
+    // OnDestroy may destroy more; loop until quiet.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (Component* c : comps)
+            destroyComponentNow(*c);
+        for (GameObject* o : objects)
+            destroyNow(*o);
+    }
+    if (!sweepLists_)
+        return;
+    sweepLists_ = false;
+    auto dead = [](Component* c) { return c->dead_; };
+    std::erase_if(updates_, dead);
+    std::erase_if(fixedUpdates_, dead);
+    std::erase_if(lateUpdates_, dead);
+    std::erase_if(guis_, dead);
+    std::erase_if(startQueue_, dead);
+    std::erase_if(wakeQueue_, dead);
+    for (auto& o : objects_) {
+        if (o->dead_)
+            continue;
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+        std::erase_if(o->children_, [](GameObject* g) { return g->dead_; });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
+}
+
+} // namespace engine

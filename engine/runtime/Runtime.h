@@ -1,0 +1,193 @@
+// The runtime: owns the scene objects, drives the frame, and holds the platform services.
+//
+// Frame order: pending scene load and host callbacks -> physics steps (FixedUpdate, simulate,
+// contacts) -> Update -> due delayed calls -> timed routines -> LateUpdate -> render and GUI ->
+// end-of-frame routines -> destruction of objects destroyed this frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/input/Input.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/RoutineRunner.h"
+#include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+    uint64_t seed = 1;
+    // Where settings and the log file live; empty keeps settings in memory and writes no log file.
+    std::filesystem::path dataDir;
+    std::string host = "none";
+    bool echoLog = true;
+    // One slow frame runs at most this many physics steps; the rest of its time is dropped.
+    int maxPhysicsStepsPerFrame = 8;
+};
+
+// A service that lives beside the runtime (physics world, navigation, audio, renderer).
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+    // One fixed step of `dt` seconds, after FixedUpdate.
+    virtual void fixedStep(float /*dt*/) {}
+    // After LateUpdate: draw, play, present.
+    virtual void frameEnd() {}
+    // Before the objects of a scene are destroyed.
+    virtual void sceneUnloading() {}
+    // After a scene has been built and woken.
+    virtual void sceneLoaded() {}
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- objects --------------------------------------------------------------------------
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0),
+                            GameObject* parent = nullptr);
+    // Removed at the end of this frame, or of the first frame `delay` seconds of game time later.
+    void destroy(GameObject& object, float delay = 0.0f);
+    void destroy(Component& component, float delay = 0.0f);
+
+    // The first active object with this tag; empty (throwing on use) when none.
+    Ref<GameObject> findWithTag(Name tag) const;
+    std::vector<GameObject*> findAllWithTag(Name tag) const;
+    // The first active object of this name.
+    Ref<GameObject> find(std::string_view name) const;
+    // An object by its path from a root ("Canvas/PausePanel/Resume"), inactive ones included.
+    GameObject* findPath(std::string_view path) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (!o->parent_ && !o->dead_) {
+                auto part = o->getComponentsInChildren<T>(includeInactive);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const noexcept { return objects_; }
+    std::vector<GameObject*> roots() const;
+
+    // --- frame ----------------------------------------------------------------------------
+    // Runs one frame of `dt` unscaled seconds.
+    void frame(float dt);
+    void quit() noexcept { quit_ = true; }
+    bool quitRequested() const noexcept { return quit_; }
+
+    // Opens a construction scope: components created inside it wake (Awake, OnEnable) only when
+    // the outermost scope closes, so a builder can wire a whole tree first.
+    class BuildScope {
+    public:
+        explicit BuildScope(Runtime& r) : r_(r) { ++r_.building_; }
+        ~BuildScope() { r_.closeBuildScope(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Runtime& r_;
+    };
+
+    // --- services -------------------------------------------------------------------------
+    Time& time() noexcept { return time_; }
+    const Time& time() const noexcept { return time_; }
+    Log& log() noexcept { return log_; }
+    Settings& settings() noexcept { return *settings_; }
+    HostBridge& host() noexcept { return *host_; }
+    void setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
+    Random& random() noexcept { return random_; }
+    SceneManager& scenes() noexcept { return scenes_; }
+    Input& input() noexcept { return input_; }
+    Scheduler& scheduler() noexcept { return scheduler_; }
+    RoutineRunner& routines() noexcept { return routines_; }
+    const RuntimeOptions& options() const noexcept { return options_; }
+    void addService(RuntimeService& service) { services_.push_back(&service); }
+    void removeService(RuntimeService& service);
+
+    // Delivers a host callback now: a message by name, with an optional text, to the active
+    // object of that name. Returns false (and logs) when nothing received it.
+    bool deliverHostCallback(const HostCallback& callback);
+
+    // Runs a call into a component; a MissingObject or other error is logged and swallowed.
+    template <class F>
+    void guarded(const Component* component, const char* what, F&& call) noexcept
+    {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            reportFailure(component, what, e);
+        } catch (...) {
+            reportFailure(component, what, std::runtime_error("unknown error"));
+        }
+    }
+
+    // --- internal hooks used by GameObject and Component ----------------------------------
+    void componentAttached(Component& component);
+    void componentActivated(Component& component);
+    void componentDeactivated(Component& component);
+    void objectDeactivated(GameObject& object);
+
+private:
+    void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept;
+    void closeBuildScope();
+    void runStarts();
+    void runList(std::vector<Component*>& list, void (Component::*method)(), const char* what);
+    void physicsSteps();
+    void loadScene(int index);
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void sweepDestroyed();
+    void destroyAll();
+
+    RuntimeOptions options_;
+    Log log_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<HostBridge> host_;
+    Random random_;
+    Time time_;
+    Input input_;
+    SceneManager scenes_;
+    Scheduler scheduler_;
+    RoutineRunner routines_;
+    std::vector<RuntimeService*> services_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> wakeQueue_;
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    int building_ = 0;
+    int currentScene_ = -1;
+    bool quit_ = false;
+    bool sweepLists_ = false;
+};
+
+} // namespace engine

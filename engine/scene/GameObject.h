@@ -1,0 +1,127 @@
+// A scene object: name, tag, active flag, place in the hierarchy, transform and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/messages/Name.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Runtime;
+
+class GameObject : public Object {
+public:
+    static constexpr std::string_view className = "GameObject";
+
+    GameObject(Runtime& runtime, std::string name, int scene);
+    ~GameObject() override;
+
+    const std::string& name() const noexcept { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    Name tag() const noexcept { return tag_; }
+    void setTag(Name tag) noexcept { tag_ = tag; }
+    bool compareTag(Name tag) const noexcept { return tag_ == tag; }
+
+    bool activeSelf() const noexcept { return activeSelf_; }
+    bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+    // Shows or hides the object; components below get OnEnable/OnDisable as the hierarchy changes.
+    void setActive(bool value);
+
+    GameObject* parent() const noexcept { return parent_; }
+    const std::vector<GameObject*>& children() const noexcept { return children_; }
+    void setParent(GameObject* parent, bool keepWorldPosition = true);
+    // Finds a descendant by a relative path of names, "Panel/Button"; inactive ones included.
+    GameObject* findChild(std::string_view path) const;
+    // The names from the root down, joined by '/'.
+    std::string path() const;
+
+    Transform& transform() noexcept { return transform_; }
+    const Transform& transform() const noexcept { return transform_; }
+    Runtime& runtime() const noexcept { return *runtime_; }
+    int scene() const noexcept { return scene_; }
+    bool destroyPending() const noexcept { return destroyPending_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args)
+    {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    // Empty when there is none; using an empty handle throws MissingObject.
+    template <class T>
+    Ref<T> getComponent() const
+    {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+                return Ref<T>(t);
+        return {};
+    }
+    template <class T>
+    std::vector<T*> getComponents() const
+    {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    Ref<T> getComponentInChildren(bool includeInactive = false) const
+    {
+        auto all = getComponentsInChildren<T>(includeInactive);
+        return all.empty() ? Ref<T>() : Ref<T>(all.front());
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+
+private:
+    friend class Runtime;
+    template <class T>
+    void collect(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+                out.push_back(t);
+        for (GameObject* child : children_)
+            child->collect<T>(out, includeInactive);
+    }
+    void attach(std::unique_ptr<Component> component);
+    void refreshHierarchy();
+
+    Runtime* runtime_;
+    std::string name_;
+    Name tag_{"Untagged"};
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    bool dead_ = false;
+    int scene_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_{*this};
+};
+
+template <class T>
+Ref<T> Component::getComponent() const
+{
+    return object_->getComponent<T>();
+}
+
+} // namespace engine
