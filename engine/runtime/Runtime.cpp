@@ -30,6 +30,9 @@ Runtime::~Runtime()
 {
     routines_.clear();
     destroyAll();
+    services_.clear();
+    while (!ownedServices_.empty())
+        ownedServices_.pop_back(); // newest first: later services may lean on earlier ones
 }
 
 // --- objects ---------------------------------------------------------------------------------

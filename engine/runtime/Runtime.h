@@ -124,6 +124,26 @@ public:
     const RuntimeOptions& options() const noexcept { return options_; }
     void addService(RuntimeService& service) { services_.push_back(&service); }
     void removeService(RuntimeService& service);
+    // The runtime's one service of type S (constructed as S(Runtime&) on first use, owned here,
+    // stepped in order of creation). Physics, navigation, audio and the renderer live this way.
+    template <class S>
+    S& service()
+    {
+        for (auto& owned : ownedServices_)
+            if (auto* s = dynamic_cast<S*>(owned.get()))
+                return *s;
+        ownedServices_.push_back(std::make_unique<S>(*this));
+        addService(*ownedServices_.back());
+        return static_cast<S&>(*ownedServices_.back());
+    }
+    template <class S>
+    S* findService() const
+    {
+        for (auto& owned : ownedServices_)
+            if (auto* s = dynamic_cast<S*>(owned.get()))
+                return s;
+        return nullptr;
+    }
 
     // Delivers a host callback now: a message by name, with an optional text, to the active
     // object of that name. Returns false (and logs) when nothing received it.
@@ -171,6 +191,7 @@ private:
     Scheduler scheduler_;
     RoutineRunner routines_;
     std::vector<RuntimeService*> services_;
+    std::vector<std::unique_ptr<RuntimeService>> ownedServices_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;

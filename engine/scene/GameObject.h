@@ -28,6 +28,10 @@ public:
     void setTag(Name tag) noexcept { tag_ = tag; }
     bool compareTag(Name tag) const noexcept { return tag_ == tag; }
 
+    // Collision and query layer, 0..31.
+    int layer() const noexcept { return layer_; }
+    void setLayer(int layer) noexcept { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
     bool activeSelf() const noexcept { return activeSelf_; }
     bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
     // Shows or hides the object; components below get OnEnable/OnDisable as the hierarchy changes.
@@ -107,6 +111,7 @@ private:
     Runtime* runtime_;
     std::string name_;
     Name tag_{"Untagged"};
+    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
