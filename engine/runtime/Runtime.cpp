@@ -333,6 +333,7 @@ void Runtime::loadScene(int index)
     }
     for (RuntimeService* s : services_)
         s->sceneLoaded();
+    log_.info("Scene " + scenes_.nameOf(index) + " loaded");
 }
 
 void Runtime::destroyAll()

@@ -1,0 +1,120 @@
+// Command line parsing.
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+bool toLong(const std::string& s, long& out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0')
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+std::string usage()
+{
+    return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
+           "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
+           "                [--screenshot FILE [--width W --height H]]\n"
+           "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
+           "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
+           "  --frames N    stop after N frames\n";
+}
+
+std::filesystem::path defaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "colossus";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "colossus";
+    return std::filesystem::current_path() / "colossus-data";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error)
+{
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--automation")
+            o.automation = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--data-dir") {
+            if (!value(v))
+                return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--host") {
+            if (!value(o.host))
+                return std::nullopt;
+            if (o.host != "none" && o.host != "record" && o.host != "desktop") {
+                error = "--host must be none, record or desktop";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v) || !toLong(v, n) || n < 0) {
+                error = "--seed needs a whole number";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--scene") {
+            if (!value(o.scene))
+                return std::nullopt;
+        } else if (a == "--level") {
+            if (!value(v) || !toLong(v, n)) {
+                error = "--level needs a whole number";
+                return std::nullopt;
+            }
+            o.level = static_cast<int>(n);
+        } else if (a == "--frames") {
+            if (!value(v) || !toLong(v, n) || n < 0) {
+                error = "--frames needs a whole number";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--dt") {
+            if (!value(v))
+                return std::nullopt;
+            char* end = nullptr;
+            o.dt = std::strtod(v.c_str(), &end);
+            if (*end != '\0' || !(o.dt > 0.0 && o.dt <= 1.0)) {
+                error = "--dt needs seconds above 0, at most 1";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot))
+                return std::nullopt;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v) || !toLong(v, n) || n < 16 || n > 8192) {
+                error = a + " needs a size from 16 to 8192";
+                return std::nullopt;
+            }
+            (a == "--width" ? o.width : o.height) = static_cast<int>(n);
+        } else {
+            error = "unknown argument " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+// The ten levels as data a designer edits: objective, start marker, target counts, enemy placements.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace content {
+
+struct EnemyPlacement {
+    std::string kind; // a template name from the enemy templates
+    glm::vec3 position;
+};
+
+struct LevelData {
+    std::string objective;
+    glm::vec3 start;      // the hero's start marker
+    glm::vec3 startEuler; // degrees
+    int targetEnemies;
+    int targetDestroy;
+    int targetPadestrians;
+    std::vector<EnemyPlacement> enemies;
+};
+
+const std::array<LevelData, 10>& levelTable();
+
+} // namespace content

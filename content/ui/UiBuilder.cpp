@@ -1,0 +1,74 @@
+// Interface object helpers.
+#include "content/ui/UiBuilder.h"
+
+namespace content::ui {
+
+using engine::GameObject;
+
+Place centered(glm::vec2 size, glm::vec2 offset) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, offset, size}; }
+Place stretch() { return Place{{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
+Place at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) { return Place{anchor, anchor, offset, size}; }
+
+namespace {
+GameObject& element(engine::Runtime& rt, std::string name, GameObject* parent, const Place& p, glm::vec4 color)
+{
+    GameObject& o = rt.createObject(std::move(name), parent);
+    auto& r = o.addComponent<engine::UiRect>();
+    r.place(p.anchorMin, p.anchorMax, p.position, p.size);
+    r.color = color;
+    return o;
+}
+} // namespace
+
+GameObject& canvas(engine::Runtime& rt, std::string name)
+{
+    return element(rt, std::move(name), nullptr, stretch(), {0, 0, 0, 0});
+}
+
+GameObject& panel(engine::Runtime& rt, std::string name, GameObject& parent, Place place, glm::vec4 color)
+{
+    GameObject& o = element(rt, std::move(name), &parent, place, color);
+    o.addComponent<engine::Image>();
+    return o;
+}
+
+engine::Text& text(engine::Runtime& rt, std::string name, GameObject& parent, Place place, std::string value, float size)
+{
+    GameObject& o = element(rt, std::move(name), &parent, place, {1, 1, 1, 1});
+    auto& t = o.addComponent<engine::Text>();
+    t.setText(std::move(value));
+    t.fontSize = size;
+    return t;
+}
+
+engine::Button& button(engine::Runtime& rt, std::string name, GameObject& parent, Place place, std::string label,
+                       glm::vec4 color)
+{
+    GameObject& o = element(rt, name, &parent, place, color);
+    o.addComponent<engine::Image>();
+    auto& b = o.addComponent<engine::Button>();
+    text(rt, "Label", o, stretch(), std::move(label), 26.0f);
+    return b;
+}
+
+engine::Slider& slider(engine::Runtime& rt, std::string name, GameObject& parent, Place place, float value)
+{
+    GameObject& o = element(rt, std::move(name), &parent, place, {0.3f, 0.3f, 0.35f, 1.0f});
+    o.addComponent<engine::Image>();
+    auto& s = o.addComponent<engine::Slider>();
+    s.setValueWithoutNotify(value);
+    return s;
+}
+
+engine::Image& bar(engine::Runtime& rt, std::string name, GameObject& parent, Place place, glm::vec4 color, float fill)
+{
+    GameObject& back = element(rt, name + "Back", &parent, place, {0.1f, 0.1f, 0.1f, 0.8f});
+    back.addComponent<engine::Image>();
+    GameObject& o = element(rt, std::move(name), &back, stretch(), color);
+    auto& img = o.addComponent<engine::Image>();
+    img.filled = true;
+    img.setFillAmount(fill);
+    return img;
+}
+
+} // namespace content::ui

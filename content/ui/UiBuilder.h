@@ -1,0 +1,40 @@
+// Small helpers that build interface objects (panels, texts, buttons, sliders) the way scenes want them.
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/Widgets.h"
+
+namespace content::ui {
+
+// A rectangle on the 1280x720 reference canvas: anchors (0..1 of the parent), pivot offset, size.
+struct Place {
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 size{100.0f, 30.0f};
+};
+
+// Common places: centred box, whole parent, and corner boxes.
+Place centered(glm::vec2 size, glm::vec2 offset = {0, 0});
+Place stretch();
+Place at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
+
+engine::GameObject& canvas(engine::Runtime& rt, std::string name);
+engine::GameObject& panel(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place,
+                          glm::vec4 color = {0.05f, 0.07f, 0.12f, 0.85f});
+engine::Text& text(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place, std::string value,
+                   float size = 28.0f);
+// A button with a label; bind what it does with Button::call / callWith / show.
+engine::Button& button(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place,
+                       std::string label, glm::vec4 color = {0.85f, 0.45f, 0.1f, 1.0f});
+engine::Slider& slider(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place, float value);
+engine::Image& bar(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place, glm::vec4 color,
+                   float fill);
+
+} // namespace content::ui

@@ -1,1 +1,0 @@
-// Keeps the layer valid until its first source.

@@ -1,0 +1,66 @@
+// Result-panel and objective buttons; the ambient sound follows the lower of the two sliders.
+#include "game/level/GameMenuHandler.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+#include "game/core/StaticClass.h"
+#include "game/core/StoredKeys.h"
+#include "game/host/HostActivity.h"
+
+namespace game {
+
+void GameMenuHandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&GameMenuHandler::OnButton>("OnButton")
+        .field("objectiveScreen", &GameMenuHandler::objectiveScreen)
+        .field("volume", &GameMenuHandler::volume)
+        .field("music", &GameMenuHandler::music)
+        .field("env", &GameMenuHandler::env);
+}
+
+void GameMenuHandler::Start() { followSliders(); }
+
+void GameMenuHandler::Update() { followSliders(); }
+
+void GameMenuHandler::followSliders()
+{
+    StaticClass::volume = volume->value();
+    StaticClass::music = music->value();
+    env->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::volume, StaticClass::music);
+}
+
+void GameMenuHandler::OnButton(const std::string& name)
+{
+    auto& rt = runtime();
+    if (name == "MainMenu") {
+        rt.time().setTimeScale(1.0f);
+        rt.scenes().load("MainMenu");
+    } else if (name == "Restart") {
+        rt.time().setTimeScale(1.0f);
+        rt.scenes().load("GamePlay");
+        logInfo("重新开始插屏");
+        HostActivityCall(rt, "OnRestartCha");
+    } else if (name == "Nextquro") {
+        rt.time().setTimeScale(1.0f);
+        rt.scenes().load("MainMenu");
+        rt.settings().setInt(keys::quroNext, 1);
+        logInfo("插屏");
+        HostActivityCall(rt, "OnNextCha");
+    } else if (name == "Next") {
+        rt.time().setTimeScale(1.0f);
+        if (StaticClass::levelIndex < 10) {
+            StaticClass::levelIndex = StaticClass::levelIndex + 1;
+            rt.scenes().load("GamePlay");
+        } else {
+            rt.scenes().load("MainMenu");
+        }
+    } else if (name == "ObjectiveOK") {
+        rt.time().setTimeScale(1.0f);
+        objectiveScreen->setActive(false);
+    }
+}
+
+} // namespace game

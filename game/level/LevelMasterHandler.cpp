@@ -1,0 +1,58 @@
+// Level activation and the win's reward.
+#include "game/level/LevelMasterHandler.h"
+
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+#include "game/core/StaticClass.h"
+#include "game/core/StoredKeys.h"
+
+namespace game {
+
+void LevelMasterHandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&LevelMasterHandler::LoadNextLevel>("LoadNextLevel")
+        .method<&LevelMasterHandler::LevelWinFunction>("LevelWinFunction")
+        .field("objectiveStatements", &LevelMasterHandler::objectiveStatements)
+        .field("levelWin", &LevelMasterHandler::levelWin)
+        .field("objectiveScreen", &LevelMasterHandler::objectiveScreen)
+        .field("objectiveStatement", &LevelMasterHandler::objectiveStatement)
+        .field("levels", &LevelMasterHandler::levels);
+}
+
+void LevelMasterHandler::Start() { LoadNextLevel(); }
+
+void LevelMasterHandler::LoadNextLevel()
+{
+    // Opened directly, or with a bad choice, the scene still plays: level 1, and the log says so.
+    if (StaticClass::levelIndex < 1 || StaticClass::levelIndex > 10) {
+        logInfo("levelIndex " + std::to_string(StaticClass::levelIndex) + " is not a level (1 to 10); playing level 1");
+        StaticClass::levelIndex = 1;
+    }
+    const size_t chosen = static_cast<size_t>(StaticClass::levelIndex - 1);
+
+    objectiveScreen->setActive(true);
+    for (size_t i = 0; i < 10; ++i) {
+        if (i >= levels.size())
+            throw engine::MissingObject("levels has " + std::to_string(levels.size()) + " entries, 10 are needed");
+        levels[i]->setActive(false);
+    }
+    levels[chosen]->setActive(true);
+    runtime().time().setTimeScale(0.0f);
+    if (chosen >= objectiveStatements.size())
+        throw engine::MissingObject("no objective text for level " + std::to_string(StaticClass::levelIndex));
+    objectiveStatement->setText(objectiveStatements[chosen]);
+}
+
+void LevelMasterHandler::LevelWinFunction()
+{
+    auto& rt = runtime();
+    rt.time().setTimeScale(0.0f);
+    levelWin->setActive(true);
+    auto& settings = rt.settings();
+    settings.setInt(keys::CurrentCash, settings.getInt(keys::CurrentCash) + 100);
+    const int32_t level = StaticClass::levelIndex;
+    if (level >= 1 && level <= 9 && settings.getInt(keys::LevelsUnlocked) <= level + 1)
+        settings.setInt(keys::LevelsUnlocked, level + 1);
+}
+
+} // namespace game
