@@ -1,0 +1,77 @@
+// A headless game for tests: the real scenes, a recording host, settings in memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/StaticClass.h"
+
+namespace testing_support {
+
+class GameFixture {
+public:
+    explicit GameFixture(std::string host = "record")
+    {
+        game::StaticClass::reset();
+        engine::RuntimeOptions o;
+        o.echoLog = false;
+        o.host = std::move(host);
+        rt = std::make_unique<engine::Runtime>(o);
+        content::registerScenes(*rt);
+    }
+    ~GameFixture() { game::StaticClass::reset(); }
+
+    engine::Runtime& runtime() { return *rt; }
+    void load(const std::string& scene)
+    {
+        ASSERT_TRUE(rt->scenes().load(scene));
+        frame();
+    }
+    void playLevel(int level)
+    {
+        game::StaticClass::levelIndex = level;
+        load("GamePlay");
+    }
+    void frame(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            rt->frame(kFrame);
+    }
+    // Presses the one active button of that name, as a tap would.
+    void click(const std::string& name)
+    {
+        std::vector<engine::Button*> found;
+        for (auto* b : rt->findObjectsOfType<engine::Button>())
+            if (b->gameObject().name() == name && b->canPress())
+                found.push_back(b);
+        ASSERT_EQ(found.size(), 1u) << "active buttons named " << name;
+        found[0]->press();
+    }
+    engine::GameObject& object(const std::string& path)
+    {
+        engine::GameObject* o = rt->findPath(path);
+        if (!o)
+            throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    bool shown(const std::string& path) { return object(path).activeInHierarchy(); }
+    size_t logCount(const std::string& text) { return rt->log().count(text); }
+    std::vector<std::string> hostCalls()
+    {
+        auto* rec = dynamic_cast<engine::RecordingHost*>(&rt->host());
+        return rec ? rec->calls() : std::vector<std::string>{};
+    }
+    float timeScale() { return rt->time().timeScale(); }
+    std::string scene() { return rt->scenes().activeName(); }
+    int stored(const std::string& key) { return rt->settings().getInt(key); }
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    std::unique_ptr<engine::Runtime> rt;
+};
+
+} // namespace testing_support

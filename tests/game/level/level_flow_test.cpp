@@ -1,0 +1,164 @@
+// A level from its objective screen to the win panel, through the real gameplay scene.
+#include <gtest/gtest.h>
+
+#include "content/gameplay/LevelTable.h"
+#include "game/core/StaticClass.h"
+#include "game/level/LevelHandler.h"
+#include "game/level/LevelMasterHandler.h"
+#include "tests/game/GameFixture.h"
+
+using game::StaticClass;
+using testing_support::GameFixture;
+
+namespace {
+
+void zeroCounters()
+{
+    StaticClass::targetEnemies = 0;
+    StaticClass::targetDestruction = 0;
+    StaticClass::targetPeople = 0;
+}
+
+// The gameplay scene with level 1's counts set to 0, as a designer might make a tutorial level.
+void addZeroCountScene(GameFixture& f)
+{
+    f.runtime().scenes().add("ZeroLevel", [](engine::Runtime& rt) {
+        content::buildGamePlay(rt);
+        auto& handler = *rt.findPath("Level1")->getComponent<game::LevelHandler>();
+        handler.targetEnemies = handler.targetDestroy = handler.targetPadestrians = 0;
+    });
+}
+
+} // namespace
+
+TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
+{
+    GameFixture f;
+    f.playLevel(3);
+    const content::LevelData& data = content::levelTable()[2];
+    EXPECT_EQ(f.timeScale(), 0.0f);
+    EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
+    EXPECT_EQ(f.object("Canvas/objectiveScreen/objectiveStatement").getComponent<engine::Text>()->text(), data.objective);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(f.shown("Level" + std::to_string(i)), i == 3) << i;
+    engine::Transform& hero = f.object("Player").transform();
+    EXPECT_NEAR(glm::distance(hero.position(), data.start), 0.0f, 1e-4f);
+    EXPECT_NEAR(hero.eulerAngles().y, data.startEuler.y, 1e-3f);
+    EXPECT_EQ(StaticClass::targetEnemies, data.targetEnemies);
+    EXPECT_EQ(StaticClass::targetDestruction, data.targetDestroy);
+    EXPECT_EQ(StaticClass::targetPeople, data.targetPadestrians);
+    auto enemies = f.runtime().findAllWithTag("Enemy");
+    ASSERT_EQ(enemies.size(), data.enemies.size());
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        EXPECT_NEAR(glm::distance(enemies[i]->transform().position(), data.enemies[i].position), 0.0f, 1e-4f);
+        EXPECT_EQ(enemies[i]->transform().eulerAngles(), glm::vec3(0.0f));
+    }
+    EXPECT_FALSE(f.shown("Canvas/levelWin"));
+    EXPECT_EQ(f.logCount("Level Win"), 0u);
+}
+
+TEST(LevelFlow, ZeroCountLevelIsWonInItsFirstFrameAndPaidOneSecondAfterTheOK)
+{
+    GameFixture f;
+    addZeroCountScene(f);
+    StaticClass::levelIndex = 1;
+    f.load("ZeroLevel");
+    EXPECT_EQ(f.logCount("Level Win"), 1u);
+    f.frame(600); // time is stopped under the objective: the delayed win waits
+    EXPECT_FALSE(f.shown("Canvas/levelWin"));
+    f.click("ObjectiveOK");
+    EXPECT_EQ(f.timeScale(), 1.0f);
+    EXPECT_FALSE(f.shown("Canvas/objectiveScreen"));
+    f.frame(59);
+    EXPECT_FALSE(f.shown("Canvas/levelWin"));
+    f.frame(1);
+    EXPECT_TRUE(f.shown("Canvas/levelWin"));
+    EXPECT_EQ(f.timeScale(), 0.0f);
+    EXPECT_EQ(f.stored("CurrentCash"), 100);
+    EXPECT_EQ(f.stored("LevelsUnlocked"), 2);
+    f.frame(); // the panel's marker starts in the next frame
+    EXPECT_EQ(f.logCount("成功或失败插屏"), 1u);
+    EXPECT_EQ(f.hostCalls(), (std::vector<std::string>{"OnPanelCha"}));
+    EXPECT_EQ(f.logCount("Level Win"), 1u);
+}
+
+TEST(LevelFlow, CountersBelowZeroWinOnceAndLaterKillsPayNothing)
+{
+    GameFixture f;
+    f.playLevel(2);
+    f.click("ObjectiveOK");
+    f.frame(10);
+    StaticClass::targetEnemies = -1; // two died in one frame when one remained
+    StaticClass::targetDestruction = 0;
+    StaticClass::targetPeople = -2;
+    f.frame();
+    EXPECT_EQ(f.logCount("Level Win"), 1u);
+    StaticClass::targetEnemies -= 3;
+    f.frame(120);
+    EXPECT_EQ(f.logCount("Level Win"), 1u);
+    EXPECT_EQ(StaticClass::targetEnemies, -4);
+    EXPECT_EQ(f.stored("CurrentCash"), 100);
+}
+
+TEST(LevelFlow, RewardAndUnlockTable)
+{
+    struct Case {
+        int level, unlockedBefore, unlockedAfter;
+    };
+    for (Case c : {Case{1, 0, 2}, Case{1, 2, 2}, Case{1, 7, 7}, Case{3, 7, 7}, Case{4, 2, 5}, Case{4, 5, 5},
+                   Case{4, 6, 6}, Case{9, 10, 10}, Case{9, 3, 10}, Case{10, 3, 3}, Case{10, 0, 0}}) {
+        GameFixture f;
+        f.runtime().settings().setInt("CurrentCash", 40);
+        if (c.unlockedBefore)
+            f.runtime().settings().setInt("LevelsUnlocked", c.unlockedBefore);
+        f.playLevel(c.level);
+        f.click("ObjectiveOK");
+        zeroCounters();
+        f.frame(61);
+        ASSERT_TRUE(f.shown("Canvas/levelWin")) << "level " << c.level;
+        EXPECT_EQ(f.stored("CurrentCash"), 140) << "level " << c.level;
+        EXPECT_EQ(f.stored("LevelsUnlocked"), c.unlockedAfter) << "level " << c.level << " from " << c.unlockedBefore;
+    }
+}
+
+TEST(LevelFlow, WinningLevelOneTwicePaysTwice)
+{
+    GameFixture f;
+    for (int round = 0; round < 2; ++round) {
+        f.playLevel(1);
+        f.click("ObjectiveOK");
+        zeroCounters();
+        f.frame(61);
+        ASSERT_TRUE(f.shown("Canvas/levelWin"));
+    }
+    EXPECT_EQ(f.stored("CurrentCash"), 200);
+    EXPECT_EQ(f.stored("LevelsUnlocked"), 2);
+}
+
+TEST(LevelFlow, LevelIndexOutsideTheTenPlaysLevelOneAndSaysSo)
+{
+    for (int bad : {0, -3, 11}) {
+        GameFixture f;
+        f.playLevel(bad);
+        EXPECT_TRUE(f.shown("Level1")) << bad;
+        EXPECT_EQ(StaticClass::levelIndex, 1);
+        EXPECT_EQ(f.logCount("levelIndex " + std::to_string(bad) + " is not a level (1 to 10); playing level 1"), 1u);
+        EXPECT_EQ(StaticClass::targetEnemies, content::levelTable()[0].targetEnemies);
+    }
+}
+
+TEST(LevelFlow, BrokenSceneDataStopsTheHandlerWithALogLineNotACrash)
+{
+    GameFixture f;
+    f.runtime().scenes().add("FewLevels", [](engine::Runtime& rt) {
+        content::buildGamePlay(rt);
+        rt.findPath("GameController")->getComponent<game::LevelMasterHandler>()->levels.resize(4);
+    });
+    StaticClass::levelIndex = 7;
+    f.load("FewLevels");
+    EXPECT_TRUE(f.shown("Canvas/objectiveScreen")); // done before the failing step
+    EXPECT_EQ(f.timeScale(), 1.0f);                 // never reached
+    ASSERT_FALSE(f.runtime().log().lines().empty());
+    EXPECT_NE(f.runtime().log().lines().back().text.find("levels has 4 entries"), std::string::npos);
+    f.frame(10);
+}
