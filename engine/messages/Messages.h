@@ -3,6 +3,7 @@
 
 #include "engine/messages/ClassInfo.h"
 #include "engine/messages/Name.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -12,18 +13,33 @@ enum class Receiver { Required, NotRequired };
 
 namespace detail {
 int deliver(GameObject& object, Name message, TypeKey type, const void* arg, Receiver receiver, bool upwards);
+
+// A repeated message to an object with one receiver goes straight to it; all else takes the full path.
+inline int deliverOne(GameObject& object, Name message, TypeKey type, const void* arg, Receiver receiver)
+{
+    const auto& cache = object.dispatchCache();
+    Component* target = cache.single;
+    if (target && cache.message == message.id() && cache.argType == type &&
+        cache.version == object.componentsVersion() && object.activeInHierarchy() && !object.destroyPending() &&
+        !target->destroyed()) {
+        auto thunk = cache.singleThunk;
+        object.runtime().guarded(target, message, [&] { thunk(*target, arg); });
+        return 1;
+    }
+    return deliver(object, message, type, arg, receiver, false);
 }
+} // namespace detail
 
 // A method without parameters also takes a message that carries an argument. Objects inactive in
 // the hierarchy receive nothing. Returns how many methods were called.
 inline int send(GameObject& object, Name message, Receiver receiver = Receiver::Required)
 {
-    return detail::deliver(object, message, nullptr, nullptr, receiver, false);
+    return detail::deliverOne(object, message, nullptr, nullptr, receiver);
 }
 template <class A>
 int send(GameObject& object, Name message, const A& arg, Receiver receiver = Receiver::Required)
 {
-    return detail::deliver(object, message, typeKey<A>(), &arg, receiver, false);
+    return detail::deliverOne(object, message, typeKey<A>(), &arg, receiver);
 }
 // Like send, then on each parent up to the root.
 inline int sendUpwards(GameObject& object, Name message, Receiver receiver = Receiver::Required)

@@ -400,7 +400,8 @@ void Runtime::sweepDestroyed()
     for (auto& o : objects_) {
         if (o->dead_)
             continue;
-        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+        if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; }) > 0)
+            ++o->componentsVersion_;
         std::erase_if(o->children_, [](GameObject* g) { return g->dead_; });
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });

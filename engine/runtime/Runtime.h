@@ -162,6 +162,19 @@ public:
         }
     }
 
+    // The same, naming the failing call by an interned name (looked up only on failure).
+    template <class F>
+    void guarded(const Component* component, Name what, F&& call) noexcept
+    {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            reportFailure(component, what.str().c_str(), e);
+        } catch (...) {
+            reportFailure(component, what.str().c_str(), std::runtime_error("unknown error"));
+        }
+    }
+
     // --- internal hooks used by GameObject and Component ----------------------------------
     void componentAttached(Component& component);
     void componentActivated(Component& component);

@@ -18,6 +18,7 @@ void GameObject::attach(std::unique_ptr<Component> component)
 {
     component->object_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     runtime_->componentAttached(*components_.back());
 }
 

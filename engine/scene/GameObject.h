@@ -92,6 +92,19 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
 
+    // The receivers of the last message sent here, so repeated messages skip the class lookups.
+    struct DispatchCache {
+        uint32_t message = 0;
+        const void* argType = nullptr;
+        uint32_t version = ~0u;
+        std::vector<std::pair<Component*, void (*)(Component&, const void*)>> targets;
+        // The lone receiver when there is exactly one: the fast path of a message.
+        Component* single = nullptr;
+        void (*singleThunk)(Component&, const void*) = nullptr;
+    };
+    DispatchCache& dispatchCache() const noexcept { return dispatch_; }
+    uint32_t componentsVersion() const noexcept { return componentsVersion_; }
+
 private:
     friend class Runtime;
     template <class T>
@@ -120,6 +133,8 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
+    mutable DispatchCache dispatch_;
     Transform transform_{*this};
 };
 
