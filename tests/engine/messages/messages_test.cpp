@@ -105,3 +105,24 @@ TEST(MissingObject, DestroyedReferencesThrowAndEmptyLookupsThrow)
     EXPECT_FALSE(ref.valid());
     EXPECT_TRUE(Ref<GameObject>(fresh).valid());
 }
+
+TEST(Messages, RepeatedMessagesFollowComponentsAddedAndRemoved)
+{
+    Events ev;
+    Runtime rt(testing_support::quietOptions());
+    GameObject& o = rt.createObject("o");
+    auto& first = o.addComponent<Tracer>(ev, "one");
+    EXPECT_EQ(send(o, "Ping"), 1);
+    EXPECT_EQ(send(o, "Ping"), 1); // cached
+    o.addComponent<Tracer>(ev, "two");
+    EXPECT_EQ(send(o, "Ping"), 2);
+    rt.destroy(first);
+    rt.frame(0.016f);
+    ev.clear();
+    EXPECT_EQ(send(o, "Ping"), 1);
+    EXPECT_EQ(ev, (Events{"two.Ping"}));
+    EXPECT_EQ(send(o, "Hit", 3), 1); // another message on the same object
+    EXPECT_EQ(send(o, "Ping"), 1);
+    o.setActive(false);
+    EXPECT_EQ(send(o, "Ping", Receiver::NotRequired), 0);
+}
