@@ -1,9 +1,12 @@
 // Game start-up shared by every mode.
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/automation/AutomationDriver.h"
+#include "app/automation/Session.h"
 #include "content/Scenes.h"
 #include "game/core/StaticClass.h"
 
@@ -39,8 +42,10 @@ bool Game::start(std::string& error)
 
 int Game::runAutomation()
 {
-    std::fputs("colossus: automation mode is not built yet\n", stderr);
-    return 2;
+    // A driver that goes away mid-session must not kill the game with a signal; the write fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    AutomationDriver driver(*runtime_);
+    return runSession(driver, stdin, stdout);
 }
 
 int Game::runWindow()

@@ -1,0 +1,18 @@
+// What a hit carries to its target with the "ApplyDamage" message: how much, and who dealt it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+
+namespace game {
+
+struct DamagePackage {
+    static constexpr std::string_view className = "DamagePackage";
+    int32_t Damage = 0;
+    engine::Ref<engine::GameObject> Owner; // empty when nobody in the scene dealt it (automation, falls)
+};
+
+} // namespace game
