@@ -128,6 +128,14 @@ public:
             throw Refused(op_ + ": \"" + key + "\" must be a finite number, not " + kindOf(v));
         return *d;
     }
+    // A number that stays finite as a float.
+    float single(const char* key) const
+    {
+        double d = number(key);
+        if (std::fabs(d) > std::numeric_limits<float>::max())
+            throw Refused(op_ + ": \"" + key + "\" is beyond float range: " + kindOf(raw(key)));
+        return static_cast<float>(d);
+    }
     bool boolean(const char* key) const
     {
         const Json& v = raw(key);
@@ -344,6 +352,19 @@ engine::FieldValue fromJson(engine::Runtime& rt, const std::string& op, const en
         }
         return out;
     }
+    // Numbers are narrowed here, where out-of-range values can still be refused by name.
+    if (type == "int" && v.is_number()) {
+        auto n = wholeNumber(v);
+        if (!n)
+            throw Refused(op + ": " + field.name + " takes a whole number, not " + kindOf(v));
+        return *n;
+    }
+    if (type == "float" && v.is_number()) {
+        auto d = finiteNumber(v);
+        if (!d || std::fabs(*d) > std::numeric_limits<float>::max())
+            throw Refused(op + ": " + field.name + " takes a number within float range, not " + kindOf(v));
+        return *d;
+    }
     if (v.is_boolean())
         return v.get<bool>();
     if (v.is_string())
@@ -467,7 +488,7 @@ void opSetStatic(Context&, const Request& req, Json&)
         throw Refused("set_static: StaticClass has no field " + quote(name) + " (fields: " + names + ")");
     }
     if (f->isFloat)
-        *f->f = static_cast<float>(req.number("value"));
+        *f->f = req.single("value");
     else
         *f->i = static_cast<int32_t>(
             req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -493,11 +514,11 @@ void opClick(Context& c, const Request& req, Json&)
 void opSlider(Context& c, const Request& req, Json& reply)
 {
     req.oneOf({"name", "path"});
-    double value = req.number("value");
+    float value = req.single("value");
     auto& slider = control<engine::Slider>(c.rt, req, "name", "slider", [](const engine::Slider& s) {
         return s.interactable && s.isActiveAndEnabled();
     });
-    slider.setValue(static_cast<float>(value));
+    slider.setValue(value);
     reply["value"] = slider.value();
 }
 
