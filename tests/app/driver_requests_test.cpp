@@ -39,6 +39,14 @@ public:
     bool ownerless = true;
 };
 
+std::string repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 struct Refusal {
     std::vector<std::string> setup;
     std::string request;
@@ -84,6 +92,9 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         {{}, R"({"op":"set_static","field":"volume","value":1e300})", "beyond float range"},
         {{}, R"({"op":"set_active","path":"Nope","value":true})", "no object at path 'Nope'"},
         {{}, R"({"op":"set_active","name":"Restart","value":true})", "2 objects are named 'Restart'"},
+        // Quoted cut short inside a character: the reply must still be valid UTF-8.
+        {{}, R"({"op":"set_active","value":true,"path":")" + repeat("\xe4\xb8\xad", 40) + "\"}",
+         "no object at path '\xe4\xb8\xad"},
         {{}, R"({"op":"set_active","path":"Canvas/levelWin","value":1})", "must be true or false"},
         {{}, R"({"op":"click"})", "needs \"button\""},
         {{}, R"({"op":"click","button":"Restart"})", "no active, interactable button named 'Restart' (2 hidden"},
