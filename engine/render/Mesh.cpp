@@ -2,6 +2,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -62,6 +63,12 @@ void disc(Mesh& m, float radius, float y, bool up, int segments)
 }
 } // namespace
 
+uint32_t Mesh::nextVersion() noexcept
+{
+    static std::atomic<uint32_t> counter{1};
+    return counter++;
+}
+
 void Mesh::changed()
 {
     if (positions.empty()) {
@@ -73,7 +80,7 @@ void Mesh::changed()
             bounds_.max = glm::max(bounds_.max, p);
         }
     }
-    ++version_;
+    version_ = nextVersion();
 }
 
 std::shared_ptr<Mesh> Mesh::box(glm::vec3 size)

@@ -42,8 +42,10 @@ public:
     static std::shared_ptr<Mesh> plane(float width = 10.0f, float depth = 10.0f, int divisions = 1, float tiling = 1.0f);
 
 private:
+    // From one counter for all meshes, so (address, version) never repeats for the GPU caches.
+    static uint32_t nextVersion() noexcept;
     Bounds bounds_;
-    uint32_t version_ = 0;
+    uint32_t version_ = nextVersion();
 };
 using MeshRef = std::shared_ptr<Mesh>;
 

@@ -1,6 +1,8 @@
 // Draws a shared mesh with a material on its object, and tells the object when a camera first sees it.
 #pragma once
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
@@ -37,6 +39,12 @@ public:
     bool isVisible() const noexcept { return visible_; }
     // The mesh bounds moved into the world, cached until the transform changes.
     const Bounds& worldBounds();
+    // The object's local-to-world matrix, cached the same way.
+    const glm::mat4& worldMatrix()
+    {
+        worldBounds();
+        return matrix_;
+    }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -46,6 +54,7 @@ private:
     MaterialRef shared_;
     MaterialRef own_;
     Bounds world_{};
+    glm::mat4 matrix_{1.0f};
     uint32_t boundsVersion_ = ~0u;
     uint32_t meshVersion_ = ~0u;
     const Mesh* boundsMesh_ = nullptr;

@@ -69,7 +69,8 @@ const Bounds& MeshRenderer::worldBounds()
     boundsVersion_ = v;
     boundsMesh_ = m;
     meshVersion_ = mv;
-    glm::mat4 M = t.localToWorld();
+    matrix_ = t.localToWorld();
+    const glm::mat4& M = matrix_;
     Bounds local = m ? m->bounds() : Bounds{};
     // Centre and extents through the absolute matrix: tight for boxes, cheap for thousands of renderers.
     glm::vec3 c = glm::vec3(M * glm::vec4(local.center(), 1.0f));

@@ -2,12 +2,19 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace engine {
+
+uint32_t Texture::nextVersion() noexcept
+{
+    static std::atomic<uint32_t> counter{1};
+    return counter++;
+}
 
 namespace {
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }

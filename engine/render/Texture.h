@@ -20,7 +20,7 @@ public:
     bool smooth = true;
 
     // Call after editing the pixels so backends upload again.
-    void changed() noexcept { ++version_; }
+    void changed() noexcept { version_ = nextVersion(); }
     uint32_t version() const noexcept { return version_; }
     glm::vec4 pixel(int x, int y) const;
     void setPixel(int x, int y, glm::vec4 rgba);
@@ -35,7 +35,9 @@ public:
     static bool writePng(const std::string& path, int width, int height, const uint8_t* rgba);
 
 private:
-    uint32_t version_ = 1;
+    // From one counter for all textures, so (address, version) never repeats for the GPU caches.
+    static uint32_t nextVersion() noexcept;
+    uint32_t version_ = nextVersion();
 };
 using TextureRef = std::shared_ptr<Texture>;
 
