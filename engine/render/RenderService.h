@@ -50,6 +50,8 @@ struct RenderStats {
     int instances = 0;
     size_t triangles = 0;
     int particles = 0;
+    // CPU time the backend spent sorting draws into batches and filling instance data, last frame.
+    double batchMs = 0.0;
 };
 
 // A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.

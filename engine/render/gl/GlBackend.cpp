@@ -3,6 +3,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -371,6 +372,7 @@ struct GlBackend::Impl {
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
     {
+        auto started = std::chrono::steady_clock::now();
         items.clear();
         for (MeshRenderer* r : source) {
             if (forShadow && !r->castShadows)
@@ -411,6 +413,7 @@ struct GlBackend::Impl {
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
         }
+        service.stats().batchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
     }

@@ -177,3 +177,23 @@ TEST_F(GlPixels, ScreenshotWritesThePicture)
     glm::vec4 c = shot->pixel(kW / 2, kH / 2);
     EXPECT_GT(c.r, 3 * std::max(c.g, c.b));
 }
+
+TEST(WindowMode, WithoutADisplayItSaysSoOnceAndReturns)
+{
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* s = std::getenv(v))
+            saved.emplace_back(v, s);
+        unsetenv(v);
+    }
+    Runtime rt(testing_support::quietOptions());
+    ::testing::internal::CaptureStderr();
+    int rc = app::runWindow(rt, app::WindowOptions{});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (auto& [k, v] : saved)
+        setenv(k.c_str(), v.c_str(), 1);
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("colossus --headless"), std::string::npos) << err;
+    EXPECT_EQ(rt.time().frameCount(), 0u);
+}
