@@ -110,6 +110,10 @@ int main(int argc, char** argv)
     }
     std::string renderer = backend->rendererName();
     rs.attachBackend(std::move(backend));
+    auto f0 = std::chrono::steady_clock::now();
+    rt.frame(1.0f / 60.0f); // the first picture uploads meshes and textures and loads the CJK font
+    rs.present();
+    double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
     Timing t = measure(rt, frames, true);
     auto& st = rs.stats();
     std::printf("GL (%s, %s) 1280x720:\n", gl->kind().c_str(), renderer.c_str());
@@ -119,6 +123,7 @@ int main(int argc, char** argv)
                 "  and llvmpipe runs vertex shading inside them, so on a GPU driver that share would be far smaller\n",
                 st.batchMs);
     std::printf("  interface submit (present): %.3f ms\n", t.presentMs);
+    std::printf("  first frame (uploads + font atlas with the common Chinese set): %.1f ms\n", firstMs);
     std::printf("  waiting for the software rasteriser + readback (not CPU submit cost): %.3f ms\n", t.finishMs);
     if (!shot.empty()) {
         bool ok = app::renderScreenshot(rt, shot, 1280, 720);
