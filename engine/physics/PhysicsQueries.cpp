@@ -134,8 +134,55 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     }
     uint32_t layerMask;
     QueryTriggers triggers;
-    Collider* collider = nullptr;
-    bool needsCollision(btBroadphaseProxy* p) const override { return passesTriggers(p, triggers); }
+    mutable Collider* collider = nullptr;
+    // Boxes (most of a city) are answered here with a slab test; Bullet's general cast is for the rest.
+    bool needsCollision(btBroadphaseProxy* p) const override
+    {
+        if (!passesTriggers(p, triggers))
+            return false;
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        Body* b = bodyOf(o);
+        Collider* c = b ? b->partFor(0) : nullptr;
+        if (!c || !(layerMask & layerBit(c->gameObject().layer())))
+            return false;
+        auto* self = const_cast<ClosestRay*>(this);
+        const btTransform& pose = o->getWorldTransform();
+        btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 from = pose.invXform(m_rayFromWorld);
+        btVector3 d = pose.getBasis().transpose() * (m_rayToWorld - m_rayFromWorld);
+        btScalar enter = 0, leave = m_closestHitFraction;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < btScalar(1e-12)) {
+                if (std::fabs(from[i]) > h[i])
+                    return false;
+                continue;
+            }
+            btScalar t1 = (-h[i] - from[i]) / d[i], t2 = (h[i] - from[i]) / d[i];
+            if (t1 > t2)
+                std::swap(t1, t2);
+            if (t1 > enter) {
+                enter = t1;
+                axis = i;
+            }
+            leave = std::min(leave, t2);
+            if (enter > leave)
+                return false;
+        }
+        if (axis < 0)
+            return false; // starts inside: rays see surfaces from outside only
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        self->m_closestHitFraction = enter;
+        self->m_collisionObject = o;
+        self->m_hitNormalWorld = pose.getBasis() * n;
+        self->m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, enter);
+        collider = c;
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
     {
         Body* b = bodyOf(r.m_collisionObject);
@@ -317,6 +364,252 @@ struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// --- capsule sweeps: conservative advancement on exact distances -------------------------------
+
+struct SweepHit {
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+};
+
+// Closest points between a segment and a box centred at the origin; returns the distance.
+btScalar segmentBox(const btVector3& a, const btVector3& b, const btVector3& h, btVector3& onSegment, btVector3& onBox)
+{
+    auto at = [&](btScalar t, btVector3& p, btVector3& q) {
+        p = a + (b - a) * t;
+        q = btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+        return (p - q).length2();
+    };
+    btVector3 p, q;
+    btScalar lo = 0, hi = 1;
+    if ((b - a).length2() > btScalar(1e-12)) {
+        // The distance along the segment is convex: a golden-section search finds its least.
+        const btScalar g = btScalar(0.6180339887);
+        btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        btScalar f1 = at(x1, p, q), f2 = at(x2, p, q);
+        for (int i = 0; i < 28; ++i) {
+            if (f1 <= f2) {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - g * (hi - lo);
+                f1 = at(x1, p, q);
+            } else {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + g * (hi - lo);
+                f2 = at(x2, p, q);
+            }
+        }
+    }
+    btScalar best = at((lo + hi) * btScalar(0.5), onSegment, onBox);
+    for (btScalar t : {btScalar(0), btScalar(1)}) {
+        btScalar d = at(t, p, q);
+        if (d < best) {
+            best = d;
+            onSegment = p;
+            onBox = q;
+        }
+    }
+    return std::sqrt(best);
+}
+
+btScalar segmentPoint(const btVector3& a, const btVector3& b, const btVector3& c, btVector3& onSegment)
+{
+    btVector3 ab = b - a;
+    btScalar len2 = ab.length2();
+    btScalar t = len2 > 0 ? btClamped((c - a).dot(ab) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    onSegment = a + ab * t;
+    return (c - onSegment).length();
+}
+
+btScalar segmentSegment(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                        btVector3& c1, btVector3& c2)
+{
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    const btScalar eps = btScalar(1e-12);
+    if (a <= eps && e <= eps) {
+    } else if (a <= eps) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+    return (c1 - c2).length();
+}
+
+// Distance from the capsule (segment a-b, radius r, world space) to a primitive shape, with the normal
+// pointing from the shape to the capsule. False when the shape is not one of ours.
+bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, const btVector3& a, const btVector3& b,
+                     btScalar r, btScalar& distance, btVector3& normal, btVector3& point)
+{
+    btVector3 la = pose.invXform(a), lb = pose.invXform(b);
+    btVector3 onSeg, onShape;
+    btScalar d;
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        d = segmentBox(la, lb, h, onSeg, onShape);
+        if (d < btScalar(1e-6)) {
+            // Inside: out through the nearest face.
+            int axis = 0;
+            btScalar least = BT_LARGE_FLOAT;
+            for (int i = 0; i < 3; ++i)
+                if (h[i] - std::fabs(onSeg[i]) < least) {
+                    least = h[i] - std::fabs(onSeg[i]);
+                    axis = i;
+                }
+            btVector3 n(0, 0, 0);
+            n[axis] = onSeg[axis] >= 0 ? 1 : -1;
+            distance = -least - r;
+            normal = pose.getBasis() * n;
+            point = pose * onShape;
+            return true;
+        }
+        break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+        onShape = btVector3(0, 0, 0);
+        d = segmentPoint(la, lb, onShape, onSeg);
+        r += static_cast<const btSphereShape&>(shape).getRadius();
+        onShape = d > 0 ? (onSeg - onShape).normalized() * static_cast<const btSphereShape&>(shape).getRadius() : onShape;
+        break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        auto& cap = static_cast<const btCapsuleShape&>(shape);
+        btVector3 e(0, 0, 0);
+        e[cap.getUpAxis()] = cap.getHalfHeight();
+        d = segmentSegment(la, lb, -e, e, onSeg, onShape);
+        r += cap.getRadius();
+        break;
+    }
+    default:
+        return false;
+    }
+    btVector3 n = d > btScalar(1e-6) ? (onSeg - onShape) / d : btVector3(0, 1, 0);
+    distance = d - r;
+    normal = pose.getBasis() * n;
+    point = pose * onShape;
+    return true;
+}
+
+// Moves the capsule along `motion` until it first comes within reach of the shape.
+bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& a, const btVector3& b,
+                    btScalar r, const btVector3& motion, SweepHit& hit)
+{
+    const btScalar reach = btScalar(0.001);
+    btScalar lambda = 0;
+    for (int i = 0; i < 24; ++i) {
+        btVector3 shift = motion * lambda;
+        btScalar d;
+        btVector3 n, p;
+        if (!capsuleDistance(shape, pose, a + shift, b + shift, r, d, n, p))
+            return false;
+        btScalar closing = -motion.dot(n);
+        if (closing <= btScalar(1e-9))
+            return false; // parallel or moving away
+        if (d <= reach) {
+            if (lambda >= hit.fraction)
+                return false;
+            hit.fraction = lambda;
+            hit.normal = n;
+            hit.point = p;
+            return true;
+        }
+        lambda += (d - reach * btScalar(0.5)) / closing;
+        if (lambda > 1 || lambda >= hit.fraction)
+            return false;
+    }
+    return false;
+}
+
+struct Candidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out;
+    bool process(const btBroadphaseProxy* p) override
+    {
+        if (p->m_collisionFilterGroup & kSolid)
+            out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+// The capsule's first hit along `motion` against solid bodies it may meet; false when the way is clear.
+bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape, const btVector3& center,
+                  btScalar halfSegment, btScalar radius, const btVector3& motion, SweepHit& hit)
+{
+    btVector3 axis(0, halfSegment, 0);
+    btVector3 a = center - axis, b = center + axis;
+    btVector3 reach(radius + btScalar(0.01), halfSegment + radius + btScalar(0.01), radius + btScalar(0.01));
+    btVector3 lo = center - reach, hi = center + reach;
+    lo.setMin(center + motion - reach);
+    hi.setMax(center + motion + reach);
+    auto& objects = w.scratchObjects;
+    objects.clear();
+    Candidates collect;
+    collect.out = &objects;
+    w.broadphase.aabbTest(lo, hi, collect);
+    hit = SweepHit{};
+    bool found = false;
+    for (const btCollisionObject* o : objects) {
+        if (o == self.object.get())
+            continue;
+        const Body* other = bodyOf(o);
+        if (other && !w.pairAllowed(self, *other))
+            continue;
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        if (const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btTransform childPose = pose * compound->getChildTransform(i);
+                if (sweepPrimitive(*compound->getChildShape(i), childPose, a, b, radius, motion, hit)) {
+                    hit.object = o;
+                    found = true;
+                }
+            }
+            continue;
+        }
+        btScalar d;
+        btVector3 n, p;
+        if (capsuleDistance(*shape, pose, a, b, radius, d, n, p)) {
+            if (sweepPrimitive(*shape, pose, a, b, radius, motion, hit)) {
+                hit.object = o;
+                found = true;
+            }
+            continue;
+        }
+        // Meshes and anything else: Bullet's own cast.
+        Sweep sweep(center, center + motion, w, self);
+        btTransform from(btQuaternion::getIdentity(), center), to(btQuaternion::getIdentity(), center + motion);
+        btCollisionWorld::objectQuerySingle(&castShape, from, to, const_cast<btCollisionObject*>(o), shape, pose, sweep, 0);
+        if (sweep.hasHit() && sweep.m_closestHitFraction < hit.fraction) {
+            hit.fraction = sweep.m_closestHitFraction;
+            hit.normal = sweep.m_hitNormalWorld.normalized();
+            hit.point = sweep.m_hitPointWorld;
+            hit.object = o;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // How far from a surface a controller stops: just clear of Bullet's contact tolerance.
 constexpr float kGap = 0.002f;
 
@@ -345,18 +638,15 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
         if (len < 1e-6f)
             break;
         glm::vec3 dir = remaining / len;
-        btTransform from(btQuaternion::getIdentity(), bt(pos));
-        btTransform to(btQuaternion::getIdentity(), bt(pos + remaining));
-        Sweep sweep(from.getOrigin(), to.getOrigin(), w, *b);
-        w.world.convexSweepTest(shape, from, to, sweep, 0.0f);
-        if (!sweep.hasHit()) {
+        SweepHit sweep;
+        if (!sweepCapsule(w, *b, *shape, bt(pos), halfSegment, cc.radius(), bt(remaining), sweep)) {
             pos += remaining;
             break;
         }
-        float travel = sweep.m_closestHitFraction * len;
-        glm::vec3 n = glm::normalize(gl(sweep.m_hitNormalWorld));
+        float travel = sweep.fraction * len;
+        glm::vec3 n = glm::normalize(gl(sweep.normal));
         pos += dir * travel + n * kGap;
-        float hitY = sweep.m_hitPointWorld.y();
+        float hitY = sweep.point.y();
         if (n.y > 0.0f && hitY <= pos.y - halfSegment)
             flags |= kCollidedBelow;
         else if (n.y < 0.0f && hitY >= pos.y + halfSegment)
@@ -364,7 +654,7 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
         else
             flags |= kCollidedSides;
         // Walking into a loose body nudges it along.
-        Body* other = bodyOf(sweep.m_hitCollisionObject);
+        Body* other = bodyOf(sweep.object);
         if (other && other->dynamic() && step > 0.0f && glm::length(walk) > 0.0f) {
             glm::vec3 along = glm::normalize(walk);
             float want = cc.pushPower * glm::length(walk) / step;
