@@ -129,20 +129,26 @@ public:
             return;
         Physics physics(runtime());
         StreetPoints street{runtime().random()};
-        auto tq = Clock::now();
+        // Where to ask is drawn first, so the figures are the queries' own.
+        glm::vec3 origins[30], dirs[30], centers[10];
         for (int i = 0; i < 30; ++i) {
             glm::vec2 p = street.next();
             float a = runtime().random().range(0.0f, 6.2831853f);
-            auto hit = physics.raycast({p.x, 2.0f, p.y}, {std::sin(a), 0.0f, std::cos(a)}, 100.0f);
-            hits += hit ? 1 : 0;
+            origins[i] = {p.x, 2.0f, p.y};
+            dirs[i] = {std::sin(a), 0.0f, std::cos(a)};
         }
+        for (auto& c : centers) {
+            glm::vec2 p = street.next();
+            c = {p.x, 1.0f, p.y};
+        }
+        auto tq = Clock::now();
+        for (int i = 0; i < 30; ++i)
+            hits += physics.raycast(origins[i], dirs[i], 100.0f) ? 1 : 0;
         double rays = since(tq);
         auto to = Clock::now();
         Collider* found[64];
-        for (int i = 0; i < 10; ++i) {
-            glm::vec2 p = street.next();
-            overlapped += physics.overlapSphere({p.x, 1.0f, p.y}, 20.0f, std::span<Collider*>(found));
-        }
+        for (const auto& c : centers)
+            overlapped += static_cast<long>(physics.overlapSphere(c, 20.0f, std::span<Collider*>(found)));
         double overlaps = since(to);
         if (parts.on) {
             parts.rays += rays;

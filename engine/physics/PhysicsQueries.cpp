@@ -242,13 +242,19 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
     if (!(len > 0.0f) || !(maxDistance > 0.0f))
         return std::nullopt;
     float reach = std::min(maxDistance, kFarthest);
-    btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
-    ClosestRay cb(from, to, layerMask, triggers);
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.collider)
-        return std::nullopt;
-    return makeHit(*bodyOf(cb.m_collisionObject), *cb.collider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
-                   cb.m_closestHitFraction * reach);
+    // Bullet walks the whole ray through the tree; in legs, the walk stops at the leg with the first hit.
+    const float leg = 24.0f;
+    glm::vec3 unit = direction / len;
+    for (float start = 0.0f; start < reach; start += leg) {
+        float end = std::min(reach, start + leg);
+        btVector3 from = bt(origin + unit * start), to = bt(origin + unit * end);
+        ClosestRay cb(from, to, layerMask, triggers);
+        impl_->world.rayTest(from, to, cb);
+        if (cb.hasHit() && cb.collider)
+            return makeHit(*bodyOf(cb.m_collisionObject), *cb.collider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                           start + cb.m_closestHitFraction * (end - start));
+    }
+    return std::nullopt;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -382,13 +388,33 @@ btScalar segmentBox(const btVector3& a, const btVector3& b, const btVector3& h, 
         return (p - q).length2();
     };
     btVector3 p, q;
+    btVector3 ab = b - a;
+    // Along one of the box's axes (an upright capsule by a building): exact in closed form.
+    for (int k = 0; k < 3; ++k) {
+        int i = (k + 1) % 3, j = (k + 2) % 3;
+        if (std::fabs(ab[i]) > btScalar(1e-7) || std::fabs(ab[j]) > btScalar(1e-7))
+            continue;
+        if (std::fabs(ab[k]) <= btScalar(1e-7))
+            break;
+        btScalar s0 = std::min(a[k], b[k]), s1 = std::max(a[k], b[k]);
+        btScalar pk = btClamped(btClamped(btScalar(0), s0, s1), std::max(s0, -h[k]), std::min(s1, h[k]));
+        if (s0 > h[k])
+            pk = s0;
+        else if (s1 < -h[k])
+            pk = s1;
+        onSegment = a;
+        onSegment[k] = pk;
+        onBox = btVector3(btClamped(onSegment.x(), -h.x(), h.x()), btClamped(onSegment.y(), -h.y(), h.y()),
+                          btClamped(onSegment.z(), -h.z(), h.z()));
+        return (onSegment - onBox).length();
+    }
     btScalar lo = 0, hi = 1;
-    if ((b - a).length2() > btScalar(1e-12)) {
+    if (ab.length2() > btScalar(1e-12)) {
         // The distance along the segment is convex: a golden-section search finds its least.
         const btScalar g = btScalar(0.6180339887);
         btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
         btScalar f1 = at(x1, p, q), f2 = at(x2, p, q);
-        for (int i = 0; i < 28; ++i) {
+        for (int i = 0; i < 22; ++i) {
             if (f1 <= f2) {
                 hi = x2;
                 x2 = x1;
