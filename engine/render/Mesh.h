@@ -1,6 +1,8 @@
 // Triangle meshes shared between renderers, with procedural shapes for the city, props and robots.
 #pragma once
 
+#include "engine/scene/Bounds.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,12 +13,6 @@
 
 namespace engine {
 
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    glm::vec3 center() const noexcept { return (min + max) * 0.5f; }
-    glm::vec3 extents() const noexcept { return (max - min) * 0.5f; }
-};
 
 class Mesh {
 public:
