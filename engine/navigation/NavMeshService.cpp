@@ -143,6 +143,7 @@ Geometry collect(const std::vector<NavMeshSource*>& sources, const NavMeshSettin
     for (float f : {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize, s.cellHeight})
         h.value(f);
     h.value(s.tileSize);
+    h.value(s.partition);
     for (const auto& part : g.parts)
         h.value(part.walkable);
     g.hash = h.h;
@@ -274,8 +275,20 @@ TileData buildTile(const Geometry& g, const NavMeshSettings& s, const Grid& grid
         return out;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf))
         return out;
-    if (!rcBuildDistanceField(&ctx, *m.chf) ||
-        !rcBuildRegions(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    bool regions = false;
+    switch (s.partition) {
+    case NavMeshSettings::Partition::Watershed:
+        regions = rcBuildDistanceField(&ctx, *m.chf) &&
+                  rcBuildRegions(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+        break;
+    case NavMeshSettings::Partition::Layers:
+        regions = rcBuildLayerRegions(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea);
+        break;
+    case NavMeshSettings::Partition::Monotone:
+        regions = rcBuildRegionsMonotone(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+        break;
+    }
+    if (!regions)
         return out;
     if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset))
         return out;

@@ -23,6 +23,10 @@ struct NavMeshSettings {
     float cellSize = 0.3f;     // horizontal voxel size; smaller is finer and slower
     float cellHeight = 0.2f;
     int tileSize = 64;         // cells per tile side; tiles build in parallel and patch alone
+    // How walkable areas are cut into regions: watershed gives the best polygons and is the
+    // slowest; layers is fast and good for tiles; monotone is fastest with long thin polygons.
+    enum class Partition { Watershed, Layers, Monotone };
+    Partition partition = Partition::Layers;
     int maxAgents = 1024;
     int threads = 0;           // build threads; 0 uses the machine's
     bool cache = true;         // reuse a mesh already built from the same input in this process
