@@ -4,6 +4,11 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/city/City.h"
+#include "content/hero/HeroModels.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/StaticClass.h"
@@ -31,7 +36,9 @@ Hero buildHero(engine::Runtime& rt)
 {
     GameObject& hero = rt.createObject("Player");
     hero.setTag(game::tags::Player);
+    hero::buildRobot(rt, hero);
     GameObject& car = rt.createObject("PlayerCar");
+    hero::buildHelicopter(rt, car);
     car.setActive(false);
     return {hero, car};
 }
@@ -112,6 +119,10 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
 
     GameObject& camera = rt.createObject("MainCamera");
     camera.addComponent<engine::AudioSource>().loop = true;
+    auto& lens = camera.addComponent<engine::Camera>();
+    lens.farClipPlane = 700.0f;
+    lens.fieldOfView = 55.0f;
+    camera.addComponent<kits::FollowCamera>().target = &hero.robot;
 
     vitals.GameOverPanel = &lose;
     vitals.Player = &hero.robot;
@@ -202,7 +213,10 @@ void buildGamePlay(engine::Runtime& rt)
     controller.setTag(game::tags::GameController);
     auto& master = controller.addComponent<game::LevelMasterHandler>();
 
-    rt.createObject("City");
+    city::buildCity(rt);
+    GameObject& sun = rt.createObject("Sun");
+    sun.transform().setEulerAngles({50, 35, 0});
+    sun.addComponent<engine::Light>().intensity = 1.1f;
     Hero hero = buildHero(rt);
     buildLevels(rt, hero.robot, master);
     buildPanels(rt, master, hero);
