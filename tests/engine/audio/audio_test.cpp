@@ -189,10 +189,10 @@ struct ChildResult {
     bool passed = false, skipped = false;
 };
 
-ChildResult runChild(const std::string& env)
+ChildResult runChild(const std::string& env, const char* test = "DISABLED_Play")
 {
     std::string cmd = env + " " + std::filesystem::read_symlink("/proc/self/exe").string() +
-                      " --gtest_also_run_disabled_tests --gtest_filter=AudioChild.DISABLED_Play 2>&1";
+                      " --gtest_also_run_disabled_tests --gtest_filter=AudioChild." + test + " 2>&1";
     ChildResult r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -231,6 +231,29 @@ TEST(AudioChild, DISABLED_Play)
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the mixer write the tail
     for (const auto& line : rt.log().lines())
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+// With no usable driver the service starts anyway, silent, and says so in one line.
+TEST(AudioChild, DISABLED_FallsBackToSilence)
+{
+    AudioService::setHeadless(false);
+    Runtime rt(testing_support::quietOptions());
+    auto& audio = rt.service<AudioService>();
+    EXPECT_STREQ(audio.backendName(), "silent");
+    ASSERT_EQ(rt.log().lines().size(), 1u);
+    EXPECT_EQ(rt.log().lines()[0].level, LogLevel::Info);
+    auto& s = rt.createObject("Speaker").addComponent<AudioSource>();
+    s.clip = kShort;
+    s.play();
+    rt.frame(kFrame);
+    EXPECT_TRUE(audio.isPlaying(s));
+    EXPECT_EQ(rt.log().lines().size(), 1u);
+}
+
+TEST(AudioOpenAL, NoDriverFallsBackToSilence)
+{
+    ChildResult r = runChild("env -u ALSOFT_CONF ALSOFT_DRIVERS=nosuchdriver", "DISABLED_FallsBackToSilence");
+    EXPECT_TRUE(r.passed) << r.output;
 }
 
 TEST(AudioOpenAL, NullDeviceOpensAndPlays)
