@@ -7,7 +7,10 @@
 
 #include "app/automation/AutomationDriver.h"
 #include "app/automation/Session.h"
+#include "app/window/WindowMode.h"
 #include "content/Scenes.h"
+#include "engine/audio/AudioService.h"
+#include "engine/render/RenderService.h"
 #include "game/core/StaticClass.h"
 
 namespace app {
@@ -19,7 +22,11 @@ Game::Game(const Options& options) : options_(options)
     ro.dataDir = options.dataDir;
     ro.host = options.host;
     ro.echoLog = true;
+    // Headless runs never touch a sound device; the window opens one, or falls back to silence.
+    engine::AudioService::setHeadless(options.headless);
     runtime_ = std::make_unique<engine::Runtime>(ro);
+    runtime_->service<engine::AudioService>();
+    runtime_->service<engine::RenderService>(); // visibility works headless too
 }
 
 bool Game::start(std::string& error)
@@ -50,8 +57,27 @@ int Game::runAutomation()
 
 int Game::runWindow()
 {
-    std::fputs("colossus: window mode is not built yet; run `colossus --headless` instead\n", stderr);
-    return 2;
+    WindowOptions w;
+    w.width = options_.width;
+    w.height = options_.height;
+    w.maxFrames = options_.frames ? static_cast<int>(*options_.frames) : 0;
+    w.screenshotOnExit = options_.screenshot;
+    return app::runWindow(*runtime_, w);
+}
+
+int Game::runScreenshot()
+{
+    // A fixed number of headless frames, then one picture of where the game stands.
+    const long frames = options_.frames ? *options_.frames : 2;
+    for (long i = 0; i < frames && !runtime_->quitRequested(); ++i)
+        runtime_->frame(static_cast<float>(options_.dt));
+    if (!app::renderScreenshot(*runtime_, options_.screenshot, options_.width, options_.height)) {
+        std::fprintf(stderr, "colossus: could not render %s (no OpenGL context could be made)\n",
+                     options_.screenshot.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "colossus: wrote %s\n", options_.screenshot.c_str());
+    return 0;
 }
 
 } // namespace app

@@ -19,6 +19,8 @@ public:
 
     int runAutomation();
     int runWindow();
+    // Runs --frames headless frames, then renders offscreen into --screenshot.
+    int runScreenshot();
 
 private:
     Options options_;

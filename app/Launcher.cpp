@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/Game.h"
@@ -56,6 +57,8 @@ int launch(int argc, char** argv)
     }
     if (o.automation)
         return game.runAutomation();
+    if (!o.screenshot.empty() && (o.headless || !std::getenv("DISPLAY")))
+        return game.runScreenshot();
     if (o.headless)
         return runHeadless(game, o);
     return game.runWindow();

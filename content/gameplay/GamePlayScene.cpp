@@ -4,10 +4,22 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/gameplay/Structures.h"
+#include "content/art/Effects.h"
+#include "game/combat/DamageManager.h"
+#include "game/combat/DeathHandlers.h"
+#include "content/city/City.h"
+#include "content/hero/HeroModels.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
+#include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/GameMenuHandler.h"
+#include "game/level/HealthStaminaHandler.h"
+#include "game/level/StatsHandler.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"
 #include "game/level/MenuHandlersScript.h"
@@ -19,11 +31,20 @@ using engine::GameObject;
 
 namespace {
 
-GameObject& buildHero(engine::Runtime& rt)
+struct Hero {
+    GameObject& robot;
+    GameObject& car;
+};
+
+Hero buildHero(engine::Runtime& rt)
 {
     GameObject& hero = rt.createObject("Player");
     hero.setTag(game::tags::Player);
-    return hero;
+    hero::buildRobot(rt, hero);
+    GameObject& car = rt.createObject("PlayerCar");
+    hero::buildHelicopter(rt, car);
+    car.setActive(false);
+    return {hero, car};
 }
 
 void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler& master)
@@ -47,13 +68,91 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
             handler.enemies.push_back(enemyTemplate(data.enemies[e].kind));
             handler.spawnPoints.emplace_back(&spawn);
         }
+        buildLevelStreet(rt, group, data.start, data.startEuler.y, data.targetDestroy);
         group.setActive(false);
         master.levels.emplace_back(&group);
         master.objectiveStatements.push_back(data.objective);
     }
 }
 
-void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master)
+// The four vital bars, the remaining targets, the lose panel with its revive and reset.
+void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::MenuHandlersScript& pause,
+              game::GameMenuHandler& menu)
+{
+    GameObject& handlerObject = rt.createObject("HealthHandler");
+    handlerObject.setTag(game::tags::HealthHandler);
+    auto& vitals = handlerObject.addComponent<game::HealthStaminaHandler>();
+
+    GameObject& hud = rt.createObject("Hud", &canvas);
+    hud.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    vitals.HealthBar = &ui::bar(rt, "HealthBar", hud, ui::at({0, 1}, {180, -30}, {320, 22}), {0.85f, 0.1f, 0.1f, 1}, 1.0f);
+    vitals.StaminaBar =
+        &ui::bar(rt, "StaminaBar", hud, ui::at({0, 1}, {180, -60}, {320, 22}), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
+    vitals.ExpBar = &ui::bar(rt, "ExpBar", hud, ui::at({0, 1}, {180, -90}, {320, 22}), {0.15f, 0.55f, 0.95f, 1}, 1.0f);
+    vitals.Stars = &ui::bar(rt, "Stars", hud, ui::at({0, 1}, {180, -120}, {320, 22}), {0.7f, 0.3f, 0.95f, 1}, 0.0f);
+
+    GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -34}, {560, 52}), {0, 0, 0, 0.45f});
+    auto& stats = targets.addComponent<game::StatsHandler>();
+    ui::text(rt, "RobotsLabel", targets, ui::centered({110, 40}, {-215, 0}), "敌人", 24.0f);
+    stats.robotsLeft = &ui::text(rt, "robotsLeft", targets, ui::centered({60, 40}, {-140, 0}), "0", 30.0f);
+    ui::text(rt, "InstallmentsLabel", targets, ui::centered({110, 40}, {-45, 0}), "建筑", 24.0f);
+    stats.installmentsLeft = &ui::text(rt, "installmentsLeft", targets, ui::centered({60, 40}, {30, 0}), "0", 30.0f);
+    ui::text(rt, "PadestriansLabel", targets, ui::centered({110, 40}, {125, 0}), "行人", 24.0f);
+    stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 40}, {200, 0}), "0", 30.0f);
+
+    GameObject& robotCanvas = rt.createObject("RobotCanvas", &canvas);
+    robotCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
+    carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    carCanvas.setActive(false);
+
+    GameObject& lose = ui::panel(rt, "GameOverPanel", canvas, ui::centered({760, 460}));
+    lose.addComponent<game::OnPanel>();
+    ui::text(rt, "Heading", lose, ui::at({0.5f, 0.85f}, {0, 0}, {700, 70}), "失败 / Level Failed", 48.0f);
+    ui::button(rt, "YesAddhealth", lose, ui::centered({300, 64}, {-170, 40}), "复活 Revive").call(vitals, "YesAddhealth");
+    ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
+        .call(pause, "Resume")
+        .show(lose, false);
+    ui::button(rt, "ResetScene", lose, ui::centered({300, 64}, {-170, -50}), "重置 Reset")
+        .call(vitals, "ResetScene")
+        .call(pause, "Resume");
+    ui::button(rt, "Restart", lose, ui::centered({300, 64}, {170, -50}), "重玩 Restart")
+        .callWith(menu, "OnButton", "Restart");
+    ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
+        .callWith(menu, "OnButton", "MainMenu");
+    lose.setActive(false);
+
+    // The helicopter form fails the level when it is shot down.
+    GameObject& levelFail = ui::panel(rt, "levelFail", canvas, ui::centered({760, 400}));
+    levelFail.addComponent<game::OnPanel>();
+    ui::text(rt, "Heading", levelFail, ui::at({0.5f, 0.82f}, {0, 0}, {700, 70}), "直升机被击落 / Shot Down", 44.0f);
+    ui::button(rt, "Restart", levelFail, ui::centered({300, 64}, {-170, -60}), "重玩 Restart")
+        .callWith(menu, "OnButton", "Restart");
+    ui::button(rt, "MainMenu", levelFail, ui::centered({300, 64}, {170, -60}), "主菜单 Menu")
+        .callWith(menu, "OnButton", "MainMenu");
+    levelFail.setActive(false);
+    auto& heliHp = hero.car.addComponent<game::DamageManager>();
+    heliHp.HP = 200;
+    heliHp.HitSound = {content::art::hitSound()};
+    hero.car.addComponent<game::PlayerDead>().levelFail = &levelFail;
+
+    GameObject& camera = rt.createObject("MainCamera");
+    camera.addComponent<engine::AudioSource>().loop = true;
+    auto& lens = camera.addComponent<engine::Camera>();
+    lens.farClipPlane = 700.0f;
+    lens.fieldOfView = 55.0f;
+    camera.addComponent<kits::FollowCamera>().target = &hero.robot;
+
+    vitals.GameOverPanel = &lose;
+    vitals.Player = &hero.robot;
+    vitals.PlayerCar = &hero.car;
+    vitals.PausePanel = pause.PausePanel;
+    vitals.MainCamera = &camera;
+    vitals.CarCanvas = &carCanvas;
+    vitals.RobotCanvas = &robotCanvas;
+}
+
+void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
 
@@ -121,6 +220,8 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master)
     ui::button(rt, "SettingsButton", canvas, ui::at({1.0f, 1.0f}, {-160, -50}, {90, 70}), "设置")
         .call(pause, "SettingsButton")
         .show(settings, true);
+
+    buildHud(rt, canvas, hero, pause, menu);
 }
 
 } // namespace
@@ -131,10 +232,17 @@ void buildGamePlay(engine::Runtime& rt)
     controller.setTag(game::tags::GameController);
     auto& master = controller.addComponent<game::LevelMasterHandler>();
 
-    rt.createObject("City");
-    GameObject& hero = buildHero(rt);
-    buildLevels(rt, hero, master);
-    buildPanels(rt, master);
+    city::buildCity(rt);
+    GameObject& sun = rt.createObject("Sun");
+    sun.transform().setEulerAngles({50, 35, 0});
+    sun.addComponent<engine::Light>().intensity = 1.1f;
+    Hero hero = buildHero(rt);
+    buildLevels(rt, hero.robot, master);
+    buildPanels(rt, master, hero);
+    // The scene reset puts the hero back at the level's own start marker.
+    const int level = game::StaticClass::levelIndex >= 1 && game::StaticClass::levelIndex <= 10 ? game::StaticClass::levelIndex : 1;
+    rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =
+        rt.findPath("Level" + std::to_string(level) + "/playerPosition");
 }
 
 } // namespace content

@@ -3,24 +3,42 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioService.h"
 #include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
 void AudioSource::reflect(ClassInfo& info)
 {
-    info.field("volume", &AudioSource::volume).field("mute", &AudioSource::mute).field("loop", &AudioSource::loop);
+    info.field("volume", &AudioSource::volume)
+        .field("mute", &AudioSource::mute)
+        .field("loop", &AudioSource::loop)
+        .field("pitch", &AudioSource::pitch)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .method<&AudioSource::play>("Play")
+        .method<&AudioSource::stop>("Stop");
 }
 
 void AudioSource::Awake()
 {
+    // A service made later picks up the sources that exist by then.
+    if (auto* audio = runtime().findService<AudioService>())
+        audio->attach(*this);
     if (playOnAwake)
         play();
+}
+
+void AudioSource::OnDestroy()
+{
+    if (auto* audio = runtime().findService<AudioService>())
+        audio->detach(*this);
 }
 
 void AudioSource::play()
 {
     playing_ = true;
+    ++starts_;
     ++playCount_;
 }
 

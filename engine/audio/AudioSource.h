@@ -31,6 +31,10 @@ public:
     bool playOnAwake = false;
     // 0: heard the same everywhere; 1: placed in the world.
     float spatialBlend = 0.0f;
+    float pitch = 1.0f;
+    // Placed sounds: full volume up to minDistance metres, fading beyond, no quieter past maxDistance.
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
 
     void play();
     void stop();
@@ -39,6 +43,7 @@ public:
 
     void Awake() override;
     void OnDisable() override { playing_ = false; }
+    void OnDestroy() override;
 
     // One-shots started since the backend last looked; the backend takes them.
     struct OneShot {
@@ -49,6 +54,9 @@ public:
     uint32_t playCount() const noexcept { return playCount_; }
 
 private:
+    friend class AudioService;
+    uint32_t starts_ = 0; // play() calls: a new one restarts the sound
+    bool registered_ = false;
     bool playing_ = false;
     uint32_t playCount_ = 0;
     std::vector<OneShot> oneShots_;

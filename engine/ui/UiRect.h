@@ -1,5 +1,6 @@
 // Where an interface element sits on the canvas: anchors in 0..1 of the parent, offsets in pixels
-// of the reference resolution, so layouts keep their place on any screen size.
+// of the reference resolution, so layouts keep their place on any screen size. (0,0) is the parent's
+// bottom-left corner and positions grow upwards, as designers place things.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -13,6 +14,7 @@ class UiRect : public Behaviour<UiRect> {
 public:
     static constexpr std::string_view className = "UiRect";
     static void reflect(ClassInfo&) {}
+    ~UiRect() override;
 
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
@@ -30,6 +32,14 @@ public:
         anchoredPosition = position;
         sizeDelta = size;
     }
+
+    // The canvas keeps the enabled ones.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    bool registered_ = false;
 };
 
 } // namespace engine

@@ -1,4 +1,4 @@
-// What a hit carries to its target with the "ApplyDamage" message: how much, and who dealt it.
+// The record every attack delivers with "ApplyDamage": how much, and who dealt it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace game {
 struct DamagePackage {
     static constexpr std::string_view className = "DamagePackage";
     int32_t Damage = 0;
-    engine::Ref<engine::GameObject> Owner; // empty when nobody in the scene dealt it (automation, falls)
+    engine::Ref<engine::GameObject> Owner; // the killer passed on with "OnDead"; may be none
 };
 
 } // namespace game

@@ -11,6 +11,8 @@
 
 #include "app/automation/AutomationDriver.h"
 #include "content/Scenes.h"
+#include "engine/audio/AudioService.h"
+#include "engine/render/RenderService.h"
 #include "engine/messages/Name.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
@@ -27,7 +29,10 @@ public:
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.host = std::move(host);
+        engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
+        rt->service<engine::AudioService>();
+        rt->service<engine::RenderService>();
         content::registerScenes(*rt);
         driver = std::make_unique<app::AutomationDriver>(*rt);
     }

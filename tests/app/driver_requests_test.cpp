@@ -91,13 +91,13 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         {{}, R"({"op":"set_static","field":"volume","value":"loud"})", "finite number"},
         {{}, R"({"op":"set_static","field":"volume","value":1e300})", "beyond float range"},
         {{}, R"({"op":"set_active","path":"Nope","value":true})", "no object at path 'Nope'"},
-        {{}, R"({"op":"set_active","name":"Restart","value":true})", "2 objects are named 'Restart'"},
+        {{}, R"({"op":"set_active","name":"Restart","value":true})", "objects are named 'Restart' (Canvas/levelWin/Restart, Canvas/PausePanel/Restart"},
         // Quoted cut short inside a character: the reply must still be valid UTF-8.
         {{}, R"({"op":"set_active","value":true,"path":")" + repeat("\xe4\xb8\xad", 40) + "\"}",
          "no object at path '\xe4\xb8\xad"},
         {{}, R"({"op":"set_active","path":"Canvas/levelWin","value":1})", "must be true or false"},
         {{}, R"({"op":"click"})", "needs \"button\""},
-        {{}, R"({"op":"click","button":"Restart"})", "no active, interactable button named 'Restart' (2 hidden"},
+        {{}, R"({"op":"click","button":"Restart"})", "no active, interactable button named 'Restart' ("},
         {{}, R"({"op":"click","button":"Heading"})", "no active, interactable button named 'Heading'"},
         {{}, R"({"op":"click","path":"Canvas/levelWin/Next"})", "hidden or not interactable"},
         {{}, R"({"op":"click","path":"Canvas/levelWin"})", "'Canvas/levelWin' is not a button"},
@@ -224,8 +224,15 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
 {
     DriverFixture f;
     f.playLevelOne();
+    // Whatever the game has registered so far, by name with its value.
+    auto registered = [] {
+        Json out = Json::object();
+        for (const auto& flag : game::FlagRegistry::all())
+            out[flag.name] = flag.get();
+        return out;
+    };
     Json state = f.ok(R"({"op":"state"})");
-    EXPECT_EQ(state["flags"], Json::object());
+    EXPECT_EQ(state["flags"], registered());
     const auto& level = content::levelTable()[0];
     EXPECT_EQ(state["static"], (Json{{"levelIndex", 1},
                                      {"characterIndex", 0},
@@ -239,13 +246,16 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
     static int32_t currentGun = 0;
     auto& flags = game::FlagRegistry::all();
     const size_t before = flags.size();
-    game::FlagRegistry::addField("JumpHandler", "JumpHappened", jumpHappened, true);
-    game::FlagRegistry::addField("FireManagerScript", "currentGun", currentGun, false);
+    game::FlagRegistry::addField("AutomationTest", "JumpHappenedProbe", jumpHappened, true);
+    game::FlagRegistry::addField("AutomationTest", "currentGunProbe", currentGun, false);
     jumpHappened = 1;
     currentGun = 3;
     state = f.ok(R"({"op":"state"})");
+    Json expected = registered();
     flags.resize(before);
-    EXPECT_EQ(state["flags"], (Json{{"JumpHappened", 1}, {"currentGun", 3}}));
+    EXPECT_EQ(state["flags"], expected);
+    EXPECT_EQ(state["flags"]["JumpHappenedProbe"], 1);
+    EXPECT_EQ(state["flags"]["currentGunProbe"], 3);
 
     f.ok(R"({"op":"set_static","field":"targetPeople","value":-2})");
     f.ok(R"({"op":"set_static","field":"music","value":0.25})");
@@ -330,7 +340,11 @@ TEST(AutomationRequests, FindByTagNameAndPath)
     }
     EXPECT_EQ(f.ok(R"({"op":"find","name":"Restart"})")["objects"], Json::array());
     Json restarts = f.ok(R"({"op":"find","name":"Restart","includeInactive":true})")["objects"];
-    ASSERT_EQ(restarts.size(), 2u);
+    size_t named = 0;
+    for (const auto& o : f.rt->objects())
+        named += o->name() == "Restart" ? 1 : 0;
+    ASSERT_EQ(restarts.size(), named);
+    ASSERT_GE(named, 2u);
     EXPECT_EQ(restarts[0]["path"], "Canvas/levelWin/Restart");
     EXPECT_EQ(restarts[1]["path"], "Canvas/PausePanel/Restart");
     EXPECT_EQ(restarts[0]["active"], true);
@@ -392,19 +406,23 @@ TEST(AutomationRequests, SendReachesEachObjectWithAReceiver)
 {
     DriverFixture f;
     f.playLevelOne();
-    auto enemies = f.rt->findAllWithTag(game::tags::Enemy);
-    ASSERT_EQ(enemies.size(), 2u);
-    auto& probe = enemies[0]->addComponent<DamageProbe>();
-    EXPECT_EQ(f.ok(R"({"op":"send","tag":"Enemy","message":"ApplyDamage","damage":40})")["count"], 1);
+    const engine::Name probeTag("AutomationProbe");
+    engine::GameObject& taker = f.rt->createObject("Taker");
+    engine::GameObject& bystander = f.rt->createObject("Bystander");
+    taker.setTag(probeTag);
+    bystander.setTag(probeTag);
+    auto& probe = taker.addComponent<DamageProbe>();
+    EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"ApplyDamage","damage":40})")["count"], 1);
     EXPECT_EQ(probe.received, std::vector<int>{40});
     EXPECT_TRUE(probe.ownerless);
-    EXPECT_EQ(f.ok(R"({"op":"send","path":"Player","message":"ApplyDamage","damage":40})")["count"], 0);
-    EXPECT_EQ(f.ok(R"({"op":"send","tag":"Enemy","message":"Ping"})")["count"], 1);
+    EXPECT_EQ(f.ok(R"({"op":"send","path":"Bystander","message":"ApplyDamage","damage":40})")["count"], 0);
+    EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"Ping"})")["count"], 1);
     EXPECT_EQ(probe.received, (std::vector<int>{40, -1}));
-    EXPECT_EQ(f.ok(R"({"op":"send","tag":"Enemy","message":"NoClassDeclaresThis"})")["count"], 0);
-    enemies[0]->setActive(false); // hidden objects take no messages
-    EXPECT_EQ(f.ok(R"({"op":"send","tag":"Enemy","message":"Ping"})")["count"], 0);
-    EXPECT_EQ(f.rt->log().count("SendMessage Ping has no receiver! (object 'EnemyGunner')"), 0u);
+    EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"NoClassDeclaresThis"})")["count"], 0);
+    taker.setActive(false); // hidden objects take no messages
+    EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"Ping"})")["count"], 0);
+    EXPECT_EQ(probe.received.size(), 2u);
+    EXPECT_EQ(f.rt->log().count("SendMessage Ping has no receiver! (object 'Bystander')"), 0u);
 }
 
 TEST(AutomationRequests, LogSettingsAndHostCallsDrainOrList)

@@ -1,0 +1,168 @@
+// Window mode: events to input, real-time frames, fullscreen toggling, pausing on focus loss, and screenshots.
+#include "app/window/WindowMode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "engine/input/SdlInput.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderService.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
+
+namespace app {
+
+namespace {
+bool haveDisplay()
+{
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+int noWindow(const std::string& why)
+{
+    std::fprintf(stderr, "colossus: cannot open a window (%s); run `colossus --headless` instead\n", why.c_str());
+    return 2;
+}
+
+bool writeFrame(engine::RenderService& rs, const std::string& file)
+{
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h))
+        return false;
+    return engine::Texture::writePng(file, w, h, px.data());
+}
+} // namespace
+
+int runWindow(engine::Runtime& runtime, const WindowOptions& options)
+{
+    if (!haveDisplay())
+        return noWindow("no display");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return noWindow(SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, flags);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::string why = SDL_GetError();
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noWindow(why);
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    engine::RenderService& rs = runtime.service<engine::RenderService>();
+    std::string error;
+    auto backend = engine::GlBackend::create(false, &error);
+    if (!backend) {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noWindow(error);
+    }
+    auto previous = rs.detachBackend();
+    rs.attachBackend(std::move(backend));
+    {
+        engine::SdlInput input(runtime);
+        bool focused = true, running = true;
+        int frames = 0;
+        auto last = std::chrono::steady_clock::now();
+        while (running && !runtime.quitRequested()) {
+            int ww = 0, wh = 0, dw = 0, dh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            SDL_GL_GetDrawableSize(window, &dw, &dh);
+            glm::vec2 windowSize(std::max(ww, 1), std::max(wh, 1));
+            glm::vec2 toPixels = glm::vec2(std::max(dw, 1), std::max(dh, 1)) / windowSize;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) {
+                    running = false;
+                } else if (e.type == SDL_WINDOWEVENT) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focused = false;
+                        input.releaseAll();
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        focused = true;
+                    }
+                } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                           (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                } else {
+                    input.handle(&e, windowSize, toPixels);
+                }
+            }
+            auto now = std::chrono::steady_clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            // Without focus the game holds still: frames keep drawing but no game time passes.
+            dt = focused ? std::clamp(dt, 0.0f, options.maxFrameTime) : 0.0f;
+            rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
+            runtime.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});
+            runtime.frame(dt);
+            rs.present();
+            if (!options.screenshotOnExit.empty() && options.maxFrames > 0 && frames + 1 >= options.maxFrames)
+                writeFrame(rs, options.screenshotOnExit);
+            SDL_GL_SwapWindow(window);
+            if (!focused)
+                SDL_Delay(50);
+            if (options.maxFrames > 0 && ++frames >= options.maxFrames)
+                running = false;
+        }
+    }
+    rs.detachBackend(); // its GL objects go while the context is still current
+    if (previous)
+        rs.attachBackend(std::move(previous));
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height)
+{
+    engine::RenderService& rs = runtime.service<engine::RenderService>();
+    if (rs.backend()) // in window mode the window's own picture is read
+        return writeFrame(rs, file);
+    std::string error;
+    auto gl = engine::OffscreenGl::create(&error);
+    if (!gl) {
+        std::fprintf(stderr, "colossus: no OpenGL context for a screenshot (%s)\n", error.c_str());
+        return false;
+    }
+    auto backend = engine::GlBackend::create(true, &error);
+    if (!backend) {
+        std::fprintf(stderr, "colossus: no renderer for a screenshot (%s)\n", error.c_str());
+        return false;
+    }
+    glm::ivec2 before = rs.screenSize();
+    engine::UiSystem& ui = runtime.service<engine::UiSystem>();
+    glm::ivec2 uiBefore = ui.screenSize();
+    rs.setScreenSize({width, height});
+    ui.setScreenSize({width, height});
+    rs.attachBackend(std::move(backend));
+    bool ok = writeFrame(rs, file);
+    rs.detachBackend(); // destroyed while its context is current
+    rs.setScreenSize(before);
+    ui.setScreenSize(uiBefore);
+    return ok;
+}
+
+} // namespace app

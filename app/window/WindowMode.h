@@ -1,0 +1,34 @@
+// The window front end: an SDL2 window with a GL 3.3 context driving the runtime by real time, and
+// displayless screenshots of the current frame.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Colossus";
+    // One frame never advances the game by more than this (a stall must not make the hero jump).
+    float maxFrameTime = 0.1f;
+    // Stop after this many frames; 0 runs until the window closes or the game quits.
+    int maxFrames = 0;
+    // Written just before the window closes, when set.
+    std::string screenshotOnExit;
+};
+
+// Returns 0 after a normal exit; 2 (after one line on stderr) when no window can be opened.
+int runWindow(engine::Runtime& runtime, const WindowOptions& options);
+
+// Draws the current state of the runtime (no frame is run) at width x height into a PNG. Works without a
+// display: EGL surfaceless, else SDL's offscreen driver; in window mode it reads the window instead.
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height);
+
+} // namespace app

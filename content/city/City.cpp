@@ -1,0 +1,81 @@
+// City layout: ground, road markings, a few buildings per block.
+#include "content/city/City.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/art/Art.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+
+namespace content::city {
+
+using engine::GameObject;
+
+bool onStreet(glm::vec3 p)
+{
+    auto near = [](float v) {
+        float k = std::round(v / kPitch);
+        return std::fabs(v - k * kPitch) < kStreetWidth * 0.5f;
+    };
+    return std::fabs(p.x) <= kExtent && std::fabs(p.z) <= kExtent && (near(p.x) || near(p.z));
+}
+
+namespace {
+
+GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 center, glm::vec3 size,
+                  const engine::MaterialRef& material)
+{
+    GameObject& o = rt.createObject(name, &parent);
+    o.transform().setPosition(center);
+    o.transform().setLocalScale(size);
+    o.addComponent<engine::MeshRenderer>(art::box(), material);
+    return o;
+}
+
+} // namespace
+
+GameObject& buildCity(engine::Runtime& rt)
+{
+    GameObject& city = rt.createObject("City");
+    const float size = kExtent * 2.0f + kPitch;
+    GameObject& ground = rt.createObject("Ground", &city);
+    ground.addComponent<engine::MeshRenderer>(engine::Mesh::plane(size, size, 1, 1), art::asphalt());
+    // The physical ground is a thick slab whose top is the street surface.
+    GameObject& slab = rt.createObject("GroundCollider", &city);
+    slab.transform().setPosition({0, -1.0f, 0});
+    slab.addComponent<engine::BoxCollider>(glm::vec3(size, 2.0f, size));
+    slab.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(size, 2.0f, size), true);
+
+    // Dashed centre lines along every street.
+    GameObject& markings = rt.createObject("RoadMarkings", &city);
+    for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
+        for (float t = -kExtent; t < kExtent; t += 8.0f) {
+            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking());
+            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking());
+        }
+
+    // Each block: a raised sidewalk slab and four buildings of random heights.
+    engine::Random& rng = rt.random();
+    const float block = kPitch - kStreetWidth;
+    GameObject& blocks = rt.createObject("Blocks", &city);
+    for (int i = -kHalfBlocks; i < kHalfBlocks; ++i)
+        for (int j = -kHalfBlocks; j < kHalfBlocks; ++j) {
+            glm::vec3 c((i + 0.5f) * kPitch, 0.0f, (j + 0.5f) * kPitch);
+            solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk());
+            for (int q = 0; q < 4; ++q) {
+                float h = rng.range(8.0f, 32.0f);
+                glm::vec3 offset((q % 2 ? 0.25f : -0.25f) * block, h * 0.5f + 0.2f, (q / 2 ? 0.25f : -0.25f) * block);
+                float w = block * 0.5f - rng.range(0.8f, 2.0f);
+                GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rng.range(0, 4)));
+                // Colliders and obstacles are in the building's unit space: its scale sizes them.
+                b.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
+                b.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(1.0f), false);
+            }
+        }
+    return city;
+}
+
+} // namespace content::city

@@ -1,0 +1,269 @@
+// AudioService: keeps one voice per playing source and per one-shot, in step with the components.
+#include "engine/audio/AudioService.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioListener.h"
+
+namespace engine {
+
+namespace {
+
+bool& headlessFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool silentByEnvironment()
+{
+    const char* v = std::getenv("COLOSSUS_AUDIO");
+    return v && std::strcmp(v, "silent") == 0;
+}
+
+bool placed(const AudioSource& s) { return s.spatialBlend >= 0.5f; }
+
+} // namespace
+
+void AudioService::setHeadless(bool headless) noexcept { headlessFlag() = headless; }
+bool AudioService::headless() noexcept { return headlessFlag(); }
+
+AudioService::AudioService(Runtime& runtime) : runtime_(runtime)
+{
+    if (!headless() && !silentByEnvironment()) {
+        std::string why;
+        backend_ = makeOpenALBackend(runtime_.log(), why);
+        if (!backend_)
+            runtime_.log().info("AudioService: " + why + "; sound is off");
+    }
+    if (!backend_)
+        backend_ = makeSilentBackend();
+    for (AudioSource* s : runtime_.findObjectsOfType<AudioSource>(true))
+        attach(*s);
+}
+
+AudioService::~AudioService()
+{
+    for (Tracked& t : sources_)
+        if (AudioSource* s = t.ref.tryGet())
+            s->registered_ = false;
+    for (Voice& v : voices_)
+        if (v.handle >= 0)
+            backend_->stop(v.handle);
+}
+
+const char* AudioService::backendName() const noexcept { return backend_->name(); }
+
+void AudioService::setListener(Transform& listener) { listener_ = Ref<GameObject>(listener.gameObject()); }
+void AudioService::clearListener() { listener_ = {}; }
+void AudioService::setVolume(float volume) noexcept { master_ = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioService::attach(AudioSource& source)
+{
+    if (source.registered_)
+        return;
+    source.registered_ = true;
+    sources_.push_back({Ref<AudioSource>(source), &source, 0, nullptr});
+}
+
+void AudioService::detach(AudioSource& source)
+{
+    for (auto it = sources_.begin(); it != sources_.end(); ++it)
+        if (it->raw == &source) {
+            if (it->voice)
+                release(*it->voice);
+            sources_.erase(it);
+            break;
+        }
+    source.registered_ = false;
+}
+
+void AudioService::playClipAtPoint(AudioClipRef clip, glm::vec3 position, float volume)
+{
+    if (!clip)
+        return;
+    Voice& v = voices_.emplace_back();
+    v.clip = std::move(clip);
+    v.oneShot = true;
+    v.spatial = true;
+    v.position = position;
+    v.gain = std::clamp(volume, 0.0f, 1.0f);
+    if (!start(v, nullptr, false))
+        voices_.pop_back();
+}
+
+// Listener space in OpenAL's axes: our forward is +z, OpenAL's is -z.
+static glm::vec3 toListener(glm::vec3 world, glm::vec3 earPosition, glm::quat earRotation)
+{
+    glm::vec3 rel = glm::inverse(earRotation) * (world - earPosition);
+    return {rel.x, rel.y, -rel.z};
+}
+
+bool AudioService::start(Voice& v, const AudioSource* settings, bool loop)
+{
+    VoiceParams p;
+    p.loop = loop;
+    v.handle = backend_->start(v.clip, p);
+    if (v.handle < 0)
+        return false;
+    update(v, settings, loop);
+    return true;
+}
+
+void AudioService::update(Voice& v, const AudioSource* s, bool loop)
+{
+    float gain = v.gain * master_;
+    if (s) {
+        gain *= s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
+        v.spatial = placed(*s);
+        v.position = s->transform().position();
+    }
+    VoiceParams p;
+    p.gain = gain;
+    p.pitch = s ? s->pitch : 1.0f;
+    p.loop = loop;
+    p.spatial = v.spatial;
+    p.minDistance = s ? s->minDistance : 1.0f;
+    p.maxDistance = s ? s->maxDistance : 500.0f;
+    p.position = toListener(v.position, earPosition_, earRotation_);
+    backend_->update(v.handle, p);
+    v.shown = {s, v.clip ? v.clip->name : std::string(), gain, p.pitch, loop, v.oneShot, v.spatial, v.position};
+}
+
+void AudioService::release(Voice& v)
+{
+    if (v.handle >= 0)
+        backend_->stop(v.handle);
+    for (auto it = voices_.begin(); it != voices_.end(); ++it)
+        if (&*it == &v) {
+            voices_.erase(it);
+            return;
+        }
+}
+
+void AudioService::findEars()
+{
+    earPosition_ = glm::vec3(0.0f);
+    earRotation_ = glm::quat(1, 0, 0, 0);
+    GameObject* ear = listener_.tryGet();
+    if (!ear || !ear->activeInHierarchy()) {
+        ear = nullptr;
+        if (!autoListener_ || !autoListener_->isActiveAndEnabled()) {
+            autoListener_ = {};
+            for (AudioListener* l : runtime_.findObjectsOfType<AudioListener>())
+                if (l->isActiveAndEnabled()) {
+                    autoListener_ = Ref<AudioListener>(l);
+                    break;
+                }
+        }
+        if (AudioListener* l = autoListener_.tryGet())
+            ear = &l->gameObject();
+    }
+    if (ear) {
+        earPosition_ = ear->transform().position();
+        earRotation_ = ear->transform().rotation();
+    }
+}
+
+void AudioService::frameEnd()
+{
+    backend_->advance(runtime_.time().unscaledDeltaTime());
+    findEars();
+    for (auto t = sources_.begin(); t != sources_.end();) {
+        AudioSource* s = t->ref.tryGet();
+        if (!s) {
+            if (t->voice)
+                release(*t->voice);
+            t = sources_.erase(t);
+            continue;
+        }
+        for (auto& shot : s->takeOneShots()) {
+            Voice& v = voices_.emplace_back();
+            v.clip = std::move(shot.clip);
+            v.source = Ref<AudioSource>(s);
+            v.oneShot = true;
+            v.gain = shot.volume;
+            if (!s->isActiveAndEnabled() || !start(v, s, false))
+                voices_.pop_back();
+        }
+        const bool wanted = s->playing_ && s->clip && s->isActiveAndEnabled();
+        if (t->voice && (!wanted || t->seenStarts != s->starts_ || t->voice->clip != s->clip)) {
+            release(*t->voice);
+            t->voice = nullptr;
+        }
+        t->seenStarts = s->starts_;
+        if (wanted && !t->voice) {
+            Voice& v = voices_.emplace_back();
+            v.clip = s->clip;
+            v.own = true;
+            if (start(v, s, s->loop)) {
+                t->voice = &v;
+            } else {
+                voices_.pop_back();
+                s->playing_ = false;
+            }
+        } else if (t->voice) {
+            update(*t->voice, s, s->loop);
+        }
+        if (t->voice && backend_->finished(t->voice->handle)) {
+            release(*t->voice);
+            t->voice = nullptr;
+            s->playing_ = false;
+        }
+        ++t;
+    }
+    for (auto v = voices_.begin(); v != voices_.end();) {
+        if (v->own) {
+            ++v;
+            continue;
+        }
+        if (backend_->finished(v->handle)) {
+            backend_->stop(v->handle);
+            v = voices_.erase(v);
+            continue;
+        }
+        AudioSource* s = v->source.tryGet();
+        if (s && !s->isActiveAndEnabled()) { // a one-shot stops with its source
+            backend_->stop(v->handle);
+            v = voices_.erase(v);
+            continue;
+        }
+        update(*v, s, false);
+        ++v;
+    }
+}
+
+std::vector<PlayingSound> AudioService::playing() const
+{
+    std::vector<PlayingSound> out;
+    for (const Voice& v : voices_) {
+        PlayingSound p = v.shown;
+        if (!v.source.valid() && !v.own)
+            p.source = nullptr;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool AudioService::isPlaying(const AudioSource& source) const
+{
+    for (const Tracked& t : sources_)
+        if (t.raw == &source)
+            return t.voice != nullptr;
+    return false;
+}
+
+float AudioService::playedVolume(const AudioSource& source) const
+{
+    for (const Tracked& t : sources_)
+        if (t.raw == &source && t.voice)
+            return t.voice->shown.volume;
+    return 0.0f;
+}
+
+} // namespace engine

@@ -1,0 +1,105 @@
+// Sound output: plays the scene's AudioSources, one-shots and sounds at a point through OpenAL,
+// or through a silent backend (headless, or when no device opens) that keeps the same bookkeeping.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+class AudioBackend;
+
+// One sound being played, as the service last handed it to the output.
+struct PlayingSound {
+    const AudioSource* source = nullptr; // null for playClipAtPoint, or once its source is gone
+    std::string clip;
+    float volume = 0.0f; // source volume x mute x master, before distance fading
+    float pitch = 1.0f;
+    bool loop = false;
+    bool oneShot = false;
+    bool spatial = false;
+    glm::vec3 position{0.0f}; // world position of a placed sound
+};
+
+class AudioService : public RuntimeService {
+public:
+    explicit AudioService(Runtime& runtime);
+    ~AudioService() override;
+    AudioService(const AudioService&) = delete;
+    AudioService& operator=(const AudioService&) = delete;
+
+    // Before the service is made: true uses the silent backend without trying a device.
+    // COLOSSUS_AUDIO=silent in the environment does the same.
+    static void setHeadless(bool headless) noexcept;
+    static bool headless() noexcept;
+
+    // "openal" or "silent".
+    const char* backendName() const noexcept;
+
+    // The ears: this transform's object; when unset or gone, the first active AudioListener, else
+    // the world origin facing +z.
+    void setListener(Transform& listener);
+    void clearListener();
+    // Master volume, 0..1.
+    void setVolume(float volume) noexcept;
+    float volume() const noexcept { return master_; }
+
+    // A one-shot placed in the world, not tied to any object.
+    void playClipAtPoint(AudioClipRef clip, glm::vec3 position, float volume = 1.0f);
+
+    std::vector<PlayingSound> playing() const;
+    bool isPlaying(const AudioSource& source) const;
+    // The volume the source's own sound is played at; 0 when it is not playing.
+    float playedVolume(const AudioSource& source) const;
+
+    void frameEnd() override;
+
+    // --- used by AudioSource --------------------------------------------------------------
+    void attach(AudioSource& source);
+    void detach(AudioSource& source);
+
+private:
+    struct Voice {
+        int handle = -1;
+        Ref<AudioSource> source; // for one-shots: followed while it lives
+        bool own = false;        // the source's own sound, not a one-shot
+        AudioClipRef clip;
+        bool oneShot = false;
+        bool spatial = false;
+        glm::vec3 position{0.0f};
+        float gain = 1.0f; // the one-shot's own scale
+        PlayingSound shown;
+    };
+    struct Tracked {
+        Ref<AudioSource> ref;
+        AudioSource* raw;
+        uint32_t seenStarts = 0;
+        Voice* voice = nullptr; // its own sound (one-shots are separate)
+    };
+
+    bool start(Voice& v, const AudioSource* settings, bool loop);
+    void update(Voice& v, const AudioSource* settings, bool loop);
+    void release(Voice& v);
+    void findEars();
+
+    Runtime& runtime_;
+    std::unique_ptr<AudioBackend> backend_;
+    Ref<GameObject> listener_;
+    Ref<AudioListener> autoListener_;
+    glm::vec3 earPosition_{0.0f};
+    glm::quat earRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float master_ = 1.0f;
+    std::list<Voice> voices_; // stable addresses: sources point at theirs
+    std::vector<Tracked> sources_;
+};
+
+} // namespace engine

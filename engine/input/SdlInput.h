@@ -1,0 +1,35 @@
+// Feeds SDL keyboard, mouse, touch and gamepad events into the runtime's Input and the interface's pointers.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Runtime;
+
+class SdlInput {
+public:
+    explicit SdlInput(Runtime& runtime);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // `event` is an SDL_Event*. `toPixels` turns window coordinates into drawable pixels (high-DPI screens).
+    // Returns true when the event was input.
+    bool handle(const void* event, glm::vec2 windowSize, glm::vec2 toPixels);
+    // Lets go of everything held (focus lost: keys released elsewhere never arrive).
+    void releaseAll();
+
+    // "A".."Z", "0".."9", "Space", "Escape", "LeftShift", "Return", "Up", ...; empty for keys the game does not name.
+    static std::string keyName(int sdlScancode);
+
+private:
+    Runtime* runtime_;
+    std::unordered_map<int, void*> pads_; // instance id -> SDL_GameController*
+    std::unordered_map<long long, glm::vec2> fingers_;
+};
+
+} // namespace engine

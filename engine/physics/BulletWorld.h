@@ -1,0 +1,149 @@
+// Private to the physics .cpp files: the Bullet world and the bodies it holds for our components.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+// Broadphase groups. Static things never pair with static things, kinematic ones never with
+// static or kinematic ones; triggers pair with anything that moves.
+enum Group : int {
+    kStatic = 1 << 0,
+    kDynamic = 1 << 1,
+    kKinematic = 1 << 2, // kinematic bodies and character controllers
+    kTriggerStatic = 1 << 3,
+    kTriggerMoving = 1 << 4,
+    kTriggers = kTriggerStatic | kTriggerMoving,
+    kSolid = kStatic | kDynamic | kKinematic,
+};
+
+inline int maskFor(int group)
+{
+    switch (group) {
+    case kStatic: return kDynamic | kTriggerMoving;
+    case kDynamic: return kSolid | kTriggers;
+    case kKinematic: return kDynamic | kTriggers;
+    case kTriggerStatic: return kDynamic | kKinematic | kTriggerMoving;
+    default: return kSolid | kTriggers;
+    }
+}
+
+inline btVector3 bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion bt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::quat gl(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct MotionState : btMotionState {
+    btTransform pose = btTransform::getIdentity();
+    void getWorldTransform(btTransform& out) const override { out = pose; }
+    void setWorldTransform(const btTransform& in) override { pose = in; }
+};
+
+enum class BodyKind { Static, Dynamic, Kinematic, Trigger, Character };
+
+// One Bullet collision object: a static collider, a trigger, a character, or a Rigidbody with its parts.
+struct Body {
+    BodyKind kind = BodyKind::Static;
+    std::unique_ptr<btCollisionObject> object; // a btRigidBody for Dynamic and Kinematic
+    btRigidBody* rigid = nullptr;
+    MotionState motion;
+    std::shared_ptr<btCollisionShape> shape;          // the object's shape (cached, or owned below)
+    std::unique_ptr<btCompoundShape> compound;        // several parts, or one part off the origin
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btTriangleMesh> mesh;             // a mesh collider's triangles
+    std::vector<Collider*> parts;                     // child index -> collider; null once removed
+    Rigidbody* rigidbody = nullptr;                   // the body's own, or a trigger's attached one
+    CharacterController* character = nullptr;
+    GameObject* owner = nullptr;                      // whose Transform places the body
+    uint32_t syncedVersion = 0;
+    int group = kStatic;
+    bool inWorld = false;
+    bool hasMoveTarget = false;
+    btTransform moveTarget = btTransform::getIdentity();
+    btVector3 preStepVelocity{0, 0, 0};
+
+    Collider* partFor(int index) const
+    {
+        if (compound && index >= 0 && static_cast<size_t>(index) < parts.size())
+            return parts[static_cast<size_t>(index)];
+        return parts.empty() ? nullptr : parts[0];
+    }
+    bool moving() const { return kind == BodyKind::Dynamic || kind == BodyKind::Kinematic || kind == BodyKind::Character; }
+    bool dynamic() const { return kind == BodyKind::Dynamic; }
+};
+
+inline Body* bodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
+
+// A touching pair between two steps, kept by handle so a destroyed collider is noticed, not read.
+struct PairRecord {
+    uint64_t key = 0;
+    Ref<Collider> a, b;
+    bool trigger = false;
+};
+
+struct WorldImpl;
+
+// Vetoes broadphase pairs: same body, layers that ignore each other, colliders told to ignore each other.
+struct PairFilter : btOverlapFilterCallback {
+    WorldImpl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(Runtime& runtime);
+    ~WorldImpl();
+
+    Runtime& runtime;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<Body>> bodies; // creation order, for a repeatable step
+    std::vector<Collider*> colliders;          // registered
+    std::vector<Rigidbody*> rigidbodies;       // registered
+    std::vector<Collider*> dirtyColliders;
+    std::vector<Rigidbody*> dirtyRigidbodies;
+    bool dirty = false;
+    bool bodiesRemoved = false;
+    uint32_t nextId = 1;
+    std::vector<std::pair<uint32_t, uint32_t>> ignored; // sorted collider id pairs
+    uint32_t layerMatrix[32];                            // bit j of [i]: layers i and j collide
+    std::vector<PairRecord> touching;                    // sorted by key
+    std::map<std::tuple<int, float, float, float>, std::shared_ptr<btCollisionShape>> shapeCache;
+    std::vector<const btCollisionObject*> scratchObjects;
+    std::vector<Collider*> scratchColliders;
+
+    bool pairAllowed(const Body& a, const Body& b) const;
+    bool collidersIgnored(const Collider& a, const Collider& b) const;
+    // Removes the body from Bullet and adds it back, so its pairs are filtered afresh.
+    void readd(Body& body);
+    void addToWorld(Body& body);
+    void removeFromWorld(Body& body);
+    // Takes the body out of Bullet and frees it; its colliders and Rigidbody forget it.
+    void destroyBody(Body* body);
+};
+
+// The collider's scale as the object's matrix has it (absolute values).
+glm::vec3 lossyScale(const Transform& t);
+
+// Whether a sphere (world space) meets the shape placed at `pose`.
+bool sphereMeetsShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& center, btScalar radius);
+
+} // namespace engine::physics_detail

@@ -1,0 +1,50 @@
+// The OpenGL 3.3 renderer (sun with shadow map, fog, sky, instanced meshes, particles, interface), and
+// a displayless GL context for screenshots and pixel tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderService.h"
+
+namespace engine {
+
+class GlBackend : public RenderBackend {
+public:
+    // Needs a current GL 3.3 core context. Offscreen draws into its own framebuffer of the screen size;
+    // otherwise into the window's default framebuffer. Empty (with `error` set) when GL is not usable.
+    static std::unique_ptr<GlBackend> create(bool offscreen, std::string* error = nullptr);
+    ~GlBackend() override;
+
+    void drawFrame(RenderService& service) override;
+    void finishFrame(RenderService& service) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    // The last draw's GPU-side figures.
+    int drawCalls() const noexcept;
+    // "llvmpipe (LLVM ...)" and the like.
+    std::string rendererName() const;
+
+private:
+    GlBackend();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A GL context without a window or display: EGL surfaceless first, then SDL's offscreen video driver.
+class OffscreenGl {
+public:
+    static std::unique_ptr<OffscreenGl> create(std::string* error = nullptr);
+    ~OffscreenGl();
+    bool makeCurrent();
+    // "egl-surfaceless" or "sdl-offscreen".
+    const std::string& kind() const noexcept { return kind_; }
+
+private:
+    OffscreenGl() = default;
+    std::string kind_;
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    void* window_ = nullptr; // SDL fallback
+};
+
+} // namespace engine

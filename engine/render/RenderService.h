@@ -1,0 +1,136 @@
+// The renderer beside the runtime: keeps the cameras, lights, renderers and particles, decides what each
+// frame's camera sees (OnBecameVisible, culling) and hands that to a GPU backend when one is attached.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderService;
+
+// Six planes (normal pointing inside, plane.w the offset) taken from a view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    static Frustum fromMatrix(const glm::mat4& viewProjection);
+    bool intersects(const Bounds& box) const noexcept;
+};
+
+struct Environment {
+    glm::vec4 skyTop{0.32f, 0.52f, 0.82f, 1.0f};
+    glm::vec4 skyHorizon{0.78f, 0.85f, 0.92f, 1.0f};
+    glm::vec4 ambient{0.38f, 0.40f, 0.45f, 1.0f};
+    bool fog = true;
+    glm::vec4 fogColor{0.74f, 0.80f, 0.88f, 1.0f};
+    float fogStart = 60.0f;
+    float fogEnd = 420.0f;
+    // The sun's shadow covers this far around the camera.
+    float shadowDistance = 90.0f;
+};
+
+struct RenderStats {
+    int renderers = 0;
+    int visible = 0;
+    int drawCalls = 0;
+    int instances = 0;
+    size_t triangles = 0;
+    int particles = 0;
+    // CPU time the backend spent sorting draws into batches and filling instance data, last frame.
+    double batchMs = 0.0;
+};
+
+// A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // The scene as seen by the frame's camera, then the retained interface.
+    virtual void drawFrame(RenderService& service) = 0;
+    // The immediate-mode pass recorded during OnGUI, on top; then the picture is complete.
+    virtual void finishFrame(RenderService& service) = 0;
+    // The finished picture as RGBA rows, top first.
+    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+class RenderService : public RuntimeService {
+public:
+    explicit RenderService(Runtime& runtime);
+    ~RenderService() override;
+
+    Runtime& runtime() const noexcept { return *runtime_; }
+
+    // Visibility and culling for the frame, then drawing when a backend is attached.
+    void frameEnd() override;
+    // After the frame (and its OnGUI pass): completes the picture; the window then shows it.
+    void present();
+    // Draws the current state again without running a frame (screenshots); false without a backend.
+    bool redraw();
+
+    void setScreenSize(glm::ivec2 size) noexcept { screen_ = glm::max(size, glm::ivec2(1)); }
+    glm::ivec2 screenSize() const noexcept { return screen_; }
+
+    // The enabled camera with the highest depth (the later one on ties); null when there is none.
+    Camera* activeCamera() const;
+    // The first enabled directional light.
+    Light* sun() const;
+    const std::vector<MeshRenderer*>& renderers() const noexcept { return renderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const noexcept { return particles_; }
+    // What the active camera saw in the last frame, after culling.
+    const std::vector<MeshRenderer*>& visibleRenderers() const noexcept { return visible_; }
+    // The active camera's matrices for the last frame.
+    const glm::mat4& view() const noexcept { return view_; }
+    const glm::mat4& projection() const noexcept { return projection_; }
+    glm::vec3 cameraPosition() const noexcept { return cameraPosition_; }
+
+    Environment environment;
+
+    // Textures by name, for materials and images that name theirs.
+    void addTexture(const std::string& name, TextureRef texture);
+    TextureRef texture(const std::string& name) const;
+
+    void attachBackend(std::unique_ptr<RenderBackend> backend);
+    std::unique_ptr<RenderBackend> detachBackend();
+    RenderBackend* backend() const noexcept { return backend_.get(); }
+    RenderStats& stats() noexcept { return stats_; }
+
+    // Kept by the components themselves as they are enabled and disabled.
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(ParticleSystem& p);
+    void remove(ParticleSystem& p);
+
+private:
+    void prepare(bool notify);
+    Runtime* runtime_;
+    glm::ivec2 screen_{1280, 720};
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<MeshRenderer*> visible_;
+    std::unordered_map<std::string, TextureRef> textures_;
+    std::unique_ptr<RenderBackend> backend_;
+    glm::mat4 view_{1.0f}, projection_{1.0f};
+    glm::vec3 cameraPosition_{0.0f};
+    RenderStats stats_;
+};
+
+} // namespace engine

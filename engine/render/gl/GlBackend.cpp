@@ -1,0 +1,790 @@
+// OpenGL 3.3 forward renderer: sky gradient, sun shadow map, lit instanced meshes with fog, particle sprites,
+// and the interface from ImGui draw lists, into the window or an offscreen framebuffer.
+#include "engine/render/GlBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiPainter.h"
+
+namespace engine {
+
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec2 aUv;
+layout(location=3) in mat4 iModel;
+layout(location=7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uTiling;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor; out vec4 vLight;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iModel) * aNormal;
+    vUv = aUv * uTiling;
+    vColor = iColor;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uHasTex; uniform int uUnlit; uniform int uShadows; uniform int uFog;
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
+uniform vec3 uFogColor; uniform vec2 uFogRange; uniform float uShadowTexel;
+out vec4 frag;
+float shadowAt(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.7, -0.7) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.7,  0.7) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.7,  0.7) * uShadowTexel, p.z - bias));
+    return s * 0.25;
+}
+void main() {
+    vec4 base = vColor;
+    if (uHasTex != 0) base *= texture(uTex, vUv);
+    if (base.a < 0.02) discard;
+    vec3 c;
+    if (uUnlit != 0) {
+        c = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float d = max(dot(n, -uLightDir), 0.0);
+        float sh = (uShadows != 0 && d > 0.0) ? shadowAt(n) : 1.0;
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        c = base.rgb * (ambient + uLightColor * d * sh);
+    }
+    if (uFog != 0) {
+        float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    frag = vec4(c, base.a);
+})";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); })";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {})";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBelow;
+out vec4 frag;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
+                          : mix(uHorizon, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
+    frag = vec4(c, 1.0);
+})";
+
+const char* kParticleVs = R"(#version 330 core
+layout(location=0) in vec4 iPosSize;
+layout(location=1) in vec4 iColor;
+uniform mat4 uView; uniform mat4 uProj;
+out vec2 vUv; out vec4 vColor; out float vDist;
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
+    vUv = corner;
+    vColor = iColor;
+    vec4 centre = uView * vec4(iPosSize.xyz, 1.0);
+    vDist = -centre.z;
+    centre.xy += (corner - 0.5) * iPosSize.w;
+    gl_Position = uProj * centre;
+})";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor; in float vDist;
+uniform sampler2D uTex;
+uniform int uFog; uniform vec3 uFogColor; uniform vec2 uFogRange;
+out vec4 frag;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    if (c.a < 0.01) discard;
+    if (uFog != 0) c.rgb = mix(c.rgb, uFogColor, clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0));
+    frag = c;
+})";
+
+const char* kUiVs = R"(#version 330 core
+layout(location=0) in vec2 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv; out vec4 vColor;
+void main() { vUv = aUv; vColor = aColor; gl_Position = uProj * vec4(aPos, 0.0, 1.0); })";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() { frag = vColor * texture(uTex, vUv); })";
+
+GLuint compile(GLenum type, const char* src, std::string& log)
+{
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log += buf;
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs, std::string& log)
+{
+    GLuint p = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs, log), f = compile(GL_FRAGMENT_SHADER, fs, log);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log += buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    uint32_t version = 0;
+    uint64_t lastUsed = 0;
+};
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    uint64_t lastUsed = 0;
+};
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+struct Batch {
+    GpuMesh* mesh;
+    GLuint texture;
+    bool unlit;
+    float tiling;
+    size_t first, count;
+};
+struct DrawItem {
+    const Mesh* mesh;
+    const Texture* texture;
+    bool unlit;
+    float tiling;
+    MeshRenderer* renderer;
+    glm::vec4 color;
+};
+
+constexpr int kShadowSize = 2048;
+
+} // namespace
+
+struct GlBackend::Impl {
+    bool offscreen = true;
+    GLuint lit = 0, depth = 0, sky = 0, particles = 0, ui = 0;
+    GLuint emptyVao = 0, instanceVbo = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    glm::ivec2 fboSize{0, 0}, size{1, 1};
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint white = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    TextureRef softDot;
+    UiPainter painter;
+    GLuint fontTexture = 0;
+    uint64_t frame = 0;
+    int drawCalls = 0;
+    std::vector<DrawItem> items;
+    std::vector<Instance> instances;
+    std::vector<Batch> batches;
+    std::vector<glm::vec4> particleData;
+
+    GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+
+    GpuMesh* mesh(const Mesh& m)
+    {
+        GpuMesh& g = meshes[&m];
+        g.lastUsed = frame;
+        if (g.vao && g.version == m.version())
+            return &g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        g.version = m.version();
+        std::vector<float> data;
+        data.reserve(m.positions.size() * 8);
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            glm::vec3 n = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
+            glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0);
+            data.insert(data.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        for (int a = 0; a < 3; ++a)
+            glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+        for (int a = 3; a < 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(m.indices.size());
+        return &g;
+    }
+
+    GLuint texture(const Texture& t)
+    {
+        GpuTexture& g = textures[&t];
+        g.lastUsed = frame;
+        if (g.id && g.version == t.version())
+            return g.id;
+        if (t.width <= 0 || t.height <= 0 || t.pixels.size() < static_cast<size_t>(t.width) * t.height * 4)
+            return white;
+        if (!g.id)
+            glGenTextures(1, &g.id);
+        g.version = t.version();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
+        GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return g.id;
+    }
+
+    // GPU copies of meshes and textures nobody drew for a while are let go.
+    void collect()
+    {
+        if (frame % 600 != 0)
+            return;
+        for (auto it = meshes.begin(); it != meshes.end();)
+            if (frame - it->second.lastUsed > 600) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                it = meshes.erase(it);
+            } else
+                ++it;
+        for (auto it = textures.begin(); it != textures.end();)
+            if (frame - it->second.lastUsed > 600) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else
+                ++it;
+    }
+
+    void ensureTarget(glm::ivec2 s)
+    {
+        size = s;
+        if (!offscreen || fboSize == s)
+            return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &fboColor);
+            glGenRenderbuffers(1, &fboDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        fboSize = s;
+    }
+
+    void bindTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo : 0);
+        glViewport(0, 0, size.x, size.y);
+    }
+
+    void instanceAttribs(size_t first)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t stride = sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + c * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + offsetof(Instance, color)));
+    }
+
+    // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
+    void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
+    {
+        auto started = std::chrono::steady_clock::now();
+        items.clear();
+        for (MeshRenderer* r : source) {
+            if (forShadow && !r->castShadows)
+                continue;
+            const Material* m = r->drawnMaterial();
+            const Texture* tex = nullptr;
+            if (m && !forShadow) {
+                if (m->mainTexture)
+                    tex = m->mainTexture.get();
+                else if (!m->mainTextureName.empty())
+                    if (auto named = service.texture(m->mainTextureName))
+                        tex = named.get(); // the service keeps it alive
+            }
+            bool unlit = m && m->unlit;
+            if (forShadow && unlit)
+                continue;
+            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f)});
+        }
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.mesh != b.mesh)
+                return a.mesh < b.mesh;
+            if (a.texture != b.texture)
+                return a.texture < b.texture;
+            if (a.unlit != b.unlit)
+                return a.unlit < b.unlit;
+            return a.tiling < b.tiling;
+        });
+        instances.clear();
+        batches.clear();
+        for (const DrawItem& it : items) {
+            // Instances follow the items one to one, so a batch's first instance names its first item.
+            const DrawItem* head = batches.empty() ? nullptr : &items[batches.back().first];
+            bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
+                        head->tiling == it.tiling;
+            if (!same)
+                batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white, it.unlit, it.tiling,
+                                   instances.size(), 0});
+            instances.push_back({it.renderer->worldMatrix(), it.color});
+            ++batches.back().count;
+        }
+        service.stats().batchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    }
+};
+
+GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
+{
+    auto fail = [&](std::string why) -> std::unique_ptr<GlBackend> {
+        if (error)
+            *error = std::move(why);
+        return nullptr;
+    };
+    if (epoxy_gl_version() < 33)
+        return fail("OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")");
+    std::unique_ptr<GlBackend> b(new GlBackend());
+    Impl& g = *b->impl_;
+    g.offscreen = offscreen;
+    std::string log;
+    g.lit = program(kLitVs, kLitFs, log);
+    g.depth = program(kDepthVs, kDepthFs, log);
+    g.sky = program(kSkyVs, kSkyFs, log);
+    g.particles = program(kParticleVs, kParticleFs, log);
+    g.ui = program(kUiVs, kUiFs, log);
+    if (!g.lit || !g.depth || !g.sky || !g.particles || !g.ui)
+        return fail("shader build failed: " + log);
+    glGenVertexArrays(1, &g.emptyVao);
+    glGenBuffers(1, &g.instanceVbo);
+
+    glGenVertexArrays(1, &g.particleVao);
+    glGenBuffers(1, &g.particleVbo);
+    glBindVertexArray(g.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+    glVertexAttribDivisor(0, 1);
+    glVertexAttribDivisor(1, 1);
+
+    glGenVertexArrays(1, &g.uiVao);
+    glGenBuffers(1, &g.uiVbo);
+    glGenBuffers(1, &g.uiEbo);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiEbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &g.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &g.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return fail("shadow framebuffer incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const uint8_t whitePx[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePx);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // A soft round dot for particles that bring no texture.
+    g.softDot = std::make_shared<Texture>();
+    g.softDot->width = g.softDot->height = 32;
+    g.softDot->pixels.resize(32 * 32 * 4);
+    g.softDot->repeat = false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float d = glm::length(glm::vec2(x + 0.5f - 16.0f, y + 0.5f - 16.0f)) / 16.0f;
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            g.softDot->setPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+        }
+
+    g.painter.uploadAtlas = [&g](const uint8_t* px, int w, int h) -> uintptr_t {
+        if (!g.fontTexture)
+            glGenTextures(1, &g.fontTexture);
+        glBindTexture(GL_TEXTURE_2D, g.fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return g.fontTexture;
+    };
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        return fail("GL error " + std::to_string(e) + " while setting up");
+    return b;
+}
+
+GlBackend::~GlBackend()
+{
+    Impl& g = *impl_;
+    for (auto& [m, gm] : g.meshes) {
+        glDeleteVertexArrays(1, &gm.vao);
+        glDeleteBuffers(1, &gm.vbo);
+        glDeleteBuffers(1, &gm.ebo);
+    }
+    for (auto& [t, gt] : g.textures)
+        glDeleteTextures(1, &gt.id);
+    GLuint progs[] = {g.lit, g.depth, g.sky, g.particles, g.ui};
+    for (GLuint p : progs)
+        if (p)
+            glDeleteProgram(p);
+    GLuint vaos[] = {g.emptyVao, g.particleVao, g.uiVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo};
+    glDeleteBuffers(4, bufs);
+    GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
+    glDeleteTextures(3, texs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo};
+    glDeleteFramebuffers(2, fbos);
+    GLuint rbs[] = {g.fboColor, g.fboDepth};
+    glDeleteRenderbuffers(2, rbs);
+}
+
+int GlBackend::drawCalls() const noexcept { return impl_->drawCalls; }
+
+std::string GlBackend::rendererName() const
+{
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+void GlBackend::drawFrame(RenderService& service)
+{
+    Impl& g = *impl_;
+    ++g.frame;
+    g.drawCalls = 0;
+    g.collect();
+    g.ensureTarget(service.screenSize());
+    const Environment& env = service.environment;
+    Camera* cam = service.activeCamera();
+    glm::mat4 view = service.view(), proj = service.projection(), viewProj = proj * view;
+    glm::vec3 camPos = service.cameraPosition();
+    glm::vec3 camForward = glm::transpose(glm::mat3(view)) * glm::vec3(0, 0, -1);
+
+    Light* sun = service.sun();
+    glm::vec3 lightDir = sun ? glm::normalize(sun->direction()) : glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+    glm::vec3 lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(0.0f);
+    bool shadows = cam && sun && sun->shadows;
+    glm::mat4 lightViewProj(1.0f);
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW); // our view mirrors Z, which turns outward-facing triangles clockwise on screen
+
+    if (shadows) {
+        // A square of the sun's view centred a little ahead of the camera.
+        float radius = env.shadowDistance * 0.6f;
+        glm::vec3 centre = camPos + camForward * (env.shadowDistance * 0.4f);
+        glm::vec3 up = std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lv = glm::lookAt(centre - lightDir * radius * 3.0f, centre, up);
+        // Snap to whole shadow texels so the edges do not crawl as the camera moves.
+        float texel = 2.0f * radius / kShadowSize;
+        glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
+        lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
+        lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
+        Frustum lf = Frustum::fromMatrix(lightViewProj);
+        std::vector<MeshRenderer*> casters;
+        for (MeshRenderer* r : service.renderers())
+            if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
+                casters.push_back(r);
+        g.buildBatches(service, casters, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(g.depth);
+        glUniformMatrix4fv(g.loc(g.depth, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        for (const Batch& b : g.batches) {
+            glBindVertexArray(b.mesh->vao);
+            g.instanceAttribs(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++g.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    g.bindTarget();
+    glm::vec4 bg = cam ? cam->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    RenderStats& st = service.stats();
+    if (cam) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(g.sky);
+        glUniformMatrix4fv(g.loc(g.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+        glUniform3fv(g.loc(g.sky, "uTop"), 1, glm::value_ptr(glm::vec3(env.skyTop)));
+        glUniform3fv(g.loc(g.sky, "uHorizon"), 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
+        glUniform3fv(g.loc(g.sky, "uBelow"), 1, glm::value_ptr(glm::vec3(env.fog ? env.fogColor : env.skyHorizon)));
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+
+        g.buildBatches(service, service.visibleRenderers(), false);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(g.lit);
+        GLuint p = g.lit;
+        glUniformMatrix4fv(g.loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(g.loc(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(g.loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(g.loc(p, "uLightColor"), 1, glm::value_ptr(lightColor));
+        glUniform3fv(g.loc(p, "uAmbient"), 1, glm::value_ptr(glm::vec3(env.ambient)));
+        glUniform3fv(g.loc(p, "uCamPos"), 1, glm::value_ptr(camPos));
+        glUniform3fv(g.loc(p, "uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
+        glUniform2f(g.loc(p, "uFogRange"), env.fogStart, env.fogEnd);
+        glUniform1i(g.loc(p, "uFog"), env.fog ? 1 : 0);
+        glUniform1i(g.loc(p, "uShadows"), shadows ? 1 : 0);
+        glUniform1f(g.loc(p, "uShadowTexel"), 1.0f / kShadowSize);
+        glUniform1i(g.loc(p, "uTex"), 0);
+        glUniform1i(g.loc(p, "uShadow"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        GLint uHasTex = g.loc(p, "uHasTex"), uUnlit = g.loc(p, "uUnlit"), uTiling = g.loc(p, "uTiling");
+        for (const Batch& b : g.batches) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glUniform1i(uHasTex, b.texture != g.white ? 1 : 0);
+            glUniform1i(uUnlit, b.unlit ? 1 : 0);
+            glUniform1f(uTiling, b.tiling);
+            glBindVertexArray(b.mesh->vao);
+            g.instanceAttribs(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++g.drawCalls;
+            st.triangles += static_cast<size_t>(b.mesh->count / 3) * b.count;
+        }
+        st.instances = static_cast<int>(g.instances.size());
+
+        // Particles: one instanced quad draw per texture, blended, not writing depth.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(g.particles);
+        glUniformMatrix4fv(g.loc(g.particles, "uView"), 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(g.loc(g.particles, "uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+        glUniform1i(g.loc(g.particles, "uFog"), env.fog ? 1 : 0);
+        glUniform3fv(g.loc(g.particles, "uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
+        glUniform2f(g.loc(g.particles, "uFogRange"), env.fogStart, env.fogEnd);
+        glUniform1i(g.loc(g.particles, "uTex"), 0);
+        glBindVertexArray(g.particleVao);
+        for (ParticleSystem* ps : service.particleSystems()) {
+            if (ps->particles().empty())
+                continue;
+            g.particleData.clear();
+            for (const auto& pt : ps->particles()) {
+                g.particleData.push_back(glm::vec4(pt.position, pt.size));
+                g.particleData.push_back(pt.color);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleData.size() * sizeof(glm::vec4)), g.particleData.data(),
+                         GL_STREAM_DRAW);
+            glBindTexture(GL_TEXTURE_2D, g.texture(ps->texture ? *ps->texture : *g.softDot));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(ps->particles().size()));
+            ++g.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    st.drawCalls = g.drawCalls;
+
+    // The retained interface is painted now, the OnGUI record on top when the frame finishes.
+    UiSystem* ui = service.runtime().findService<UiSystem>();
+    if (ui)
+        ui->setScreenSize(service.screenSize());
+    auto handle = [&g](const Texture& t) -> uintptr_t { return g.texture(t); };
+    g.painter.begin(service.screenSize(), service.runtime().time().unscaledDeltaTime(), ui, handle,
+                    [&service](const std::string& n) { return service.texture(n); });
+}
+
+void GlBackend::finishFrame(RenderService&)
+{
+    Impl& g = *impl_;
+    auto handle = [&g](const Texture& t) -> uintptr_t { return g.texture(t); };
+    ImDrawData* dd = g.painter.end(handle);
+    g.bindTarget();
+    if (!dd || dd->CmdListsCount == 0)
+        return;
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    float L = dd->DisplayPos.x, R = L + dd->DisplaySize.x, T = dd->DisplayPos.y, B = T + dd->DisplaySize.y;
+    const float ortho[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+    glUseProgram(g.ui);
+    glUniformMatrix4fv(g.loc(g.ui, "uProj"), 1, GL_FALSE, ortho);
+    glUniform1i(g.loc(g.ui, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.uiVao);
+    for (int n = 0; n < dd->CmdListsCount; ++n) {
+        const ImDrawList* list = dd->CmdLists[n];
+        glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)), list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)), list->IdxBuffer.Data,
+                     GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback)
+                continue;
+            ImVec4 c = cmd.ClipRect;
+            float x0 = c.x - L, y0 = c.y - T, x1 = c.z - L, y1 = c.w - T;
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(g.size.y - y1), static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            GLuint tex = static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : g.white);
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)), static_cast<GLint>(cmd.VtxOffset));
+            ++g.drawCalls;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    Impl& g = *impl_;
+    width = g.size.x;
+    height = g.size.y;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.offscreen ? g.fbo : 0);
+    if (!g.offscreen)
+        glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    // GL rows start at the bottom; pictures start at the top.
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255; // the picture is opaque whatever blending left in alpha
+    return true;
+}
+
+} // namespace engine

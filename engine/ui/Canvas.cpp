@@ -1,0 +1,262 @@
+// Interface layout from anchors, pointer routing to buttons, sliders and on-screen controls, and the OnGUI record.
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/geometric.hpp>
+
+#include "engine/ui/Gui.h"
+#include "engine/ui/VirtualControls.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+// --- UiRect registration -----------------------------------------------------------------------
+
+UiRect::~UiRect()
+{
+    if (registered_)
+        if (auto* ui = runtime().findService<UiSystem>())
+            ui->remove(*this);
+}
+void UiRect::OnEnable()
+{
+    if (!registered_) {
+        registered_ = true;
+        runtime().service<UiSystem>().add(*this);
+    }
+}
+void UiRect::OnDisable()
+{
+    if (registered_) {
+        registered_ = false;
+        if (auto* ui = runtime().findService<UiSystem>())
+            ui->remove(*this);
+    }
+}
+
+// --- immediate-mode record ---------------------------------------------------------------------
+
+namespace gui {
+std::vector<Command>& commands()
+{
+    static std::vector<Command> list;
+    return list;
+}
+void drawTexture(const ScreenRect& rect, TextureRef texture, glm::vec4 tint)
+{
+    commands().push_back({Command::Kind::Texture, rect, std::move(texture), tint, {}, 0.0f});
+}
+void drawBox(const ScreenRect& rect, glm::vec4 color) { commands().push_back({Command::Kind::Box, rect, nullptr, color, {}, 0.0f}); }
+void label(const ScreenRect& rect, std::string text, float fontSize, glm::vec4 color)
+{
+    commands().push_back({Command::Kind::Label, rect, nullptr, color, std::move(text), fontSize});
+}
+} // namespace gui
+
+// --- virtual controls --------------------------------------------------------------------------
+
+void VirtualJoystick::setValue(glm::vec2 v)
+{
+    if (glm::length(v) > 1.0f)
+        v = glm::normalize(v);
+    value_ = v;
+    Input& in = runtime().input();
+    in.setAxis(horizontalAxis, v.x, "stick");
+    in.setAxis(verticalAxis, v.y, "stick");
+}
+
+void VirtualButton::hold(int pointer, bool down)
+{
+    auto it = std::find(pointers_.begin(), pointers_.end(), pointer);
+    if (down && it == pointers_.end())
+        pointers_.push_back(pointer);
+    else if (!down && it != pointers_.end())
+        pointers_.erase(it);
+    else
+        return;
+    runtime().input().setButton(buttonName, down, "touch:" + std::to_string(pointer));
+}
+
+void VirtualButton::OnDisable()
+{
+    auto held = pointers_;
+    for (int p : held)
+        hold(p, false);
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime) {}
+UiSystem::~UiSystem()
+{
+    for (UiRect* r : rects_)
+        r->registered_ = false;
+}
+
+void UiSystem::remove(UiRect& r)
+{
+    auto it = std::find(rects_.begin(), rects_.end(), &r);
+    if (it != rects_.end()) {
+        *it = rects_.back();
+        rects_.pop_back();
+    }
+}
+
+void UiSystem::frameEnd() { gui::commands().clear(); }
+
+const std::vector<UiSystem::Item>& UiSystem::layout()
+{
+    items_.clear();
+    if (rects_.empty())
+        return items_;
+    // Only the trees that hold interface elements are walked, so a city of thousands costs nothing here.
+    std::vector<GameObject*> roots;
+    for (UiRect* r : rects_) {
+        GameObject* g = &r->gameObject();
+        while (g->parent())
+            g = g->parent();
+        if (std::find(roots.begin(), roots.end(), g) == roots.end())
+            roots.push_back(g);
+    }
+    auto creation = [&](GameObject* a, GameObject* b) { return a->slot().index < b->slot().index; };
+    std::stable_sort(roots.begin(), roots.end(), creation);
+
+    struct Box { // canvas units, y up
+        glm::vec2 min, max;
+    };
+    auto walk = [&](auto&& self, GameObject* g, Box parent, float scale, float screenH) -> void {
+        if (!g->activeInHierarchy())
+            return;
+        Box box = parent;
+        auto rect = g->getComponent<UiRect>();
+        if (UiRect* r = rect.tryGet(); r && r->enabled()) {
+            glm::vec2 size = parent.max - parent.min;
+            glm::vec2 aMin = parent.min + size * r->anchorMin, aMax = parent.min + size * r->anchorMax;
+            glm::vec2 own = (aMax - aMin) + r->sizeDelta;
+            glm::vec2 pivotAt = aMin + (aMax - aMin) * r->pivot + r->anchoredPosition;
+            box.min = pivotAt - own * r->pivot;
+            box.max = box.min + own;
+            ScreenRect s{box.min.x * scale, screenH - box.max.y * scale, own.x * scale, own.y * scale};
+            items_.push_back({g, r, s, scale});
+        }
+        std::vector<GameObject*> kids = g->children();
+        std::stable_sort(kids.begin(), kids.end(), [](GameObject* a, GameObject* b) {
+            auto ra = a->getComponent<UiRect>(), rb = b->getComponent<UiRect>();
+            return (ra ? ra->order : 0) < (rb ? rb->order : 0);
+        });
+        for (GameObject* k : kids)
+            self(self, k, box, scale, screenH);
+    };
+    glm::vec2 screen(screen_);
+    for (GameObject* root : roots) {
+        glm::vec2 ref(1280.0f, 720.0f);
+        float match = 0.5f;
+        if (auto c = root->getComponent<Canvas>()) {
+            ref = glm::max(c->referenceResolution, glm::vec2(1.0f));
+            match = std::clamp(c->matchWidthOrHeight, 0.0f, 1.0f);
+        }
+        // Blend the width and height ratios in log space so that 0.5 treats both sides alike.
+        float scale = std::exp2(std::log2(screen.x / ref.x) * (1.0f - match) + std::log2(screen.y / ref.y) * match);
+        Box canvas{{0.0f, 0.0f}, screen / scale};
+        walk(walk, root, canvas, scale, screen.y);
+    }
+    return items_;
+}
+
+ScreenRect UiSystem::rectOf(const UiRect& rect)
+{
+    for (const auto& i : layout())
+        if (i.rect == &rect)
+            return i.screen;
+    return {};
+}
+
+// --- pointers ----------------------------------------------------------------------------------
+
+GameObject* UiSystem::hit(glm::vec2 p, bool controlsOnly)
+{
+    const auto& items = layout();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->screen.contains(p))
+            continue;
+        GameObject* g = it->object;
+        bool control = g->getComponent<Button>() || g->getComponent<Slider>() || g->getComponent<VirtualJoystick>() ||
+                       g->getComponent<VirtualButton>();
+        if (control || (!controlsOnly && g->getComponent<Image>()))
+            return g;
+    }
+    return nullptr;
+}
+
+bool UiSystem::overInterface(glm::vec2 p) { return hit(p, false) != nullptr; }
+
+void UiSystem::drag(const Capture& c, int pointer, glm::vec2 p, bool released)
+{
+    GameObject* g = c.object.tryGet();
+    if (!g || !g->activeInHierarchy())
+        return;
+    ScreenRect r = rectOf(*g->getComponent<UiRect>());
+    if (auto s = g->getComponent<Slider>(); s && s->interactable && s->isActiveAndEnabled() && r.w > 0) {
+        float t = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
+        Slider* slider = s.get();
+        runtime_->guarded(slider, "Slider", [&] { slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue)); });
+    }
+    if (auto j = g->getComponent<VirtualJoystick>(); j && j->isActiveAndEnabled()) {
+        auto items = layout();
+        float scale = 1.0f;
+        for (const auto& i : items)
+            if (i.object == g)
+                scale = i.scale;
+        glm::vec2 d = (p - r.center()) / std::max(1.0f, j->radius * scale);
+        j->setValue(released ? glm::vec2(0.0f) : glm::vec2(d.x, -d.y));
+    }
+    if (auto b = g->getComponent<VirtualButton>(); b && b->isActiveAndEnabled())
+        b->hold(pointer, !released);
+}
+
+void UiSystem::pointerDown(int pointer, glm::vec2 p)
+{
+    if (pointer == -1) {
+        runtime_->input().setMousePosition(p);
+        runtime_->input().setMouseButton(0, true);
+    }
+    GameObject* g = hit(p, true);
+    if (!g)
+        return;
+    captures_[pointer] = Capture{Ref<GameObject>(g), p};
+    drag(captures_[pointer], pointer, p, false);
+}
+
+void UiSystem::pointerMove(int pointer, glm::vec2 p)
+{
+    if (pointer == -1)
+        runtime_->input().setMousePosition(p);
+    auto it = captures_.find(pointer);
+    if (it != captures_.end())
+        drag(it->second, pointer, p, false);
+}
+
+void UiSystem::pointerUp(int pointer, glm::vec2 p)
+{
+    if (pointer == -1) {
+        runtime_->input().setMousePosition(p);
+        runtime_->input().setMouseButton(0, false);
+    }
+    auto it = captures_.find(pointer);
+    if (it == captures_.end())
+        return;
+    Capture c = it->second;
+    captures_.erase(it);
+    drag(c, pointer, p, true);
+    GameObject* g = c.object.tryGet();
+    if (!g || !g->activeInHierarchy())
+        return;
+    // A tap counts when it lets go over the button it started on.
+    if (auto b = g->getComponent<Button>(); b && rectOf(*g->getComponent<UiRect>()).contains(p))
+        b->press();
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+// Lays the retained interface out on the screen and routes pointer presses, drags and touches to its controls.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+// Optional on a root object: the size its layout is designed for. Without one, 1280x720.
+class Canvas : public Behaviour<Canvas> {
+public:
+    static constexpr std::string_view className = "Canvas";
+    static void reflect(ClassInfo&) {}
+    glm::vec2 referenceResolution{1280.0f, 720.0f};
+    // 0 scales with the screen width, 1 with its height, between them a blend.
+    float matchWidthOrHeight = 0.5f;
+};
+
+// A rectangle in window pixels, from the top-left corner.
+struct ScreenRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(glm::vec2 p) const noexcept { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    glm::vec2 center() const noexcept { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+class UiSystem : public RuntimeService {
+public:
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem() override;
+
+    void setScreenSize(glm::ivec2 size) noexcept { screen_ = glm::max(size, glm::ivec2(1)); }
+    glm::ivec2 screenSize() const noexcept { return screen_; }
+
+    struct Item {
+        GameObject* object;
+        UiRect* rect;
+        ScreenRect screen;
+        float scale; // pixels per reference unit
+    };
+    // Everything active in the hierarchy, in drawing order (parents before children, siblings by order).
+    const std::vector<Item>& layout();
+    // Where an element sits now; empty when it is not laid out (inactive).
+    ScreenRect rectOf(const UiRect& rect);
+
+    // Pointers: the mouse is pointer -1, fingers carry their own ids. Positions in window pixels.
+    void pointerDown(int pointer, glm::vec2 position);
+    void pointerMove(int pointer, glm::vec2 position);
+    void pointerUp(int pointer, glm::vec2 position);
+    // True when the position is over a control or an image (so the world should not take the press).
+    bool overInterface(glm::vec2 position);
+
+    void frameEnd() override;
+    void sceneUnloading() override { captures_.clear(); }
+
+    void add(UiRect& r) { rects_.push_back(&r); }
+    void remove(UiRect& r);
+
+private:
+    struct Capture {
+        Ref<GameObject> object;
+        glm::vec2 start;
+    };
+    GameObject* hit(glm::vec2 p, bool controlsOnly);
+    void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
+
+    Runtime* runtime_;
+    glm::ivec2 screen_{1280, 720};
+    std::vector<UiRect*> rects_;
+    std::vector<Item> items_;
+    std::map<int, Capture> captures_;
+};
+
+} // namespace engine

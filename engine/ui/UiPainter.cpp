@@ -1,0 +1,252 @@
+// Retained interface and OnGUI drawing through Dear ImGui draw lists, with a CJK font loaded on demand.
+#include "engine/ui/UiPainter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <unordered_set>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/VirtualControls.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr float kBakedSize = 32.0f; // drawn scaled; one atlas serves every text size
+
+ImU32 colour(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImTextureID asId(uintptr_t h) { return reinterpret_cast<ImTextureID>(h); }
+} // namespace
+
+struct UiPainter::Impl {
+    ImGuiContext* context = nullptr;
+    ImFont* font = nullptr;
+    ImVector<ImWchar> ranges;
+    std::unordered_set<uint32_t> extra;      // characters beyond the common set that texts use
+    std::unordered_set<uint32_t> unavailable; // asked for once, the font does not have them
+    std::unordered_set<std::string> checked;  // texts whose characters are all known
+    bool built = false;
+
+    void scan(const std::string& text, bool& rebuild)
+    {
+        if (text.empty() || checked.count(text))
+            return;
+        const char* p = text.c_str();
+        const char* end = p + text.size();
+        bool complete = true;
+        while (p < end) {
+            unsigned int c = 0;
+            int n = ImTextCharFromUtf8(&c, p, end);
+            if (n <= 0)
+                break;
+            p += n;
+            if (c < 0x20 || c > 0xFFFF || unavailable.count(c))
+                continue;
+            if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+                if (built && extra.count(c)) { // was in the last build and still missing: the font lacks it
+                    unavailable.insert(c);
+                    continue;
+                }
+                extra.insert(c);
+                rebuild = true;
+                complete = false;
+            }
+        }
+        if (complete)
+            checked.insert(text);
+    }
+
+    void buildFonts()
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.Fonts->Clear();
+        ImFontGlyphRangesBuilder b;
+        b.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+        for (uint32_t c : extra)
+            b.AddChar(static_cast<ImWchar>(c));
+        ranges.clear();
+        b.BuildRanges(&ranges);
+        ImFontConfig cfg;
+        cfg.OversampleH = 1;
+        cfg.OversampleV = 1;
+        cfg.PixelSnapH = true;
+        std::error_code ec;
+        font = std::filesystem::exists(kFontPath, ec) ? io.Fonts->AddFontFromFileTTF(kFontPath, kBakedSize, &cfg, ranges.Data)
+                                                      : nullptr;
+        if (!font)
+            font = io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+        built = true;
+        checked.clear();
+    }
+};
+
+UiPainter::UiPainter() : impl_(std::make_unique<Impl>())
+{
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    impl_->context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(impl_->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendRendererName = "colossus";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    ImGui::SetCurrentContext(previous);
+}
+
+UiPainter::~UiPainter()
+{
+    if (open_) {
+        ImGui::SetCurrentContext(impl_->context);
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext(impl_->context);
+}
+
+void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHandle& handle,
+                      const std::function<TextureRef(const std::string&)>& named)
+{
+    ImGui::SetCurrentContext(impl_->context);
+    if (open_)
+        ImGui::EndFrame(); // a picture that was never finished is dropped
+    open_ = false;
+    const std::vector<UiSystem::Item> noItems;
+    const auto& items = ui ? ui->layout() : noItems;
+
+    bool rebuild = !impl_->built;
+    for (const auto& item : items)
+        if (auto t = item.object->getComponent<Text>())
+            impl_->scan(t->text(), rebuild);
+    for (const auto& c : gui::commands())
+        if (c.kind == gui::Command::Kind::Label)
+            impl_->scan(c.text, rebuild);
+    if (rebuild) {
+        auto t0 = std::chrono::steady_clock::now();
+        impl_->buildFonts();
+        fontSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        ImGui::GetIO().Fonts->SetTexID(asId(uploadAtlas ? uploadAtlas(px, w, h) : 0));
+    }
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+    ImGui::NewFrame();
+    open_ = true;
+
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImFont* font = impl_->font;
+    for (const auto& item : items) {
+        GameObject& g = *item.object;
+        const UiRect& r = *item.rect;
+        const ScreenRect& s = item.screen;
+        ImVec2 p0(s.x, s.y), p1(s.x + s.w, s.y + s.h);
+        auto image = g.getComponent<Image>();
+        if (Image* im = image.tryGet(); im && im->enabled()) {
+            TextureRef tex = im->texture.empty() ? nullptr : named(im->texture);
+            uintptr_t id = tex ? handle(*tex) : 0;
+            float f = im->filled ? im->fillAmount() : 1.0f;
+            ImU32 col = colour(r.color);
+            if (im->filled && im->fillMethod == Image::Fill::Radial) {
+                if (f > 0.0f) { // a pie clockwise from the top
+                    ImVec2 c(s.x + s.w * 0.5f, s.y + s.h * 0.5f);
+                    float rad = std::max(s.w, s.h);
+                    dl->PushClipRect(p0, p1, true);
+                    dl->PathLineTo(c);
+                    int steps = std::max(2, static_cast<int>(48 * f));
+                    for (int i = 0; i <= steps; ++i) {
+                        float a = -IM_PI * 0.5f + 2.0f * IM_PI * f * static_cast<float>(i) / static_cast<float>(steps);
+                        dl->PathLineTo(ImVec2(c.x + std::cos(a) * rad, c.y + std::sin(a) * rad));
+                    }
+                    dl->PathFillConvex(col);
+                    dl->PopClipRect();
+                }
+            } else if (f > 0.0f) {
+                ImVec2 a = p0, b = p1, uv0(0, 0), uv1(1, 1);
+                if (im->fillMethod == Image::Fill::Vertical) {
+                    a.y = p1.y - s.h * f;
+                    uv0.y = 1.0f - f;
+                } else {
+                    b.x = p0.x + s.w * f;
+                    uv1.x = f;
+                }
+                if (id)
+                    dl->AddImage(asId(id), a, b, uv0, uv1, col);
+                else
+                    dl->AddRectFilled(a, b, col);
+            }
+        } else if (auto b = g.getComponent<Button>(); b && b->enabled()) {
+            glm::vec4 c = r.color * (b->interactable ? 1.0f : 0.55f);
+            dl->AddRectFilled(p0, p1, colour(c), 6.0f * item.scale);
+        }
+        if (auto sl = g.getComponent<Slider>(); sl && sl->enabled()) {
+            float range = sl->maxValue - sl->minValue;
+            float t = range != 0.0f ? (sl->value() - sl->minValue) / range : 0.0f;
+            float midY = s.y + s.h * 0.5f, th = std::max(2.0f, s.h * 0.35f);
+            dl->AddRectFilled(ImVec2(s.x, midY - th * 0.5f), ImVec2(s.x + s.w, midY + th * 0.5f), colour({0.1f, 0.1f, 0.12f, 0.8f}), th);
+            dl->AddRectFilled(ImVec2(s.x, midY - th * 0.5f), ImVec2(s.x + s.w * t, midY + th * 0.5f), colour(r.color), th);
+            dl->AddCircleFilled(ImVec2(s.x + s.w * t, midY), s.h * 0.5f, colour({0.95f, 0.95f, 0.95f, 1.0f}));
+        }
+        if (auto j = g.getComponent<VirtualJoystick>(); j && j->enabled()) {
+            ImVec2 c(s.x + s.w * 0.5f, s.y + s.h * 0.5f);
+            float rad = std::min(s.w, s.h) * 0.5f;
+            dl->AddCircleFilled(c, rad, colour({1, 1, 1, 0.18f}), 40);
+            glm::vec2 v = j->value() * j->radius * item.scale;
+            dl->AddCircleFilled(ImVec2(c.x + v.x, c.y - v.y), rad * 0.42f, colour({1, 1, 1, 0.55f}), 32);
+        }
+        if (auto vb = g.getComponent<VirtualButton>(); vb && vb->enabled() && !image) {
+            ImVec2 c(s.x + s.w * 0.5f, s.y + s.h * 0.5f);
+            dl->AddCircleFilled(c, std::min(s.w, s.h) * 0.5f, colour({1, 1, 1, vb->pressed() ? 0.5f : 0.25f}), 32);
+        }
+        if (auto tx = g.getComponent<Text>(); tx && tx->enabled() && !tx->text().empty()) {
+            float size = tx->fontSize * item.scale;
+            const std::string& str = tx->text();
+            ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, s.w > 0 ? s.w : 0.0f, str.c_str(), str.c_str() + str.size());
+            float x = s.x;
+            if (tx->align == Text::Align::Center)
+                x = s.x + (s.w - ext.x) * 0.5f;
+            else if (tx->align == Text::Align::Right)
+                x = s.x + s.w - ext.x;
+            float y = s.y + (s.h - ext.y) * 0.5f;
+            dl->AddText(font, size, ImVec2(x, y), colour(r.color), str.c_str(), str.c_str() + str.size(), s.w > 0 ? s.w + 1.0f : 0.0f);
+        }
+    }
+}
+
+ImDrawData* UiPainter::end(const TextureHandle& handle)
+{
+    ImGui::SetCurrentContext(impl_->context);
+    if (!open_)
+        return nullptr;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    for (const auto& c : gui::commands()) {
+        ImVec2 p0(c.rect.x, c.rect.y), p1(c.rect.x + c.rect.w, c.rect.y + c.rect.h);
+        switch (c.kind) {
+        case gui::Command::Kind::Texture:
+            if (uintptr_t id = c.texture ? handle(*c.texture) : 0)
+                dl->AddImage(asId(id), p0, p1, ImVec2(0, 0), ImVec2(1, 1), colour(c.color));
+            break;
+        case gui::Command::Kind::Box:
+            dl->AddRectFilled(p0, p1, colour(c.color));
+            break;
+        case gui::Command::Kind::Label:
+            dl->AddText(impl_->font, c.fontSize, p0, colour(c.color), c.text.c_str(), c.text.c_str() + c.text.size(),
+                        c.rect.w > 0 ? c.rect.w : 0.0f);
+            break;
+        }
+    }
+    ImGui::Render();
+    open_ = false;
+    return ImGui::GetDrawData();
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+// Paints the retained interface and the OnGUI record into Dear ImGui draw lists (private to the engine's backends).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/Texture.h"
+
+struct ImDrawData;
+
+namespace engine {
+
+class UiSystem;
+
+class UiPainter {
+public:
+    // Turns a texture into the backend's handle (a GL texture name), or 0 when it has none.
+    using TextureHandle = std::function<uintptr_t(const Texture&)>;
+
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Opens a picture: loads glyphs the texts need (rebuilding the atlas only when one is missing) and
+    // paints the laid-out interface under everything drawn later.
+    void begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHandle& handle,
+               const std::function<TextureRef(const std::string&)>& named);
+    // Adds the OnGUI record on top and closes the picture; the result stays valid until the next begin.
+    ImDrawData* end(const TextureHandle& handle);
+    bool open() const noexcept { return open_; }
+
+    // Set by the backend: uploads a new font atlas (RGBA rows) and returns its handle, replacing the last one.
+    std::function<uintptr_t(const uint8_t* rgba, int width, int height)> uploadAtlas;
+    // Seconds the last atlas build took.
+    double lastFontLoadSeconds() const noexcept { return fontSeconds_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool open_ = false;
+    double fontSeconds_ = 0.0;
+};
+
+} // namespace engine

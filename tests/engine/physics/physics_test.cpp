@@ -1,0 +1,466 @@
+// The physics service against real Bullet: falling, resting, triggers, queries, forces, characters, repeatability.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/engine/runtime/Trace.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Counts contact callbacks and keeps the last collision seen.
+class ContactLog : public Behaviour<ContactLog> {
+public:
+    static constexpr std::string_view className = "ContactLog";
+    void OnCollisionEnter(const Collision& c) override
+    {
+        ++enters;
+        last = c;
+        others.push_back(c.gameObject ? c.gameObject->name() : "?");
+    }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+    void OnTriggerEnter(Collider& other) override
+    {
+        ++triggerEnters;
+        others.push_back(other.gameObject().name());
+        if (destroyOnTrigger)
+            runtime().destroy(other.gameObject());
+    }
+    void OnTriggerExit(Collider& other) override
+    {
+        ++triggerExits;
+        exitedFrom.push_back(other.gameObject().name());
+    }
+    int enters = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
+    bool destroyOnTrigger = false;
+    Collision last;
+    std::vector<std::string> others, exitedFrom;
+};
+
+struct Scene {
+    Runtime rt{testing_support::quietOptions()};
+    PhysicsWorld& world = rt.service<PhysicsWorld>();
+
+    GameObject& box(const std::string& name, glm::vec3 pos, glm::vec3 size, float mass = 0.0f)
+    {
+        GameObject& o = rt.createObject(name);
+        o.transform().setPosition(pos);
+        o.addComponent<BoxCollider>(size);
+        if (mass > 0.0f)
+            o.addComponent<Rigidbody>(mass);
+        return o;
+    }
+    GameObject& sphere(const std::string& name, glm::vec3 pos, float radius, float mass = 0.0f)
+    {
+        GameObject& o = rt.createObject(name);
+        o.transform().setPosition(pos);
+        o.addComponent<SphereCollider>(radius);
+        if (mass > 0.0f)
+            o.addComponent<Rigidbody>(mass);
+        return o;
+    }
+    GameObject& ground() { return box("ground", {0, -0.5f, 0}, {40, 1, 40}); }
+    void run(float seconds)
+    {
+        int frames = static_cast<int>(seconds / kStep + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            rt.frame(kStep);
+    }
+};
+
+} // namespace
+
+TEST(PhysicsBodies, FallAndComeToRestOnTheGround)
+{
+    struct Case {
+        const char* shape;
+        float restY;
+    };
+    for (Case c : {Case{"sphere", 0.5f}, Case{"box", 0.5f}, Case{"capsule", 1.0f}}) {
+        SCOPED_TRACE(c.shape);
+        Scene s;
+        s.ground();
+        GameObject& o = s.rt.createObject(c.shape);
+        o.transform().setPosition({0, 6, 0});
+        if (std::string(c.shape) == "sphere")
+            o.addComponent<SphereCollider>(0.5f);
+        else if (std::string(c.shape) == "box")
+            o.addComponent<BoxCollider>(glm::vec3(1.0f));
+        else
+            o.addComponent<CapsuleCollider>(0.3f, 2.0f);
+        auto& rb = o.addComponent<Rigidbody>(1.0f);
+        s.run(1.0f);
+        EXPECT_LT(o.transform().position().y, 4.0f) << "it falls";
+        s.run(4.0f);
+        EXPECT_NEAR(o.transform().position().y, c.restY, 0.03f);
+        EXPECT_NEAR(o.transform().position().x, 0.0f, 0.01f);
+        EXPECT_LT(glm::length(rb.velocity()), 0.05f);
+        EXPECT_TRUE(rb.isSleeping());
+    }
+}
+
+TEST(PhysicsBodies, ChildCollidersMoveWithTheParentBodyAndReportToIt)
+{
+    Scene s;
+    s.ground();
+    GameObject& bell = s.rt.createObject("dumbbell");
+    bell.transform().setPosition({0, 4, 0});
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject& end = s.rt.createObject("end", &bell);
+        end.transform().setLocalPosition({x, 0, 0});
+        end.addComponent<BoxCollider>(glm::vec3(0.5f));
+    }
+    auto& rb = bell.addComponent<Rigidbody>(2.0f);
+    auto& log = bell.addComponent<ContactLog>();
+    s.run(4.0f);
+    auto ends = bell.getComponentsInChildren<BoxCollider>();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0]->attachedRigidbody(), &rb);
+    EXPECT_NEAR(bell.transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(ends[1]->bounds().min.y, 0.0f, 0.03f);
+    EXPECT_GE(log.enters, 2) << "each end touching the ground reports to the body's object";
+    EXPECT_EQ(log.others.front(), "ground");
+}
+
+TEST(PhysicsBodies, TransformMovedByCodeTeleportsTheBody)
+{
+    Scene s;
+    s.ground();
+    GameObject& ball = s.sphere("ball", {0, 0.5f, 0}, 0.5f, 1.0f);
+    s.run(1.0f);
+    ball.transform().setPosition({10, 0.5f, 3});
+    s.run(0.1f);
+    EXPECT_NEAR(ball.transform().position().x, 10.0f, 0.01f);
+    EXPECT_NEAR(ball.getComponent<Rigidbody>()->position().z, 3.0f, 0.01f);
+}
+
+TEST(PhysicsBodies, NothingMovesWhileTimeIsStopped)
+{
+    Scene s;
+    s.ground();
+    GameObject& ball = s.sphere("ball", {0, 5, 0}, 0.5f, 1.0f);
+    ball.getComponent<Rigidbody>()->setVelocity({3, 0, 0});
+    s.rt.time().setTimeScale(0.0f);
+    s.run(2.0f);
+    EXPECT_EQ(ball.transform().position(), glm::vec3(0, 5, 0));
+    s.rt.time().setTimeScale(1.0f);
+    s.run(0.2f);
+    EXPECT_GT(ball.transform().position().x, 0.3f);
+    EXPECT_LT(ball.transform().position().y, 5.0f);
+}
+
+TEST(PhysicsBodies, ExplosionPushesAwayAndUpStrongerWhenNearerAndNothingBeyondItsRadius)
+{
+    Scene s;
+    s.ground();
+    std::vector<Rigidbody*> bodies;
+    for (float x : {2.0f, 5.0f, 12.0f})
+        bodies.push_back(&*s.box("b" + std::to_string(int(x)), {x, 0.5f, 0}, glm::vec3(1.0f), 1.0f)
+                               .getComponent<Rigidbody>());
+    Rigidbody& behind = *s.box("behind", {-3, 0.5f, 0}, glm::vec3(1.0f), 1.0f).getComponent<Rigidbody>();
+    s.run(0.5f);
+    glm::vec3 farBefore = bodies[2]->velocity();
+    for (Rigidbody* rb : bodies)
+        rb->addExplosionForce(20.0f, {0, 0.5f, 0}, 10.0f, 1.0f, ForceMode::Impulse);
+    behind.addExplosionForce(20.0f, {0, 0.5f, 0}, 10.0f, 1.0f, ForceMode::Impulse);
+    glm::vec3 near = bodies[0]->velocity(), mid = bodies[1]->velocity(), far = bodies[2]->velocity();
+    EXPECT_GT(near.x, mid.x);
+    EXPECT_GT(mid.x, 0.0f);
+    EXPECT_GT(near.y, 0.0f) << "thrown up as well as out";
+    EXPECT_GT(mid.y, 0.0f);
+    EXPECT_EQ(far, farBefore) << "beyond the radius";
+    EXPECT_LT(behind.velocity().x, 0.0f);
+    // Falloff is linear in the distance to the nearest surface: 1.5 m and 4.5 m of 10.
+    EXPECT_NEAR(glm::length(near) / glm::length(mid), (1.0f - 0.15f) / (1.0f - 0.45f), 0.02f);
+}
+
+TEST(PhysicsBodies, KinematicBodyHearsFromDynamicOnesNotFromTheStaticGround)
+{
+    Scene s;
+    s.ground();
+    GameObject& plinth = s.box("plinth", {0, 0.5f, 0}, glm::vec3(2.0f, 1.0f, 2.0f), 1.0f);
+    plinth.getComponent<Rigidbody>()->setIsKinematic(true);
+    auto& plinthLog = plinth.addComponent<ContactLog>();
+    auto& groundLog = s.rt.find("ground")->addComponent<ContactLog>();
+    s.run(0.5f);
+    EXPECT_EQ(plinthLog.enters, 0);
+    EXPECT_EQ(groundLog.enters, 0);
+
+    GameObject& ball = s.sphere("ball", {0, 3, 0}, 0.5f, 1.0f);
+    auto& ballLog = ball.addComponent<ContactLog>();
+    s.run(1.5f);
+    EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.03f) << "rests on the kinematic plinth";
+    EXPECT_EQ(plinthLog.enters, 1);
+    EXPECT_EQ(plinthLog.others, std::vector<std::string>{"ball"});
+    EXPECT_EQ(groundLog.enters, 0);
+    ASSERT_EQ(ballLog.enters, 1);
+    EXPECT_EQ(ballLog.last.collider, &*plinth.getComponent<BoxCollider>());
+    EXPECT_EQ(ballLog.last.rigidbody, &*plinth.getComponent<Rigidbody>());
+    ASSERT_FALSE(ballLog.last.contacts.empty());
+    EXPECT_GT(ballLog.last.contacts[0].normal.y, 0.9f) << "from the plinth towards the ball";
+    EXPECT_LT(plinthLog.last.contacts[0].normal.y, -0.9f);
+    EXPECT_GT(ballLog.last.relativeVelocity.y, 3.0f) << "seen from the falling ball, the plinth comes up at it";
+    EXPECT_GT(ballLog.last.impulse.y, 0.0f);
+
+    // Lifting the ball away ends the contact, once.
+    ball.transform().setPosition({0, 8, 0});
+    s.run(0.1f);
+    EXPECT_EQ(ballLog.exits, 1);
+    EXPECT_EQ(plinthLog.exits, 1);
+}
+
+TEST(PhysicsBodies, IgnoredPairPassesThrough)
+{
+    Scene s;
+    GameObject& ground = s.ground();
+    GameObject& ghost = s.sphere("ghost", {0, 2, 0}, 0.5f, 1.0f);
+    GameObject& solid = s.sphere("solid", {3, 2, 0}, 0.5f, 1.0f);
+    s.world.ignoreCollision(*ghost.getComponent<SphereCollider>(), *ground.getComponent<BoxCollider>());
+    s.run(2.0f);
+    EXPECT_LT(ghost.transform().position().y, -3.0f);
+    EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST(PhysicsTriggers, ReportEnterAndExitOnceEach)
+{
+    Scene s;
+    GameObject& zone = s.box("zone", {0, 2, 0}, glm::vec3(2.0f));
+    zone.getComponent<BoxCollider>()->setIsTrigger(true);
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    GameObject& ball = s.sphere("ball", {-5, 2, 0}, 0.5f, 1.0f);
+    auto& rb = *ball.getComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({5, 0, 0});
+    auto& ballLog = ball.addComponent<ContactLog>();
+    s.run(2.0f);
+    EXPECT_GT(ball.transform().position().x, 4.0f) << "a trigger does not stop anything";
+    EXPECT_EQ(zoneLog.triggerEnters, 1);
+    EXPECT_EQ(zoneLog.triggerExits, 1);
+    EXPECT_EQ(ballLog.triggerEnters, 1);
+    EXPECT_EQ(ballLog.triggerExits, 1);
+    EXPECT_EQ(zoneLog.enters + ballLog.enters, 0);
+}
+
+TEST(PhysicsTriggers, LeavingTheWorldEndsTheStayWithoutTouchingFreedMemory)
+{
+    Scene s;
+    GameObject& zone = s.box("zone", {0, 0, 0}, glm::vec3(4.0f));
+    zone.getComponent<BoxCollider>()->setIsTrigger(true);
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    auto floater = [&](const char* name) -> GameObject& {
+        GameObject& o = s.sphere(name, {0, 0, 0}, 0.5f, 1.0f);
+        o.getComponent<Rigidbody>()->setUseGravity(false);
+        return o;
+    };
+    GameObject& a = floater("a");
+    s.run(0.1f);
+    ASSERT_EQ(zoneLog.triggerEnters, 1);
+    a.getComponent<SphereCollider>()->setEnabled(false);
+    s.run(0.1f);
+    EXPECT_EQ(zoneLog.exitedFrom, std::vector<std::string>{"a"}) << "a disabled collider leaves";
+    a.getComponent<SphereCollider>()->setEnabled(true);
+    s.run(0.1f);
+    EXPECT_EQ(zoneLog.triggerEnters, 2);
+
+    // A handler destroys what enters; its stay ends without an exit and without a crash.
+    zoneLog.destroyOnTrigger = true;
+    floater("b");
+    s.run(0.2f);
+    EXPECT_EQ(zoneLog.triggerEnters, 3);
+    EXPECT_FALSE(s.rt.find("b"));
+    EXPECT_EQ(zoneLog.exitedFrom, std::vector<std::string>{"a"});
+    s.rt.destroy(a);
+    s.run(0.2f);
+    EXPECT_EQ(zoneLog.triggerExits, 1);
+}
+
+TEST(PhysicsQueries, RayHitsTheFirstColliderAndIgnoresTriggers)
+{
+    Scene s;
+    s.box("veil", {2, 0, 0}, glm::vec3(1.0f)).getComponent<BoxCollider>()->setIsTrigger(true);
+    GameObject& first = s.box("first", {5, 0, 0}, glm::vec3(1.0f));
+    GameObject& second = s.box("second", {8, 0, 0}, glm::vec3(1.0f));
+    Physics physics(s.rt);
+
+    auto hit = physics.raycast({0, 0, 0}, {2, 0, 0}, 100.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, &first);
+    EXPECT_EQ(hit->collider, &*first.getComponent<BoxCollider>());
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-3f);
+
+    auto veil = physics.raycast({0, 0, 0}, {1, 0, 0}, 100.0f, kAllLayers, QueryTriggers::Collide);
+    ASSERT_TRUE(veil);
+    EXPECT_EQ(veil->gameObject->name(), "veil");
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {1, 0, 0}, 4.0f)) << "short of the first";
+
+    second.setLayer(2);
+    first.setLayer(1);
+    auto masked = physics.raycast({0, 0, 0}, {1, 0, 0}, 100.0f, layerBit(2));
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->gameObject, &second);
+
+    auto all = physics.raycastAll({0, 0, 0}, {1, 0, 0}, 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject, &first);
+    EXPECT_EQ(all[1].gameObject, &second);
+    EXPECT_NEAR(all[1].distance, 7.5f, 1e-3f);
+}
+
+TEST(PhysicsQueries, OverlapSphereFindsExactlyTheShapesInside)
+{
+    Scene s;
+    // Unit query sphere at the origin.
+    s.box("faceInside", {1.4f, 0, 0}, glm::vec3(1.0f));                     // near face at 0.9
+    s.sphere("ballCornerOutside", {0.9f, 0.9f, 0.9f}, 0.3f);               // bounds overlap, shape 1.26 away
+    s.box("boxCornerOutside", {1.3f, 1.3f, 0}, glm::vec3(1.0f));           // nearest corner 1.13 away
+    GameObject& turned = s.box("turnedOutside", {1.3f, -1.3f, 0}, glm::vec3(1.0f)); // turned, corner still away
+    turned.transform().setEulerAngles({0, 0, 10});
+    GameObject& cap = s.rt.createObject("capsuleInside");
+    cap.transform().setPosition({0, 0, 1.2f});
+    cap.addComponent<CapsuleCollider>(0.3f, 3.0f, 0);                      // along x, 0.9 away
+    s.sphere("far", {5, 0, 0}, 1.0f);
+    s.box("zone", {0, 0, -1.2f}, glm::vec3(1.0f)).getComponent<BoxCollider>()->setIsTrigger(true);
+    s.box("hidden", {0, -1.2f, 0}, glm::vec3(1.0f)).setLayer(5);
+    GameObject& moving = s.sphere("movingInside", {-1.2f, 0, 0}, 0.5f, 1.0f);
+    moving.getComponent<Rigidbody>()->setUseGravity(false);
+
+    Physics physics(s.rt);
+    auto names = [](const std::vector<Collider*>& found) {
+        std::vector<std::string> out;
+        for (Collider* c : found)
+            out.push_back(c->gameObject().name());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.0f, ~layerBit(5))),
+              (std::vector<std::string>{"capsuleInside", "faceInside", "movingInside"}));
+    EXPECT_EQ(names(physics.overlapSphere({0, 0, 0}, 1.0f, kAllLayers, QueryTriggers::Collide)),
+              (std::vector<std::string>{"capsuleInside", "faceInside", "hidden", "movingInside", "zone"}));
+    Collider* two[2] = {};
+    EXPECT_EQ(physics.overlapSphere({0, 0, 0}, 1.0f, std::span<Collider*>(two), kAllLayers), 2u);
+}
+
+TEST(PhysicsQueries, MeshColliderIsHitAndOverlapped)
+{
+    Scene s;
+    GameObject& floor = s.rt.createObject("floor");
+    floor.addComponent<MeshCollider>(std::vector<glm::vec3>{{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                                     std::vector<uint32_t>{0, 2, 1, 0, 3, 2});
+    Physics physics(s.rt);
+    auto hit = physics.raycast({1, 3, 1}, {0, -1, 0}, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 3.0f, 1e-3f);
+    EXPECT_EQ(physics.overlapSphere({0, 0.9f, 0}, 1.0f).size(), 1u);
+    EXPECT_EQ(physics.overlapSphere({0, 1.1f, 0}, 1.0f).size(), 0u);
+    GameObject& ball = s.sphere("ball", {0, 3, 0}, 0.5f, 1.0f);
+    s.run(3.0f);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+}
+
+namespace {
+
+class Walker : public Behaviour<Walker> {
+public:
+    static constexpr std::string_view className = "Walker";
+    explicit Walker(glm::vec3 speed) : speed(speed) {}
+    void FixedUpdate() override { getComponent<CharacterController>()->simpleMove(speed); }
+    glm::vec3 speed;
+};
+
+} // namespace
+
+TEST(PhysicsCharacter, SimpleMoveWalksOnTheGroundWithoutFallingThrough)
+{
+    Scene s;
+    s.ground();
+    GameObject& hero = s.rt.createObject("hero");
+    hero.transform().setPosition({0, 3, 0});
+    auto& cc = hero.addComponent<CharacterController>(0.5f, 2.0f, glm::vec3(0, 1, 0));
+    hero.addComponent<Walker>(glm::vec3(0, 0, 2));
+    s.run(3.0f);
+    EXPECT_NEAR(hero.transform().position().y, 0.0f, 0.01f) << "feet on the ground";
+    EXPECT_TRUE(cc.isGrounded());
+    EXPECT_GT(hero.transform().position().z, 4.0f);
+    EXPECT_NEAR(cc.velocity().z, 2.0f, 0.05f);
+    // Seen by queries as a capsule.
+    auto hit = Physics(s.rt).raycast({0, 1, 10}, {0, 0, -1}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &cc);
+}
+
+TEST(PhysicsCharacter, SlidesAlongAWallItWalksInto)
+{
+    Scene s;
+    s.ground();
+    s.box("wall", {2.05f, 1, 0}, {0.1f, 2, 40}); // face at x = 2
+    GameObject& hero = s.rt.createObject("hero");
+    hero.transform().setPosition({0, 1.01f, 0});
+    auto& cc = hero.addComponent<CharacterController>(0.5f, 2.0f);
+    uint32_t seen = 0;
+    for (int i = 0; i < 60; ++i)
+        seen |= cc.move(glm::vec3(0.1f, -0.01f, 0.1f));
+    glm::vec3 p = hero.transform().position();
+    EXPECT_LE(p.x, 1.5f + 0.01f) << "stopped by the wall";
+    EXPECT_GT(p.x, 1.45f) << "pressed against it";
+    EXPECT_GT(p.z, 5.5f) << "slid along it";
+    EXPECT_NEAR(p.y, 1.0f, 0.01f);
+    EXPECT_TRUE(seen & kCollidedSides);
+    EXPECT_TRUE(seen & kCollidedBelow);
+}
+
+TEST(PhysicsCharacter, PushesALooseBox)
+{
+    Scene s;
+    s.ground();
+    GameObject& crate = s.box("crate", {0, 0.5f, 2}, glm::vec3(1.0f), 1.0f);
+    GameObject& hero = s.rt.createObject("hero");
+    hero.transform().setPosition({0, 1.0f, 0});
+    hero.addComponent<CharacterController>(0.4f, 1.8f, glm::vec3(0, -0.05f, 0));
+    hero.addComponent<Walker>(glm::vec3(0, 0, 3));
+    s.run(2.0f);
+    EXPECT_GT(crate.transform().position().z, 2.5f);
+    EXPECT_LT(hero.transform().position().z, crate.transform().position().z);
+}
+
+namespace {
+
+std::vector<glm::vec3> pileAfter(int steps)
+{
+    Scene s;
+    s.ground();
+    Random& random = s.rt.random();
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& b = s.box("b", {random.range(-2.0f, 2.0f), random.range(1.0f, 8.0f), random.range(-2.0f, 2.0f)},
+                              glm::vec3(1.0f), 1.0f);
+        b.transform().setEulerAngles({random.range(0.0f, 360.0f), random.range(0.0f, 360.0f), 0});
+        boxes.push_back(&b);
+    }
+    for (int i = 0; i < steps; ++i)
+        s.rt.frame(kStep);
+    std::vector<glm::vec3> out;
+    for (GameObject* b : boxes)
+        out.push_back(b->transform().position());
+    return out;
+}
+
+} // namespace
+
+TEST(PhysicsDeterminism, SameSceneTwiceGivesBitIdenticalPositions)
+{
+    auto a = pileAfter(200);
+    auto b = pileAfter(200);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)), 0);
+    EXPECT_NE(a[0], a[1]);
+}

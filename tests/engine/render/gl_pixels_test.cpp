@@ -1,0 +1,199 @@
+// Real pixels from the OpenGL backend offscreen: scene colour, interface fill, hidden panels, texts, OnGUI textures.
+#include <gtest/gtest.h>
+
+#include "app/window/WindowMode.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Widgets.h"
+#include "tests/engine/runtime/Trace.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 640, kH = 360; // half the reference size: the interface is drawn at scale 0.5
+
+OffscreenGl* sharedContext()
+{
+    static std::unique_ptr<OffscreenGl> gl = OffscreenGl::create();
+    return gl.get();
+}
+
+class Overlay : public Behaviour<Overlay> {
+public:
+    static constexpr std::string_view className = "Overlay";
+    void OnGUI() override { gui::drawTexture({600, 20, 30, 30}, tex); }
+    TextureRef tex = Texture::solid({0, 0, 1, 1});
+};
+
+struct Picture {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    glm::ivec3 at(int x, int y) const
+    {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+class GlPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sharedContext() || !sharedContext()->makeCurrent())
+            GTEST_SKIP() << "no OpenGL context can be created here";
+        std::string error;
+        auto backend = GlBackend::create(true, &error);
+        ASSERT_TRUE(backend) << error;
+        auto& rs = rt.service<RenderService>();
+        rs.setScreenSize({kW, kH});
+        rs.attachBackend(std::move(backend));
+        rt.service<UiSystem>().setScreenSize({kW, kH});
+
+        auto& cam = rt.createObject("Camera");
+        cam.addComponent<Camera>();
+        auto& sun = rt.createObject("Sun");
+        sun.transform().setEulerAngles({50, 30, 0});
+        sun.addComponent<Light>();
+
+        canvas = &rt.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        // A 400x40 bar along the bottom-left of the reference canvas: 200x20 pixels at (20, 320) here.
+        bar = &rt.createObject("HealthBar", canvas);
+        auto& r = bar->addComponent<UiRect>();
+        r.place({0, 0}, {0, 0}, {40, 40}, {400, 40});
+        r.pivot = {0, 0};
+        r.color = {0, 1, 0, 1};
+        health = &bar->addComponent<Image>();
+        health->filled = true;
+    }
+    Picture frame()
+    {
+        rt.frame(1.0f / 60.0f);
+        auto& rs = rt.service<RenderService>();
+        rs.present();
+        Picture p;
+        EXPECT_TRUE(rs.backend()->readPixels(p.px, p.w, p.h));
+        return p;
+    }
+    Runtime rt{testing_support::quietOptions()};
+    GameObject* canvas = nullptr;
+    GameObject* bar = nullptr;
+    Image* health = nullptr;
+};
+
+bool green(glm::ivec3 c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+
+} // namespace
+
+TEST_F(GlPixels, RedBoxInFrontColoursTheCentre)
+{
+    Picture empty = frame();
+    glm::ivec3 sky = empty.at(kW / 2, kH / 2);
+    EXPECT_GT(sky.b, sky.r) << "the sky is bluish";
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 5});
+    box.addComponent<MeshRenderer>(Mesh::box(), Material::make({1, 0, 0, 1}));
+    Picture p = frame();
+    glm::ivec3 c = p.at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 60);
+    EXPECT_GT(c.r, 3 * std::max(c.g, c.b)) << c.r << "," << c.g << "," << c.b;
+    glm::ivec3 corner = p.at(5, 5);
+    EXPECT_EQ(corner, empty.at(5, 5)) << "the box covers only the middle";
+}
+
+TEST_F(GlPixels, HealthBarWidthFollowsFillAmount)
+{
+    int row = kH - 20 - 10; // through the middle of the bar
+    for (float fill : {0.25f, 0.75f, 1.0f}) {
+        health->setFillAmount(fill);
+        Picture p = frame();
+        int x = 0;
+        while (x < kW && !green(p.at(x, row)))
+            ++x;
+        int start = x, run = 0;
+        while (x < kW && green(p.at(x, row))) {
+            ++x;
+            ++run;
+        }
+        EXPECT_NEAR(start, 20, 1) << fill;
+        EXPECT_NEAR(run, 200 * fill, 2) << fill;
+    }
+}
+
+TEST_F(GlPixels, HiddenPanelIsNotDrawnAndShowingItDrawsIt)
+{
+    auto& panel = rt.createObject("Panel", canvas);
+    panel.addComponent<UiRect>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    panel.getComponent<UiRect>()->color = {1, 0, 1, 1};
+    panel.addComponent<Image>();
+    auto magenta = [](glm::ivec3 c) { return c.r > 200 && c.b > 200 && c.g < 60; };
+    panel.setActive(false);
+    EXPECT_FALSE(magenta(frame().at(kW / 2, kH / 2)));
+    panel.setActive(true);
+    EXPECT_TRUE(magenta(frame().at(kW / 2, kH / 2)));
+}
+
+TEST_F(GlPixels, ChineseTextAndOnGuiTextureReachThePicture)
+{
+    auto& label = rt.createObject("Label", canvas);
+    auto& r = label.addComponent<UiRect>();
+    r.place({0.5f, 1}, {0.5f, 1}, {0, -100}, {600, 120});
+    r.color = {1, 1, 1, 1};
+    auto& t = label.addComponent<Text>();
+    t.fontSize = 64;
+    t.setText("摧毁目标 Level 3");
+    rt.createObject("Overlay").addComponent<Overlay>();
+    Picture p = frame();
+    // The label spans y 20..80 (pixels) around x 170..470; count bright text pixels there.
+    int bright = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 170; x < 470; ++x)
+            if (glm::ivec3 c = p.at(x, y); c.r > 220 && c.g > 220 && c.b > 220)
+                ++bright;
+    EXPECT_GT(bright, 300) << "the glyphs show";
+    glm::ivec3 blue = p.at(615, 35); // inside the OnGUI square at (600..630, 20..50)
+    EXPECT_GT(blue.b, 200);
+    EXPECT_LT(blue.r, 40);
+    if (const char* keep = std::getenv("COLOSSUS_KEEP_PICTURES"))
+        Texture::writePng(std::string(keep) + "/text_and_gui.png", p.w, p.h, p.px.data());
+}
+
+TEST_F(GlPixels, ScreenshotWritesThePicture)
+{
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 5});
+    box.addComponent<MeshRenderer>(Mesh::box(), Material::make({1, 0, 0, 1}));
+    rt.frame(1.0f / 60.0f);
+    std::string file = ::testing::TempDir() + "/shot.png";
+    ASSERT_TRUE(app::renderScreenshot(rt, file, kW, kH));
+    auto shot = Texture::fromPng(file);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, kW);
+    glm::vec4 c = shot->pixel(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 3 * std::max(c.g, c.b));
+}
+
+TEST(WindowMode, WithoutADisplayItSaysSoOnceAndReturns)
+{
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* s = std::getenv(v))
+            saved.emplace_back(v, s);
+        unsetenv(v);
+    }
+    Runtime rt(testing_support::quietOptions());
+    ::testing::internal::CaptureStderr();
+    int rc = app::runWindow(rt, app::WindowOptions{});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (auto& [k, v] : saved)
+        setenv(k.c_str(), v.c_str(), 1);
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("colossus --headless"), std::string::npos) << err;
+    EXPECT_EQ(rt.time().frameCount(), 0u);
+}

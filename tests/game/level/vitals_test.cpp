@@ -1,0 +1,206 @@
+// The vital bars: loss checks, regeneration in game time, revive, scene reset, remaining targets.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "game/core/FlagRegistry.h"
+#include "game/core/StaticClass.h"
+#include "game/level/HealthStaminaHandler.h"
+#include "game/level/StatsHandler.h"
+#include "tests/game/GameFixture.h"
+
+using game::StaticClass;
+using testing_support::GameFixture;
+
+namespace {
+
+struct Vitals : GameFixture {
+    explicit Vitals(std::string host = "record") : GameFixture(std::move(host))
+    {
+        playLevel(1);
+        click("ObjectiveOK");
+        frame();
+    }
+    game::HealthStaminaHandler& handler() { return *object("HealthHandler").getComponent<game::HealthStaminaHandler>(); }
+    engine::Image& pick(const std::string& name)
+    {
+        auto& h = handler();
+        if (name == "HealthBar")
+            return *h.HealthBar;
+        if (name == "StaminaBar")
+            return *h.StaminaBar;
+        if (name == "ExpBar")
+            return *h.ExpBar;
+        return *h.Stars;
+    }
+};
+
+} // namespace
+
+TEST(Vitals, AnEmptyBarStopsTimeShowsTheLosePanelAndRegenerationStops)
+{
+    Vitals f;
+    f.pick("StaminaBar").setFillAmount(0.5f);
+    f.pick("HealthBar").setFillAmount(0.0f);
+    f.frame();
+    EXPECT_EQ(f.timeScale(), 0.0f);
+    EXPECT_TRUE(f.shown("Canvas/GameOverPanel"));
+    EXPECT_TRUE(f.handler().healthCalled);
+    // The frame that stopped time had already run for a 60th of a second.
+    float stamina = f.pick("StaminaBar").fillAmount();
+    float health = f.pick("HealthBar").fillAmount();
+    EXPECT_NEAR(health, 0.01f / 60.0f, 1e-6f);
+    f.frame(300);
+    EXPECT_EQ(f.pick("StaminaBar").fillAmount(), stamina);
+    EXPECT_EQ(f.pick("HealthBar").fillAmount(), health);
+}
+
+TEST(Vitals, TwoBarsEmptyInOneFrameSetBothFlagsAndShowOnePanel)
+{
+    Vitals f;
+    f.pick("HealthBar").setFillAmount(0.0f);
+    f.pick("StaminaBar").setFillAmount(0.0f);
+    f.frame(3);
+    EXPECT_TRUE(f.handler().healthCalled);
+    EXPECT_TRUE(f.handler().StaminaCalled);
+    EXPECT_FALSE(f.handler().ExpCalled);
+    EXPECT_EQ(f.logCount("成功或失败插屏"), 1u);
+    auto calls = f.hostCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "OnPanelCha"), 1);
+}
+
+TEST(Vitals, ReviveFillsHealthLeavesTimeStoppedAndDoesNotEndTheLevelTwice)
+{
+    Vitals f;
+    f.pick("HealthBar").setFillAmount(0.0f);
+    f.frame();
+    f.click("YesAddhealth");
+    EXPECT_EQ(f.logCount("回复血量"), 1u);
+    EXPECT_EQ(f.hostCalls().back(), "HealthRe");
+    ASSERT_TRUE(f.runtime().deliverHostCallback({"HealthHandler", "AddHealthMethod", std::nullopt}));
+    EXPECT_EQ(f.pick("HealthBar").fillAmount(), 1.0f);
+    EXPECT_EQ(f.timeScale(), 0.0f);
+    EXPECT_TRUE(f.shown("Canvas/GameOverPanel"));
+    f.click("Resume"); // the panel's own control goes back to play
+    EXPECT_EQ(f.timeScale(), 1.0f);
+    EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
+    f.pick("HealthBar").setFillAmount(0.0f);
+    f.frame(5);
+    EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
+    EXPECT_EQ(f.timeScale(), 1.0f);
+    f.runtime().deliverHostCallback({"HealthHandler", "NoAddhealth", std::nullopt});
+}
+
+TEST(Vitals, ReviveWithoutAHostLeavesTheLosePanel)
+{
+    Vitals f("none");
+    f.pick("ExpBar").setFillAmount(0.0f);
+    f.frame();
+    f.click("YesAddhealth");
+    EXPECT_EQ(f.logCount("回复血量"), 1u);
+    EXPECT_TRUE(f.shown("Canvas/GameOverPanel"));
+    EXPECT_EQ(f.runtime().log().lines().back().level, engine::LogLevel::Error);
+}
+
+TEST(Vitals, BarsRegenerateAndStarsDecayByGameTime)
+{
+    Vitals f;
+    for (const char* name : {"HealthBar", "StaminaBar", "ExpBar"})
+        f.pick(name).setFillAmount(0.5f);
+    f.pick("Stars").setFillAmount(0.5f);
+    f.frame(600); // ten seconds
+    for (const char* name : {"HealthBar", "StaminaBar", "ExpBar"})
+        EXPECT_NEAR(f.pick(name).fillAmount(), 0.6f, 1e-3f) << name;
+    EXPECT_NEAR(f.pick("Stars").fillAmount(), 0.4f, 1e-3f);
+    f.pick("HealthBar").setFillAmount(0.9f);
+    f.pick("HealthBar").addFill(0.3f); // a pickup at 0.9
+    EXPECT_EQ(f.pick("HealthBar").fillAmount(), 1.0f);
+}
+
+namespace {
+bool testFlag = true;
+bool keptFlag = true;
+const bool registered = game::FlagRegistry::addField("TestOwner", "testFlag", testFlag, true) &&
+                        game::FlagRegistry::addField("TestOwner", "keptFlag", keptFlag, false);
+} // namespace
+
+TEST(Vitals, SceneResetFromTheVehicleForm)
+{
+    ASSERT_TRUE(registered);
+    Vitals f;
+    auto& h = f.handler();
+    f.object("Player").setActive(false);
+    f.object("PlayerCar").setActive(true);
+    f.object("Canvas/CarCanvas").setActive(true);
+    f.object("Canvas/RobotCanvas").setActive(false);
+    f.object("Player").transform().setPosition({100, 5, 100});
+    auto& walker = f.runtime().createObject("walker");
+    walker.setTag("Pedestrians");
+    auto& police = f.runtime().createObject("police");
+    police.setTag("PoliceCar");
+    f.runtime().createObject("group").setTag("EnemyRobots");
+    auto& ambient = *f.object("env").getComponent<engine::AudioSource>();
+    testFlag = keptFlag = true;
+    h.StaminaBar->setFillAmount(0.0f);
+    f.frame();
+    ASSERT_TRUE(h.StaminaCalled);
+    StaticClass::targetEnemies = 3;
+
+    f.click("ResetScene");
+    EXPECT_TRUE(f.shown("Player"));
+    EXPECT_FALSE(f.shown("PlayerCar"));
+    EXPECT_TRUE(f.shown("Canvas/RobotCanvas"));
+    EXPECT_FALSE(f.shown("Canvas/CarCanvas"));
+    EXPECT_NEAR(glm::distance(f.object("Player").transform().position(),
+                              f.object("Level1/playerPosition").transform().position()),
+                0.0f, 1e-4f);
+    EXPECT_FALSE(h.StaminaCalled);
+    EXPECT_EQ(h.StaminaBar->fillAmount(), 1.0f);
+    EXPECT_FALSE(walker.activeSelf());
+    EXPECT_FALSE(testFlag);
+    EXPECT_TRUE(keptFlag);
+    EXPECT_FALSE(ambient.mute);
+    auto& music = *f.object("MainCamera").getComponent<engine::AudioSource>();
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
+    EXPECT_EQ(StaticClass::targetEnemies, 3); // counters untouched
+    f.frame();
+    EXPECT_TRUE(f.runtime().findAllWithTag("Enemy").empty());
+    EXPECT_TRUE(f.runtime().findAllWithTag("PoliceCar").empty());
+    EXPECT_TRUE(f.runtime().findAllWithTag("EnemyRobots").empty());
+}
+
+TEST(Vitals, RemainingTargetsTextKeepsItsLastValueBelowZero)
+{
+    Vitals f;
+    StaticClass::targetPeople = 0;
+    StaticClass::targetEnemies = 2;
+    f.frame();
+    auto text = [&](const char* name) {
+        return f.object(std::string("Canvas/Hud/Targets/") + name).getComponent<engine::Text>()->text();
+    };
+    EXPECT_EQ(text("padestriansLeft"), "0");
+    EXPECT_EQ(text("robotsLeft"), "2");
+    StaticClass::targetPeople = -1;
+    StaticClass::targetEnemies = 1;
+    f.frame();
+    EXPECT_EQ(text("padestriansLeft"), "0");
+    EXPECT_EQ(text("robotsLeft"), "1");
+}
+
+TEST(Vitals, HintTextHidesFiveSecondsOfGameTimeAfterEachShowing)
+{
+    Vitals f;
+    auto& hint = f.runtime().createObject("hint");
+    hint.addComponent<game::hideHealthText>();
+    f.frame(299);
+    EXPECT_TRUE(hint.activeSelf());
+    f.runtime().time().setTimeScale(0.0f);
+    f.frame(600);
+    EXPECT_TRUE(hint.activeSelf());
+    f.runtime().time().setTimeScale(1.0f);
+    f.frame(2);
+    EXPECT_FALSE(hint.activeSelf());
+    hint.setActive(true);
+    f.frame(301);
+    EXPECT_FALSE(hint.activeSelf());
+}
