@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/automation/AutomationDriver.h"
+#include "app/automation/ScreenshotHook.h"
 #include "app/automation/Session.h"
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
@@ -51,8 +52,16 @@ int Game::runAutomation()
 {
     // A driver that goes away mid-session must not kill the game with a signal; the write fails instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
+    ScreenshotHook = [this](const std::string& file) -> std::string {
+        if (renderScreenshot(*runtime_, file, options_.width, options_.height))
+            return {};
+        return "could not render or write " + file + " (the reason is on standard error)";
+    };
     AutomationDriver driver(*runtime_);
-    return runSession(driver, stdin, stdout);
+    int code = runSession(driver, stdin, stdout);
+    ScreenshotHook = nullptr;
+    return code;
 }
 
 int Game::runWindow()

@@ -106,3 +106,41 @@ TEST(Scenario, GarbageIsAnsweredAndEndOfInputEndsTheGameCleanly)
     EXPECT_EQ(game.restOfOutput(), "");
     EXPECT_EQ(game.waitExit(), 0);
 }
+
+TEST(Scenario, ScreenshotWritesAPngOfTheCurrentFrameAtTheChosenSize)
+{
+    GameProcess game({"--width", "320", "--height", "180"});
+    game.ok(R"({"op":"load","scene":"GamePlay"})");
+    const std::string file = (game.dataDir() / "objective.png").string();
+    json r = game.request(R"({"op":"screenshot","file":")" + file + "\"}");
+    if (!r.value("ok", false))
+        GTEST_SKIP() << "no offscreen rendering here: " << r.dump();
+    EXPECT_EQ(r["file"], file);
+    std::ifstream in(file, std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 320u); // the header chunk's width and height
+    EXPECT_EQ(be32(20), 180u);
+    EXPECT_EQ(game.ok(R"({"op":"state"})")["frame"], 1); // taking it ran no frame
+
+    json bad = game.request(R"({"op":"screenshot","file":"/nonexistent-dir/x.png"})");
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_NE(bad.value("error", std::string()).find("could not render or write"), std::string::npos);
+}
+
+TEST(Scenario, DamageSentOverTheProtocolKillsTheLevelsEnemies)
+{
+    GameProcess game;
+    game.ok(R"({"op":"load","scene":"GamePlay"})");
+    game.ok(R"({"op":"click","button":"ObjectiveOK"})");
+    const size_t enemies = game.ok(R"({"op":"find","tag":"Enemy"})")["objects"].size();
+    ASSERT_EQ(enemies, content::levelTable()[0].enemies.size());
+    EXPECT_EQ(game.ok(R"({"op":"send","tag":"Enemy","message":"ApplyDamage","damage":100000})")["count"], enemies);
+    game.ok(R"({"op":"step","frames":5})");
+    EXPECT_EQ(game.ok(R"({"op":"state"})")["static"]["targetEnemies"], 0);
+}
