@@ -12,6 +12,7 @@
 #include "content/hero/HeroModels.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/VirtualControls.h"
 #include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -100,8 +101,27 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     ui::text(rt, "PadestriansLabel", targets, ui::centered({110, 40}, {125, 0}), "行人", 24.0f);
     stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 40}, {200, 0}), "0", 30.0f);
 
+    // On-screen controls as on a phone: a stick for walking and buttons for the moves.
     GameObject& robotCanvas = rt.createObject("RobotCanvas", &canvas);
     robotCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& stick = rt.createObject("Joystick", &robotCanvas);
+    stick.addComponent<engine::UiRect>().place({0, 0}, {0, 0}, {170, 170}, {220, 220});
+    stick.addComponent<engine::VirtualJoystick>();
+    const struct {
+        const char* button;
+        const char* label;
+        glm::vec2 offset;
+    } moves[] = {{"Jump", "跳", {-110, 110}}, {"Punch", "拳", {-240, 90}}, {"Kick", "踢", {-110, 240}},
+                 {"Fire", "火", {-250, 220}}, {"Sprint", "冲", {-370, 90}}, {"Transform", "变", {-110, 370}}};
+    for (const auto& m : moves) {
+        GameObject& b = rt.createObject(std::string(m.button) + "Button", &robotCanvas);
+        auto& r = b.addComponent<engine::UiRect>();
+        r.place({1, 0}, {1, 0}, m.offset, {104, 104});
+        r.color = {0.9f, 0.5f, 0.15f, 0.75f};
+        b.addComponent<engine::Image>();
+        b.addComponent<engine::VirtualButton>(m.button);
+        ui::text(rt, "Label", b, ui::stretch(), m.label, 34.0f);
+    }
     GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
     carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     carCanvas.setActive(false);
