@@ -91,6 +91,10 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
         &ui::bar(rt, "StaminaBar", hud, ui::at({0, 1}, {180, -60}, {320, 22}), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
     vitals.ExpBar = &ui::bar(rt, "ExpBar", hud, ui::at({0, 1}, {180, -90}, {320, 22}), {0.15f, 0.55f, 0.95f, 1}, 1.0f);
     vitals.Stars = &ui::bar(rt, "Stars", hud, ui::at({0, 1}, {180, -120}, {320, 22}), {0.7f, 0.3f, 0.95f, 1}, 0.0f);
+    const char* labels[][2] = {{"HealthLabel", "生命 HP"}, {"StaminaLabel", "体力 Stamina"}, {"ExpLabel", "能量 Energy"},
+                               {"StarsLabel", "星 Stars"}};
+    for (int i = 0; i < 4; ++i)
+        ui::text(rt, labels[i][0], hud, ui::at({0, 1}, {180, -30.0f - 30.0f * i}, {320, 22}), labels[i][1], 17.0f);
 
     GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -34}, {560, 52}), {0, 0, 0, 0.45f});
     auto& stats = targets.addComponent<game::StatsHandler>();
