@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/Object.h"
+
 namespace engine {
 
 class GameObject;
@@ -16,6 +18,14 @@ struct Prefab {
 };
 
 using PrefabRef = std::shared_ptr<const Prefab>;
+
+// The template a field holds; an unset one is a missing object like any other.
+inline const Prefab& require(const PrefabRef& prefab, const char* field)
+{
+    if (!prefab)
+        throw MissingObject(std::string("template ") + field + " is not set");
+    return *prefab;
+}
 
 inline PrefabRef makePrefab(std::string name, std::function<void(GameObject&)> build)
 {
