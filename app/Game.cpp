@@ -6,6 +6,8 @@
 
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
+#include "engine/audio/AudioService.h"
+#include "engine/render/RenderService.h"
 #include "game/core/StaticClass.h"
 
 namespace app {
@@ -17,7 +19,11 @@ Game::Game(const Options& options) : options_(options)
     ro.dataDir = options.dataDir;
     ro.host = options.host;
     ro.echoLog = true;
+    // Headless runs never touch a sound device; the window opens one, or falls back to silence.
+    engine::AudioService::setHeadless(options.headless);
     runtime_ = std::make_unique<engine::Runtime>(ro);
+    runtime_->service<engine::AudioService>();
+    runtime_->service<engine::RenderService>(); // visibility works headless too
 }
 
 bool Game::start(std::string& error)

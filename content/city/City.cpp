@@ -5,6 +5,8 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 
@@ -41,6 +43,11 @@ GameObject& buildCity(engine::Runtime& rt)
     const float size = kExtent * 2.0f + kPitch;
     GameObject& ground = rt.createObject("Ground", &city);
     ground.addComponent<engine::MeshRenderer>(engine::Mesh::plane(size, size, 1, 1), art::asphalt());
+    // The physical ground is a thick slab whose top is the street surface.
+    GameObject& slab = rt.createObject("GroundCollider", &city);
+    slab.transform().setPosition({0, -1.0f, 0});
+    slab.addComponent<engine::BoxCollider>(glm::vec3(size, 2.0f, size));
+    slab.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(size, 2.0f, size), true);
 
     // Dashed centre lines along every street.
     GameObject& markings = rt.createObject("RoadMarkings", &city);
@@ -59,10 +66,13 @@ GameObject& buildCity(engine::Runtime& rt)
             glm::vec3 c((i + 0.5f) * kPitch, 0.0f, (j + 0.5f) * kPitch);
             solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk());
             for (int q = 0; q < 4; ++q) {
-                float h = rng.range(10.0f, 46.0f);
+                float h = rng.range(8.0f, 32.0f);
                 glm::vec3 offset((q % 2 ? 0.25f : -0.25f) * block, h * 0.5f + 0.2f, (q / 2 ? 0.25f : -0.25f) * block);
-                float w = block * 0.5f - rng.range(1.5f, 3.0f);
-                solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rng.range(0, 4)));
+                float w = block * 0.5f - rng.range(0.8f, 2.0f);
+                GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rng.range(0, 4)));
+                // Colliders and obstacles are in the building's unit space: its scale sizes them.
+                b.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
+                b.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(1.0f), false);
             }
         }
     return city;

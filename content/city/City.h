@@ -12,7 +12,7 @@ namespace content::city {
 
 // Streets run along x = k * kPitch and z = k * kPitch, kStreetWidth wide, for |k| <= kHalfBlocks.
 inline constexpr float kPitch = 40.0f;
-inline constexpr float kStreetWidth = 12.0f;
+inline constexpr float kStreetWidth = 20.0f;
 inline constexpr int kHalfBlocks = 5;
 inline constexpr float kExtent = kPitch * kHalfBlocks; // the city spans -kExtent..kExtent
 

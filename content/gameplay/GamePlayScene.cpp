@@ -4,6 +4,10 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/gameplay/Structures.h"
+#include "content/art/Effects.h"
+#include "game/combat/DamageManager.h"
+#include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
 #include "content/hero/HeroModels.h"
 #include "engine/render/Camera.h"
@@ -64,6 +68,7 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
             handler.enemies.push_back(enemyTemplate(data.enemies[e].kind));
             handler.spawnPoints.emplace_back(&spawn);
         }
+        buildLevelStreet(rt, group, data.start, data.startEuler.y, data.targetDestroy);
         group.setActive(false);
         master.levels.emplace_back(&group);
         master.objectiveStatements.push_back(data.objective);
@@ -116,6 +121,20 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
         .callWith(menu, "OnButton", "MainMenu");
     lose.setActive(false);
+
+    // The helicopter form fails the level when it is shot down.
+    GameObject& levelFail = ui::panel(rt, "levelFail", canvas, ui::centered({760, 400}));
+    levelFail.addComponent<game::OnPanel>();
+    ui::text(rt, "Heading", levelFail, ui::at({0.5f, 0.82f}, {0, 0}, {700, 70}), "直升机被击落 / Shot Down", 44.0f);
+    ui::button(rt, "Restart", levelFail, ui::centered({300, 64}, {-170, -60}), "重玩 Restart")
+        .callWith(menu, "OnButton", "Restart");
+    ui::button(rt, "MainMenu", levelFail, ui::centered({300, 64}, {170, -60}), "主菜单 Menu")
+        .callWith(menu, "OnButton", "MainMenu");
+    levelFail.setActive(false);
+    auto& heliHp = hero.car.addComponent<game::DamageManager>();
+    heliHp.HP = 200;
+    heliHp.HitSound = {content::art::hitSound()};
+    hero.car.addComponent<game::PlayerDead>().levelFail = &levelFail;
 
     GameObject& camera = rt.createObject("MainCamera");
     camera.addComponent<engine::AudioSource>().loop = true;

@@ -12,7 +12,7 @@ namespace detail {
 namespace {
 int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
 {
-    if (!object.activeInHierarchy() || object.destroyPending())
+    if (!object.activeInHierarchy())
         return 0;
     auto& cache = object.dispatchCache();
     if (cache.message != message.id() || cache.argType != type || cache.version != object.componentsVersion()) {

@@ -20,7 +20,7 @@ inline int deliverOne(GameObject& object, Name message, TypeKey type, const void
     const auto& cache = object.dispatchCache();
     Component* target = cache.single;
     if (target && cache.message == message.id() && cache.argType == type &&
-        cache.version == object.componentsVersion() && object.activeInHierarchy() && !object.destroyPending() &&
+        cache.version == object.componentsVersion() && object.activeInHierarchy() &&
         !target->destroyed()) {
         auto thunk = cache.singleThunk;
         object.runtime().guarded(target, message, [&] { thunk(*target, arg); });

@@ -122,3 +122,6 @@ public:
 };
 
 } // namespace engine
+
+// Component::getComponent is defined with GameObject; every user of a component gets both.
+#include "engine/scene/GameObject.h"

@@ -14,10 +14,10 @@ public:
     static void reflect(engine::ClassInfo& info);
 
     engine::Ref<engine::GameObject> target;
-    float distance = 18.0f;
-    float height = 10.0f;
+    float distance = 22.0f;
+    float height = 13.0f;
     // Where on the target to look, above its feet.
-    float lookHeight = 4.0f;
+    float lookHeight = 5.0f;
     // 0: snap; otherwise how quickly (per second) the camera catches up, in real time so it still
     // settles while the game is paused.
     float smoothing = 6.0f;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Scenes.h"
+#include "engine/audio/AudioService.h"
+#include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/StaticClass.h"
@@ -21,7 +23,10 @@ public:
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.host = std::move(host);
+        engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
+        rt->service<engine::AudioService>();
+        rt->service<engine::RenderService>();
         content::registerScenes(*rt);
     }
     ~GameFixture() { game::StaticClass::reset(); }

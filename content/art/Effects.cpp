@@ -1,0 +1,81 @@
+// Effects made from particles and shaped parts; sounds synthesised.
+#include "content/art/Effects.h"
+
+#include "content/art/Art.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Runtime.h"
+
+namespace content::art {
+
+engine::ParticleSystem& explosionEffect(engine::Runtime& rt, engine::GameObject& parent, float size)
+{
+    auto& o = rt.createObject("Explosion", &parent);
+    auto& ps = o.addComponent<engine::ParticleSystem>();
+    ps.loop = false;
+    ps.duration = 0.6f;
+    ps.emissionRate = 120.0f;
+    ps.startLifetime = 1.2f;
+    ps.startSpeed = 9.0f * size;
+    ps.startSize = 2.5f * size;
+    ps.endSize = 3.0f;
+    ps.coneAngle = 180.0f;
+    ps.startColor = {1.0f, 0.55f, 0.15f, 0.95f};
+    return ps;
+}
+
+engine::ParticleSystem& fireEffect(engine::Runtime& rt, engine::GameObject& parent)
+{
+    auto& o = rt.createObject("OnFire", &parent);
+    o.transform().setLocalPosition({0, 1.5f, 0});
+    auto& ps = o.addComponent<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.emissionRate = 30.0f;
+    ps.startLifetime = 1.0f;
+    ps.startSpeed = 3.0f;
+    ps.startSize = 1.2f;
+    ps.endSize = 0.3f;
+    ps.coneAngle = 15.0f;
+    ps.startColor = {1.0f, 0.45f, 0.1f, 0.9f};
+    return ps;
+}
+
+engine::PrefabRef wreckTemplate()
+{
+    static auto prefab = engine::makePrefab("Wreck", [](engine::GameObject& root) {
+        auto& rt = root.runtime();
+        auto& part = rt.createObject("Heap", &root);
+        part.transform().setLocalScale({1.6f, 0.8f, 1.4f});
+        part.addComponent<engine::MeshRenderer>(box(), color("Scorched", {0.15f, 0.14f, 0.13f, 1}));
+        root.addComponent<engine::BoxCollider>(glm::vec3(1.6f, 0.8f, 1.4f));
+        root.addComponent<engine::Rigidbody>(40.0f);
+        auto& smoke = rt.createObject("Smoke", &root);
+        auto& ps = smoke.addComponent<engine::ParticleSystem>();
+        ps.startColor = {0.3f, 0.3f, 0.32f, 0.7f};
+        ps.startSize = 1.5f;
+        ps.endSize = 3.0f;
+        ps.startSpeed = 2.0f;
+        ps.emissionRate = 12.0f;
+        ps.startLifetime = 2.5f;
+        explosionEffect(rt, root, 0.7f);
+        rt.destroy(root, 8.0f);
+    });
+    return prefab;
+}
+
+engine::AudioClipRef explosionSound()
+{
+    static auto clip = engine::ClipSynth::explosion("Explosion", 1.5f, 0.9f, 7);
+    return clip;
+}
+
+engine::AudioClipRef hitSound()
+{
+    static auto clip = engine::ClipSynth::noiseBurst("Hit", 0.15f, 0.5f);
+    return clip;
+}
+
+} // namespace content::art
