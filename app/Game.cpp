@@ -1,9 +1,13 @@
 // Game start-up shared by every mode.
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/automation/AutomationDriver.h"
+#include "app/automation/ScreenshotHook.h"
+#include "app/automation/Session.h"
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
@@ -46,8 +50,18 @@ bool Game::start(std::string& error)
 
 int Game::runAutomation()
 {
-    std::fputs("colossus: automation mode is not built yet\n", stderr);
-    return 2;
+    // A driver that goes away mid-session must not kill the game with a signal; the write fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
+    ScreenshotHook = [this](const std::string& file) -> std::string {
+        if (renderScreenshot(*runtime_, file, options_.width, options_.height))
+            return {};
+        return "could not render or write " + file + " (the reason is on standard error)";
+    };
+    AutomationDriver driver(*runtime_);
+    int code = runSession(driver, stdin, stdout);
+    ScreenshotHook = nullptr;
+    return code;
 }
 
 int Game::runWindow()

@@ -13,6 +13,7 @@
 #include "content/hero/HeroModels.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/VirtualControls.h"
 #include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -91,6 +92,10 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
         &ui::bar(rt, "StaminaBar", hud, ui::at({0, 1}, {180, -60}, {320, 22}), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
     vitals.ExpBar = &ui::bar(rt, "ExpBar", hud, ui::at({0, 1}, {180, -90}, {320, 22}), {0.15f, 0.55f, 0.95f, 1}, 1.0f);
     vitals.Stars = &ui::bar(rt, "Stars", hud, ui::at({0, 1}, {180, -120}, {320, 22}), {0.7f, 0.3f, 0.95f, 1}, 0.0f);
+    const char* labels[][2] = {{"HealthLabel", "生命 HP"}, {"StaminaLabel", "体力 Stamina"}, {"ExpLabel", "能量 Energy"},
+                               {"StarsLabel", "星 Stars"}};
+    for (int i = 0; i < 4; ++i)
+        ui::text(rt, labels[i][0], hud, ui::at({0, 1}, {180, -30.0f - 30.0f * i}, {320, 22}), labels[i][1], 17.0f);
 
     GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -34}, {560, 52}), {0, 0, 0, 0.45f});
     auto& stats = targets.addComponent<game::StatsHandler>();
@@ -101,8 +106,27 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     ui::text(rt, "PadestriansLabel", targets, ui::centered({110, 40}, {125, 0}), "行人", 24.0f);
     stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 40}, {200, 0}), "0", 30.0f);
 
+    // On-screen controls as on a phone: a stick for walking and buttons for the moves.
     GameObject& robotCanvas = rt.createObject("RobotCanvas", &canvas);
     robotCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject& stick = rt.createObject("Joystick", &robotCanvas);
+    stick.addComponent<engine::UiRect>().place({0, 0}, {0, 0}, {170, 170}, {220, 220});
+    stick.addComponent<engine::VirtualJoystick>();
+    const struct {
+        const char* button;
+        const char* label;
+        glm::vec2 offset;
+    } moves[] = {{"Jump", "跳", {-110, 110}}, {"Punch", "拳", {-240, 90}}, {"Kick", "踢", {-110, 240}},
+                 {"Fire", "火", {-250, 220}}, {"Sprint", "冲", {-370, 90}}, {"Transform", "变", {-110, 370}}};
+    for (const auto& m : moves) {
+        GameObject& b = rt.createObject(std::string(m.button) + "Button", &robotCanvas);
+        auto& r = b.addComponent<engine::UiRect>();
+        r.place({1, 0}, {1, 0}, m.offset, {104, 104});
+        r.color = {0.9f, 0.5f, 0.15f, 0.75f};
+        b.addComponent<engine::Image>();
+        b.addComponent<engine::VirtualButton>(m.button);
+        ui::text(rt, "Label", b, ui::stretch(), m.label, 34.0f);
+    }
     GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
     carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     carCanvas.setActive(false);

@@ -6,10 +6,11 @@ namespace content {
 namespace {
 std::string objectiveText(int level, int enemies, int structures, int people)
 {
+    auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
     return "第" + std::to_string(level) + "关 / Level " + std::to_string(level) + "\n摧毁 " + std::to_string(enemies) +
-           " 个敌人, " + std::to_string(structures) + " 座建筑, 打倒 " + std::to_string(people) +
-           " 个行人\nDestroy " + std::to_string(enemies) + " enemies, wreck " + std::to_string(structures) +
-           " structures and take down " + std::to_string(people) + " pedestrians.";
+           " 个敌人, " + std::to_string(structures) + " 座建筑, 打倒 " + std::to_string(people) + " 个行人\nDestroy " +
+           count(enemies, "enemy", "enemies") + ", wreck " + count(structures, "structure", "structures") +
+           " and take down " + count(people, "pedestrian", "pedestrians") + ".";
 }
 
 LevelData level(int n, glm::vec3 start, float yaw, int enemies, int structures, int people,

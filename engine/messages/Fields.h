@@ -41,8 +41,12 @@ struct Codec<I> {
         int64_t n;
         if (auto* i = std::get_if<int64_t>(&in))
             n = *i;
-        else if (auto* d = std::get_if<double>(&in); d && std::floor(*d) == *d && std::isfinite(*d))
+        else if (auto* d = std::get_if<double>(&in); d && std::isfinite(*d) && std::floor(*d) == *d) {
+            // Range first: casting a double beyond int64 is undefined.
+            if (*d < static_cast<double>(std::numeric_limits<I>::min()) || *d > static_cast<double>(std::numeric_limits<I>::max()))
+                return "number out of range";
             n = static_cast<int64_t>(*d);
+        }
         else
             return "expected a whole number";
         if (n < static_cast<int64_t>(std::numeric_limits<I>::min()) || n > static_cast<int64_t>(std::numeric_limits<I>::max()))
@@ -59,8 +63,11 @@ struct Codec<D> {
     static FieldValue get(const D& v) { return static_cast<double>(v); }
     static std::string set(D& v, const FieldValue& in)
     {
-        if (auto* d = std::get_if<double>(&in); d && std::isfinite(*d))
+        if (auto* d = std::get_if<double>(&in); d && std::isfinite(*d)) {
+            if (std::fabs(*d) > static_cast<double>(std::numeric_limits<D>::max()))
+                return "number out of range";
             v = static_cast<D>(*d);
+        }
         else if (auto* i = std::get_if<int64_t>(&in))
             v = static_cast<D>(*i);
         else

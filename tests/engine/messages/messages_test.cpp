@@ -126,3 +126,39 @@ TEST(Messages, RepeatedMessagesFollowComponentsAddedAndRemoved)
     o.setActive(false);
     EXPECT_EQ(send(o, "Ping", Receiver::NotRequired), 0);
 }
+
+namespace {
+struct Holder : Behaviour<Holder> {
+    static constexpr std::string_view className = "FieldHolder";
+    static void reflect(ClassInfo& info) { info.field("n", &Holder::n).field("f", &Holder::f).field("b", &Holder::b); }
+    int32_t n = 7;
+    float f = 1.5f;
+    bool b = false;
+};
+} // namespace
+
+TEST(Fields, WritesCheckTypeAndRangeAndChangeNothingWhenRefused)
+{
+    Runtime rt(testing_support::quietOptions());
+    auto& h = rt.createObject("h").addComponent<Holder>();
+    const ClassInfo& info = h.info();
+    struct Case {
+        const char* field;
+        FieldValue value;
+        bool ok;
+    };
+    for (const Case& c : {Case{"n", int64_t{12}, true}, Case{"n", 3.0, true}, Case{"n", 3.5, false},
+                          Case{"n", 1e300, false}, Case{"n", int64_t{1} << 40, false}, Case{"n", std::string("x"), false},
+                          Case{"f", 2.25, true}, Case{"f", 1e300, false}, Case{"f", int64_t{4}, true},
+                          Case{"b", true, true}, Case{"b", int64_t{1}, false}}) {
+        int32_t n = h.n;
+        float f = h.f;
+        bool b = h.b;
+        std::string error = info.field(c.field)->set(h, c.value);
+        EXPECT_EQ(error.empty(), c.ok) << c.field << ": " << error;
+        if (!c.ok) {
+            EXPECT_TRUE(h.n == n && h.f == f && h.b == b) << c.field;
+        }
+    }
+    EXPECT_EQ(std::get<int64_t>(info.field("n")->get(h)), 3);
+}

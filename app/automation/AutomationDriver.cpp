@@ -1,0 +1,848 @@
+// The automation requests: parse, check every field first, then act and describe the result.
+#include "app/automation/AutomationDriver.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/ScreenshotHook.h"
+#include "app/automation/StaticFields.h"
+#include "engine/messages/Messages.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Widgets.h"
+#include "game/combat/DamagePackage.h"
+#include "game/core/FlagRegistry.h"
+#include "game/core/StoredKeys.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using engine::GameObject;
+
+// A request that cannot be done; its text is the reply's "error". Thrown before anything changed.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// User texts go into error replies shortened: a reply should not grow with a garbage request.
+std::string quote(std::string_view text)
+{
+    constexpr size_t kMax = 80;
+    if (text.size() <= kMax)
+        return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kMax)) + "...'";
+}
+
+std::string kindOf(const Json& v)
+{
+    switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "true/false";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return v.dump();
+    default: return "something else";
+    }
+}
+
+// A whole number from any JSON number that is one (3, 3.0), else nothing.
+std::optional<int64_t> wholeNumber(const Json& v)
+{
+    if (v.is_number_integer())
+        return v.get<int64_t>();
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e18)
+            return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> finiteNumber(const Json& v)
+{
+    if (!v.is_number())
+        return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// One request's fields, read with the checks and error texts every op shares.
+class Request {
+public:
+    Request(const Json& body, std::string op) : body_(body), op_(std::move(op)) {}
+
+    const std::string& op() const noexcept { return op_; }
+    bool has(const char* key) const { return body_.contains(key); }
+    const Json& raw(const char* key) const
+    {
+        if (!has(key))
+            throw Refused(op_ + ": \"" + key + "\" is missing");
+        return body_.at(key);
+    }
+
+    std::string text(const char* key) const
+    {
+        const Json& v = raw(key);
+        if (!v.is_string())
+            throw Refused(op_ + ": \"" + key + "\" must be a text, not " + kindOf(v));
+        return v.get<std::string>();
+    }
+    std::optional<std::string> optText(const char* key) const
+    {
+        return has(key) ? std::optional<std::string>(text(key)) : std::nullopt;
+    }
+    int64_t whole(const char* key, int64_t min, int64_t max) const
+    {
+        const Json& v = raw(key);
+        auto n = wholeNumber(v);
+        if (!n || *n < min || *n > max)
+            throw Refused(op_ + ": \"" + key + "\" must be a whole number from " + std::to_string(min) + " to " +
+                          std::to_string(max) + ", not " + kindOf(v));
+        return *n;
+    }
+    double number(const char* key) const
+    {
+        const Json& v = raw(key);
+        auto d = finiteNumber(v);
+        if (!d)
+            throw Refused(op_ + ": \"" + key + "\" must be a finite number, not " + kindOf(v));
+        return *d;
+    }
+    // A number that stays finite as a float.
+    float single(const char* key) const
+    {
+        double d = number(key);
+        if (std::fabs(d) > std::numeric_limits<float>::max())
+            throw Refused(op_ + ": \"" + key + "\" is beyond float range: " + kindOf(raw(key)));
+        return static_cast<float>(d);
+    }
+    bool boolean(const char* key) const
+    {
+        const Json& v = raw(key);
+        if (!v.is_boolean())
+            throw Refused(op_ + ": \"" + key + "\" must be true or false, not " + kindOf(v));
+        return v.get<bool>();
+    }
+    // Frame time in seconds: above 0, at most 1.
+    double dt() const
+    {
+        if (!has("dt"))
+            return AutomationDriver::kDefaultDt;
+        double d = number("dt");
+        if (!(d > 0.0 && d <= 1.0))
+            throw Refused(op_ + ": \"dt\" must be above 0 and at most 1 second, not " + kindOf(raw("dt")));
+        return d;
+    }
+    // Exactly one of these keys; returns its index.
+    size_t oneOf(std::initializer_list<const char*> keys) const
+    {
+        std::optional<size_t> found;
+        size_t i = 0;
+        std::string names;
+        for (const char* k : keys) {
+            names += (names.empty() ? "\"" : " or \"") + std::string(k) + "\"";
+            if (has(k)) {
+                if (found)
+                    throw Refused(op_ + ": give only one of " + names);
+                found = i;
+            }
+            ++i;
+        }
+        if (!found)
+            throw Refused(op_ + ": needs " + names);
+        return *found;
+    }
+
+private:
+    const Json& body_;
+    std::string op_;
+};
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject& byPath(engine::Runtime& rt, const std::string& op, const std::string& path)
+{
+    GameObject* o = path.empty() ? nullptr : rt.findPath(path);
+    if (!o)
+        throw Refused(op + ": no object at path " + quote(path));
+    return *o;
+}
+
+std::string pathList(const std::vector<GameObject*>& objects)
+{
+    std::string out;
+    for (size_t i = 0; i < objects.size() && i < 6; ++i)
+        out += (i ? ", " : "") + objects[i]->path();
+    if (objects.size() > 6)
+        out += ", ...";
+    return out;
+}
+
+// The one object of that name, hidden ones included.
+GameObject& byName(engine::Runtime& rt, const std::string& op, const std::string& name)
+{
+    std::vector<GameObject*> found;
+    for (const auto& o : rt.objects())
+        if (o->name() == name)
+            found.push_back(o.get());
+    if (found.empty())
+        throw Refused(op + ": no object named " + quote(name));
+    if (found.size() > 1)
+        throw Refused(op + ": " + std::to_string(found.size()) + " objects are named " + quote(name) + " (" +
+                      pathList(found) + "); give a \"path\"");
+    return *found.front();
+}
+
+// A control of type W found by object name among those a player could use now, or at a path.
+template <class W, class Usable>
+W& control(engine::Runtime& rt, const Request& req, const char* nameKey, const char* what, Usable usable)
+{
+    if (req.has("path")) {
+        GameObject& o = byPath(rt, req.op(), req.text("path"));
+        if (req.has(nameKey) && req.text(nameKey) != o.name())
+            throw Refused(req.op() + ": the object at " + quote(o.path()) + " is not named " +
+                          quote(req.text(nameKey)));
+        auto w = o.getComponent<W>();
+        if (!w)
+            throw Refused(req.op() + ": " + quote(o.path()) + " is not a " + what);
+        if (!usable(*w))
+            throw Refused(req.op() + ": the " + what + " at " + quote(o.path()) + " is hidden or not interactable");
+        return *w;
+    }
+    const std::string name = req.text(nameKey);
+    std::vector<W*> usableOnes;
+    size_t all = 0;
+    for (const auto& o : rt.objects()) {
+        if (o->name() != name)
+            continue;
+        for (W* w : o->getComponents<W>()) {
+            ++all;
+            if (usable(*w))
+                usableOnes.push_back(w);
+        }
+    }
+    if (usableOnes.size() == 1)
+        return *usableOnes.front();
+    if (usableOnes.empty())
+        throw Refused(req.op() + ": no active, interactable " + what + " named " + quote(name) +
+                      (all ? " (" + std::to_string(all) + " hidden or not interactable)" : std::string()));
+    std::vector<GameObject*> objects;
+    for (W* w : usableOnes)
+        objects.push_back(&w->gameObject());
+    throw Refused(req.op() + ": " + std::to_string(usableOnes.size()) + " active " + what + "s are named " +
+                  quote(name) + " (" + pathList(objects) + "); give a \"path\"");
+}
+
+engine::Component& componentOf(GameObject& o, const std::string& op, const std::string& className)
+{
+    std::string names;
+    for (const auto& c : o.components()) {
+        if (c->destroyed())
+            continue;
+        if (c->info().name() == className)
+            return *c;
+        names += (names.empty() ? "" : ", ") + c->info().name();
+    }
+    throw Refused(op + ": " + quote(o.path()) + " has no " + quote(className) + " component (it has: " +
+                  (names.empty() ? std::string("none") : names) + ")");
+}
+
+const engine::FieldInfo& fieldOf(const engine::Component& c, const std::string& op, const std::string& name)
+{
+    if (const engine::FieldInfo* f = c.info().field(name))
+        return *f;
+    std::string names;
+    for (const auto& f : c.info().fields())
+        names += (names.empty() ? "" : ", ") + f.name;
+    throw Refused(op + ": " + c.info().name() + " declares no inspectable field " + quote(name) +
+                  " (fields: " + (names.empty() ? std::string("none") : names) + ")");
+}
+
+Json vec3(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+Json linkJson(const engine::ObjectLink& l) { return l.object ? Json(l.object->path()) : Json(nullptr); }
+
+Json toJson(const engine::FieldValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, glm::vec3>)
+                return vec3(v);
+            else if constexpr (std::is_same_v<T, engine::ObjectLink>)
+                return linkJson(v);
+            else if constexpr (std::is_same_v<T, std::vector<engine::ObjectLink>>) {
+                Json out = Json::array();
+                for (const auto& l : v)
+                    out.push_back(linkJson(l));
+                return out;
+            } else if constexpr (std::is_same_v<T, double>)
+                return std::isfinite(v) ? Json(v) : Json(nullptr);
+            else
+                return v;
+        },
+        value);
+}
+
+engine::ObjectLink linkFrom(engine::Runtime& rt, const std::string& op, const Json& v)
+{
+    if (v.is_null())
+        return {};
+    if (!v.is_string())
+        throw Refused(op + ": an object reference is written as a path or null, not " + kindOf(v));
+    return {&byPath(rt, op, v.get<std::string>())};
+}
+
+// The JSON value as the field's codec expects it; the codec still has the last word.
+engine::FieldValue fromJson(engine::Runtime& rt, const std::string& op, const engine::FieldInfo& field, const Json& v)
+{
+    const std::string& type = field.type;
+    if (type == "object" || type == "component")
+        return linkFrom(rt, op, v);
+    if (type == "object list") {
+        if (!v.is_array())
+            throw Refused(op + ": " + field.name + " is written as a list of paths, not " + kindOf(v));
+        std::vector<engine::ObjectLink> links;
+        for (const auto& e : v)
+            links.push_back(linkFrom(rt, op, e));
+        return links;
+    }
+    if (type == "vector3") {
+        if (!v.is_array() || v.size() != 3)
+            throw Refused(op + ": " + field.name + " is written as [x, y, z], not " + kindOf(v));
+        glm::vec3 out;
+        for (int i = 0; i < 3; ++i) {
+            auto d = finiteNumber(v[static_cast<size_t>(i)]);
+            if (!d)
+                throw Refused(op + ": " + field.name + " needs three finite numbers");
+            out[i] = static_cast<float>(*d);
+        }
+        return out;
+    }
+    if (type == "text list") {
+        if (!v.is_array())
+            throw Refused(op + ": " + field.name + " is written as a list of texts, not " + kindOf(v));
+        std::vector<std::string> out;
+        for (const auto& e : v) {
+            if (!e.is_string())
+                throw Refused(op + ": " + field.name + " is written as a list of texts");
+            out.push_back(e.get<std::string>());
+        }
+        return out;
+    }
+    // Numbers are narrowed here, where out-of-range values can still be refused by name.
+    if (type == "int" && v.is_number()) {
+        auto n = wholeNumber(v);
+        if (!n)
+            throw Refused(op + ": " + field.name + " takes a whole number, not " + kindOf(v));
+        return *n;
+    }
+    if (type == "float" && v.is_number()) {
+        auto d = finiteNumber(v);
+        if (!d || std::fabs(*d) > std::numeric_limits<float>::max())
+            throw Refused(op + ": " + field.name + " takes a number within float range, not " + kindOf(v));
+        return *d;
+    }
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_null())
+        return std::monostate{};
+    if (v.is_number_float()) {
+        auto d = finiteNumber(v);
+        if (!d)
+            throw Refused(op + ": not a finite number");
+        return *d;
+    }
+    if (v.is_number()) {
+        auto n = wholeNumber(v);
+        if (!n)
+            throw Refused(op + ": number out of range");
+        return *n;
+    }
+    throw Refused(op + ": " + field.name + " (" + type + ") cannot be written from " + kindOf(v));
+}
+
+// --- the ops ---------------------------------------------------------------------------------
+
+struct Context {
+    engine::Runtime& rt;
+    bool& quit;
+};
+
+using Handler = void (*)(Context&, const Request&, Json& reply);
+
+struct Op {
+    const char* name;
+    std::vector<const char*> fields;
+    Handler run;
+};
+
+void stepFrames(Context& c, int64_t frames, double dt)
+{
+    for (int64_t i = 0; i < frames && !c.rt.quitRequested(); ++i)
+        c.rt.frame(static_cast<float>(dt));
+}
+
+void clock(Context& c, Json& reply)
+{
+    reply["time"] = c.rt.time().time();
+    reply["frame"] = c.rt.time().frameCount();
+}
+
+void opLoad(Context& c, const Request& req, Json& reply)
+{
+    auto& scenes = c.rt.scenes();
+    std::string list;
+    for (int i = 0; i < scenes.count(); ++i)
+        list += (i ? ", " : "") + scenes.nameOf(i);
+    if (req.oneOf({"scene", "index"}) == 0) {
+        std::string name = req.text("scene");
+        if (scenes.indexOf(name) < 0)
+            throw Refused("load: no scene named " + quote(name) + " (scenes: " + list + ")");
+        scenes.load(name);
+    } else {
+        scenes.load(static_cast<int>(req.whole("index", 0, scenes.count() - 1)));
+    }
+    stepFrames(c, 1, AutomationDriver::kDefaultDt);
+    reply["scene"] = scenes.activeName();
+}
+
+void opStep(Context& c, const Request& req, Json& reply)
+{
+    int64_t frames = req.has("frames") ? req.whole("frames", 0, AutomationDriver::kMaxFrames) : 1;
+    double dt = req.dt();
+    stepFrames(c, frames, dt);
+    clock(c, reply);
+}
+
+void opWait(Context& c, const Request& req, Json& reply)
+{
+    double seconds = req.number("seconds");
+    double dt = req.dt();
+    if (seconds < 0.0)
+        throw Refused("wait: \"seconds\" must not be negative");
+    // Frame time accumulates as the runtime sees it (in float frames), with the clocks' slack.
+    const double step = static_cast<double>(static_cast<float>(dt));
+    if (seconds / step > static_cast<double>(AutomationDriver::kMaxFrames))
+        throw Refused("wait: that is more than " + std::to_string(AutomationDriver::kMaxFrames) +
+                      " frames; use a larger \"dt\" or several waits");
+    double waited = 0.0;
+    while (waited + engine::kClockEpsilon < seconds && !c.rt.quitRequested()) {
+        c.rt.frame(static_cast<float>(dt));
+        waited += step;
+    }
+    clock(c, reply);
+}
+
+void opState(Context& c, const Request&, Json& reply)
+{
+    reply["scene"] = c.rt.scenes().activeName();
+    reply["sceneIndex"] = c.rt.scenes().activeIndex();
+    reply["loadPending"] = c.rt.scenes().loadPending();
+    reply["timeScale"] = c.rt.time().timeScale();
+    clock(c, reply);
+    Json statics = Json::object();
+    for (const StaticField& f : staticFields())
+        statics[std::string(f.name)] = f.isFloat ? Json(static_cast<double>(*f.f)) : Json(*f.i);
+    reply["static"] = std::move(statics);
+    Json flags = Json::object();
+    for (const auto& flag : game::FlagRegistry::all()) {
+        std::string key = flags.contains(flag.name) ? flag.owner + "." + flag.name : flag.name;
+        flags[key] = flag.get ? Json(flag.get()) : Json(nullptr);
+    }
+    reply["flags"] = std::move(flags);
+}
+
+void opSetStatic(Context&, const Request& req, Json&)
+{
+    const std::string name = req.text("field");
+    const StaticField* f = findStaticField(name);
+    if (!f) {
+        std::string names;
+        for (const StaticField& s : staticFields())
+            names += (names.empty() ? "" : ", ") + std::string(s.name);
+        throw Refused("set_static: StaticClass has no field " + quote(name) + " (fields: " + names + ")");
+    }
+    if (f->isFloat)
+        *f->f = req.single("value");
+    else
+        *f->i = static_cast<int32_t>(
+            req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+void opSetActive(Context& c, const Request& req, Json&)
+{
+    GameObject& o = req.oneOf({"path", "name"}) == 0 ? byPath(c.rt, "set_active", req.text("path"))
+                                                     : byName(c.rt, "set_active", req.text("name"));
+    bool value = req.boolean("value");
+    o.setActive(value);
+}
+
+void opClick(Context& c, const Request& req, Json&)
+{
+    if (!req.has("path") && !req.has("button"))
+        throw Refused("click: needs \"button\" (a name) or \"path\"");
+    auto& button = control<engine::Button>(c.rt, req, "button", "button",
+                                           [](const engine::Button& b) { return b.canPress(); });
+    button.press();
+}
+
+void opSlider(Context& c, const Request& req, Json& reply)
+{
+    req.oneOf({"name", "path"});
+    float value = req.single("value");
+    auto& slider = control<engine::Slider>(c.rt, req, "name", "slider", [](const engine::Slider& s) {
+        return s.interactable && s.isActiveAndEnabled();
+    });
+    slider.setValue(value);
+    reply["value"] = slider.value();
+}
+
+void opKey(Context& c, const Request& req, Json&)
+{
+    const std::string key = req.text("key");
+    bool plain = !key.empty() && key.size() <= 32;
+    for (char ch : key)
+        plain = plain && ch > ' ' && ch < 127;
+    if (!plain)
+        throw Refused("key: \"key\" must be a key name such as \"G\", \"5\" or \"Space\"");
+    const std::string action = req.has("action") ? req.text("action") : "press";
+    auto& input = c.rt.input();
+    if (action == "press")
+        input.press(key);
+    else if (action == "down")
+        input.setKey(key, true);
+    else if (action == "up")
+        input.setKey(key, false);
+    else
+        throw Refused("key: \"action\" must be \"press\", \"down\" or \"up\"");
+}
+
+Json describe(const GameObject& o)
+{
+    Json components = Json::array();
+    for (const auto& comp : o.components())
+        if (!comp->destroyed())
+            components.push_back(comp->info().name());
+    return Json{{"name", o.name()},
+                {"path", o.path()},
+                {"tag", o.tag().str()},
+                {"active", o.activeSelf()},
+                {"activeInHierarchy", o.activeInHierarchy()},
+                {"position", vec3(o.transform().position())},
+                {"euler", vec3(o.transform().eulerAngles())},
+                {"components", std::move(components)}};
+}
+
+void opFind(Context& c, const Request& req, Json& reply)
+{
+    const size_t by = req.oneOf({"tag", "name", "path"});
+    const bool inactiveToo = req.has("includeInactive") && req.boolean("includeInactive");
+    const std::string key = req.text(by == 0 ? "tag" : by == 1 ? "name" : "path");
+    std::vector<const GameObject*> found;
+    if (by == 2) {
+        if (const GameObject* o = key.empty() ? nullptr : c.rt.findPath(key))
+            found.push_back(o);
+    } else {
+        // A tag nobody ever used was never interned, and is not interned now.
+        engine::Name tag = by == 0 ? engine::Name::find(key) : engine::Name();
+        for (const auto& o : c.rt.objects()) {
+            if (by == 0 ? (!tag.empty() && o->tag() == tag) : o->name() == key)
+                found.push_back(o.get());
+        }
+    }
+    Json objects = Json::array();
+    for (const GameObject* o : found)
+        if (inactiveToo || o->activeInHierarchy())
+            objects.push_back(describe(*o));
+    reply["objects"] = std::move(objects);
+}
+
+void opGet(Context& c, const Request& req, Json& reply)
+{
+    GameObject& o = byPath(c.rt, "get", req.text("path"));
+    engine::Component& comp = componentOf(o, "get", req.text("component"));
+    const engine::FieldInfo& field = fieldOf(comp, "get", req.text("field"));
+    reply["value"] = toJson(field.get(comp));
+}
+
+void opSetField(Context& c, const Request& req, Json&)
+{
+    GameObject& o = byPath(c.rt, "set_field", req.text("path"));
+    engine::Component& comp = componentOf(o, "set_field", req.text("component"));
+    const engine::FieldInfo& field = fieldOf(comp, "set_field", req.text("field"));
+    engine::FieldValue value = fromJson(c.rt, "set_field", field, req.raw("value"));
+    if (!field.set)
+        throw Refused("set_field: " + comp.info().name() + "." + field.name + " is read-only");
+    std::string error = field.set(comp, value);
+    if (!error.empty())
+        throw Refused("set_field: " + comp.info().name() + "." + field.name + ": " + error);
+}
+
+// True when some component of the object has that method and takes what the message carries.
+bool hasReceiver(const GameObject& o, engine::Name method, engine::TypeKey carried)
+{
+    if (method.empty())
+        return false;
+    for (const auto& comp : o.components()) {
+        const engine::MethodInfo* m = comp->destroyed() ? nullptr : comp->info().find(method);
+        if (m && (!m->argType || m->argType == carried))
+            return true;
+    }
+    return false;
+}
+
+void opCallback(Context& c, const Request& req, Json&)
+{
+    engine::HostCallback cb{req.text("object"), req.text("method"), req.optText("arg")};
+    engine::Ref<GameObject> target = c.rt.find(cb.object);
+    if (!target)
+        throw Refused("callback: no active object named " + quote(cb.object));
+    engine::TypeKey carried = cb.arg ? engine::typeKey<std::string>() : nullptr;
+    if (!hasReceiver(*target, engine::Name::find(cb.method), carried))
+        throw Refused("callback: nothing on " + quote(cb.object) + " takes " + quote(cb.method) +
+                      (cb.arg ? " with a text" : " without an argument"));
+    c.rt.deliverHostCallback(cb);
+}
+
+void opSend(Context& c, const Request& req, Json& reply)
+{
+    const size_t by = req.oneOf({"tag", "path"});
+    const std::string message = req.text("message");
+    if (message.empty())
+        throw Refused("send: \"message\" is empty");
+    std::optional<game::DamagePackage> damage;
+    if (req.has("damage"))
+        damage = game::DamagePackage{static_cast<int32_t>(req.whole("damage", std::numeric_limits<int32_t>::min(),
+                                                                     std::numeric_limits<int32_t>::max())),
+                                     {}};
+    else if (message == "ApplyDamage")
+        throw Refused("send: ApplyDamage needs \"damage\"");
+    std::vector<GameObject*> targets;
+    if (by == 1) {
+        targets.push_back(&byPath(c.rt, "send", req.text("path")));
+    } else {
+        const std::string tagText = req.text("tag");
+        engine::Name tag = engine::Name::find(tagText);
+        if (tag.empty())
+            throw Refused("send: no object has ever had the tag " + quote(tagText));
+        targets = c.rt.findAllWithTag(tag);
+    }
+    // A name no class ever declared cannot reach anything; looking it up would intern it.
+    engine::Name name = engine::Name::find(message);
+    int reached = 0;
+    if (!name.empty()) {
+        std::vector<engine::Ref<GameObject>> refs(targets.begin(), targets.end());
+        for (auto& ref : refs) {
+            GameObject* o = ref.tryGet(); // a receiver may destroy others
+            if (!o)
+                continue;
+            int called = damage ? engine::send(*o, name, *damage, engine::Receiver::NotRequired)
+                                : engine::send(*o, name, engine::Receiver::NotRequired);
+            reached += called > 0 ? 1 : 0;
+        }
+    }
+    reply["count"] = reached;
+}
+
+void opHostCalls(Context& c, const Request&, Json& reply)
+{
+    auto* recording = dynamic_cast<engine::RecordingHost*>(&c.rt.host());
+    if (!recording)
+        throw Refused("hostcalls: the " + std::string(c.rt.host().backendName()) +
+                      " host keeps no record of calls (run with --host record)");
+    reply["calls"] = recording->takeCalls();
+}
+
+void opLog(Context& c, const Request&, Json& reply)
+{
+    Json lines = Json::array();
+    for (const auto& l : c.rt.log().drain())
+        lines.push_back({{"level", l.level == engine::LogLevel::Info ? "info" : "error"}, {"text", l.text}});
+    reply["lines"] = std::move(lines);
+}
+
+void opSettings(Context& c, const Request&, Json& reply)
+{
+    Json values = Json::object();
+    for (std::string_view key : game::keys::all)
+        values[std::string(key)] = c.rt.settings().getInt(key);
+    reply["values"] = std::move(values);
+}
+
+void opSetting(Context& c, const Request& req, Json&)
+{
+    const std::string key = req.text("key");
+    bool known = false;
+    std::string names;
+    for (std::string_view k : game::keys::all) {
+        known = known || k == key;
+        names += (names.empty() ? "" : ", ") + std::string(k);
+    }
+    if (!known)
+        throw Refused("setting: " + quote(key) + " is not a key the game stores (keys: " + names + ")");
+    auto value = static_cast<int32_t>(
+        req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    if (!c.rt.settings().setInt(key, value))
+        throw Refused("setting: the store refused the write (see the log)");
+}
+
+void opScreenshot(Context&, const Request& req, Json& reply)
+{
+    const std::string file = req.text("file");
+    if (file.empty())
+        throw Refused("screenshot: \"file\" is empty");
+    if (!ScreenshotHook)
+        throw Refused("no renderer in this build");
+    std::string error = ScreenshotHook(file);
+    if (!error.empty())
+        throw Refused("screenshot: " + error);
+    reply["file"] = file;
+}
+
+void opQuit(Context& c, const Request&, Json&)
+{
+    c.quit = true;
+    c.rt.quit();
+}
+
+const std::vector<Op>& ops()
+{
+    static const std::vector<Op> table = {
+        {"load", {"scene", "index"}, opLoad},
+        {"step", {"frames", "dt"}, opStep},
+        {"wait", {"seconds", "dt"}, opWait},
+        {"state", {}, opState},
+        {"set_static", {"field", "value"}, opSetStatic},
+        {"set_active", {"path", "name", "value"}, opSetActive},
+        {"click", {"button", "path"}, opClick},
+        {"slider", {"name", "path", "value"}, opSlider},
+        {"key", {"key", "action"}, opKey},
+        {"find", {"tag", "name", "path", "includeInactive"}, opFind},
+        {"get", {"path", "component", "field"}, opGet},
+        {"set_field", {"path", "component", "field", "value"}, opSetField},
+        {"callback", {"object", "method", "arg"}, opCallback},
+        {"send", {"tag", "path", "message", "damage"}, opSend},
+        {"hostcalls", {}, opHostCalls},
+        {"log", {}, opLog},
+        {"settings", {}, opSettings},
+        {"setting", {"key", "value"}, opSetting},
+        {"screenshot", {"file"}, opScreenshot},
+        {"quit", {}, opQuit},
+    };
+    return table;
+}
+
+std::string dump(const Json& reply)
+{
+    // Log texts and echoed names may hold bytes that are not UTF-8; they are replaced, not fatal.
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string failure(const Json* id, std::string_view error)
+{
+    Json reply = Json::object();
+    if (id)
+        reply["id"] = *id;
+    reply["ok"] = false;
+    reply["error"] = error;
+    return dump(reply);
+}
+
+} // namespace
+
+std::string AutomationDriver::overlongReply(size_t limit)
+{
+    return failure(nullptr, "line longer than " + std::to_string(limit) + " bytes; skipped");
+}
+
+bool AutomationDriver::finished() const noexcept { return quit_ || rt_.quitRequested(); }
+
+std::string AutomationDriver::handle(std::string_view line) noexcept
+{
+    // Kept outside the try so that an error reply can still carry it.
+    std::optional<Json> idValue;
+    const Json* id = nullptr;
+    try {
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            return failure(nullptr, "empty line: expected a JSON object such as {\"op\":\"state\"}");
+        Json body = Json::parse(line.begin(), line.end(), nullptr, false);
+        if (body.is_discarded())
+            return failure(nullptr, "malformed JSON (or not UTF-8): expected one JSON object per line");
+        if (!body.is_object())
+            return failure(nullptr, "expected a JSON object, not " + kindOf(body));
+        if (auto it = body.find("id"); it != body.end()) {
+            // Only plain values come back: echoing a deeply nested one would cost a deep recursion.
+            if (!it->is_primitive())
+                return failure(nullptr, "\"id\" must be a number, a text, true/false or null");
+            idValue = *it;
+            id = &*idValue;
+        }
+        auto opIt = body.find("op");
+        if (opIt == body.end() || !opIt->is_string())
+            return failure(id, "\"op\" is missing or not a text");
+        const std::string opName = opIt->get<std::string>();
+        const Op* op = nullptr;
+        std::string names;
+        for (const Op& o : ops()) {
+            names += (names.empty() ? "" : ", ") + std::string(o.name);
+            if (opName == o.name)
+                op = &o;
+        }
+        if (!op)
+            return failure(id, "unknown op " + quote(opName) + " (ops: " + names + ")");
+        for (const auto& [key, value] : body.items()) {
+            if (key == "id" || key == "op")
+                continue;
+            bool allowed = false;
+            for (const char* f : op->fields)
+                allowed = allowed || key == f;
+            if (!allowed) {
+                std::string fields;
+                for (const char* f : op->fields)
+                    fields += (fields.empty() ? "" : ", ") + std::string(f);
+                return failure(id, opName + ": unknown field " + quote(key) +
+                                       " (fields: " + (fields.empty() ? std::string("none") : fields) + ")");
+            }
+        }
+        Json reply = Json::object();
+        if (id)
+            reply["id"] = *id;
+        reply["ok"] = true;
+        Context context{rt_, quit_};
+        op->run(context, Request(body, opName), reply);
+        return dump(reply);
+    } catch (const Refused& e) {
+        return failure(id, e.what());
+    } catch (const std::exception& e) {
+        return failure(id, std::string("internal error: ") + e.what());
+    } catch (...) {
+        return failure(id, "internal error");
+    }
+}
+
+} // namespace app

@@ -1,0 +1,14 @@
+// Where a renderer plugs in the automation "screenshot" request, so the driver needs no renderer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace app {
+
+// Writes a PNG of the current frame to `file`; returns an empty text on success, else why not.
+// Unset in a build without a renderer: the request then fails with "no renderer in this build".
+using ScreenshotFunction = std::function<std::string(const std::string& file)>;
+inline ScreenshotFunction ScreenshotHook;
+
+} // namespace app

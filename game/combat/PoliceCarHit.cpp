@@ -1,0 +1,34 @@
+// Police car hits.
+#include "game/combat/PoliceCarHit.h"
+
+#include "engine/messages/Fields.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
+
+namespace game {
+
+void PoliceCarHit::reflect(engine::ClassInfo& info)
+{
+    info.method<&PoliceCarHit::SplitCar>("SplitCar")
+        .field("hitsToWreck", &PoliceCarHit::hitsToWreck)
+        .field("hits", &PoliceCarHit::hits_)
+        .field("wrecked", &PoliceCarHit::wrecked_);
+}
+
+void PoliceCarHit::SplitCar()
+{
+    if (wrecked_)
+        return;
+    ++hits_;
+    if (hits_ < hitsToWreck)
+        return;
+    wrecked_ = true;
+    auto& rt = runtime();
+    if (wreckEffect)
+        rt.destroy(rt.instantiate(*wreckEffect, transform().position(), transform().rotation()), 4.0f);
+    if (auto body = getComponent<engine::Rigidbody>(); body && !body->isKinematic())
+        body->addForce({0.0f, 8.0f, 0.0f}, engine::ForceMode::VelocityChange);
+    rt.destroy(gameObject(), 2.0f);
+}
+
+} // namespace game
