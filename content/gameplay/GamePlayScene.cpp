@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/gameplay/Population.h"
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
 #include "game/combat/DamageManager.h"
@@ -262,6 +263,7 @@ void buildGamePlay(engine::Runtime& rt)
     sun.addComponent<engine::Light>().intensity = 1.1f;
     Hero hero = buildHero(rt);
     buildLevels(rt, hero.robot, master);
+    populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);
     // The scene reset puts the hero back at the level's own start marker.
     const int level = game::StaticClass::levelIndex >= 1 && game::StaticClass::levelIndex <= 10 ? game::StaticClass::levelIndex : 1;

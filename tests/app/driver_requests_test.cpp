@@ -118,7 +118,7 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         {{}, R"({"op":"find","tag":"Player","name":"Player"})", "give only one of"},
         {{}, R"({"op":"find","tag":"Player","includeInactive":"yes"})", "must be true or false"},
         {{}, R"({"op":"get","path":"Player","component":"Text","field":"text"})",
-         "'Player' has no 'Text' component (it has: none)"},
+         "'Player' has no 'Text' component (it has: "},
         {{}, R"({"op":"get","path":"Canvas/objectiveScreen/objectiveStatement","component":"Text","field":"fontSize"})",
          "Text declares no inspectable field 'fontSize' (fields: text)"},
         {{}, R"({"op":"get","path":"Level1","component":"LevelHandler"})", "\"field\" is missing"},

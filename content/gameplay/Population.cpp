@@ -1,0 +1,557 @@
+// The city's population as content: jointed models of shaped parts, their colliders, animators and wiring.
+#include "content/gameplay/Population.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/constants.hpp>
+
+#include "content/art/Art.h"
+#include "content/art/Effects.h"
+#include "content/city/City.h"
+#include "content/gameplay/LevelTable.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Runtime.h"
+#include "game/city/CharacterCall.h"
+#include "game/city/EnemyCombatants.h"
+#include "game/city/GettingSpawnPoints.h"
+#include "game/city/LauncherDamage.h"
+#include "game/city/PadestrianHandler.h"
+#include "game/city/PlayerProximityCall.h"
+#include "game/combat/DamageManager.h"
+#include "game/combat/DeathHandlers.h"
+#include "game/core/Tags.h"
+#include "game/level/IncreaseHealthScript.h"
+#include "kits/flight/WeaponLauncher.h"
+
+namespace content {
+
+using engine::GameObject;
+
+namespace {
+
+// The hero is a 7 m giant: people notice it from further away than a person would.
+constexpr float kPedestrianNotice = 15.0f;
+constexpr float kOfficerAlert = 45.0f;
+constexpr float kCarOfficerAlert = 110.0f;
+constexpr float kSoldierAlert = 60.0f;
+
+GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, const engine::MeshRef& mesh,
+                 const engine::MaterialRef& material, glm::vec3 at, glm::vec3 scale, bool shadows = true)
+{
+    GameObject& o = rt.createObject(name, &parent);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalScale(scale);
+    o.addComponent<engine::MeshRenderer>(mesh, material).castShadows = shadows;
+    return o;
+}
+
+engine::MaterialRef skin() { return art::color("Skin", {0.86f, 0.68f, 0.55f, 1}); }
+engine::MaterialRef dark() { return art::color("PopulationDark", {0.1f, 0.1f, 0.12f, 1}); }
+
+// A person of about 1.8 m: legs, body, arms, head; feet at the root.
+void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt, const engine::MaterialRef& legs)
+{
+    part(rt, root, "LeftLeg", art::box(), legs, {-0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
+    part(rt, root, "RightLeg", art::box(), legs, {0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
+    part(rt, root, "Body", art::capsule(), shirt, {0, 1.13f, 0}, {0.44f, 0.33f, 0.28f});
+    part(rt, root, "LeftArm", art::capsule(), shirt, {-0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
+    part(rt, root, "RightArm", art::capsule(), shirt, {0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
+    part(rt, root, "Head", art::sphere(), skin(), {0, 1.62f, 0}, {0.26f, 0.28f, 0.26f});
+}
+
+// A trooper of about 2.2 m in armour, with a visor.
+void trooperModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& armour, float size = 1.0f)
+{
+    auto s = [size](glm::vec3 v) { return v * size; };
+    part(rt, root, "LeftLeg", art::box(), dark(), s({-0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    part(rt, root, "RightLeg", art::box(), dark(), s({0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    part(rt, root, "Body", art::capsule(), armour, s({0, 1.35f, 0}), s({0.62f, 0.42f, 0.42f}));
+    part(rt, root, "LeftArm", art::capsule(), armour, s({-0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
+    part(rt, root, "RightArm", art::capsule(), armour, s({0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
+    part(rt, root, "Head", art::sphere(), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
+    part(rt, root, "Visor", art::box(), art::color("Visor", {0.2f, 0.9f, 1.0f, 1}), s({0, 2.02f, 0.16f}),
+         s({0.26f, 0.08f, 0.08f}), false);
+}
+
+GameObject& proximityCall(engine::Runtime& rt, GameObject& owner, float radius, const char* message, bool once)
+{
+    GameObject& zone = rt.createObject("Alert", &owner);
+    zone.setLayer(kPopulationLayer);
+    zone.addComponent<engine::SphereCollider>(radius).setIsTrigger(true);
+    auto& call = zone.addComponent<game::PlayerProximityCall>();
+    call.target = &owner;
+    call.message = message;
+    call.once = once;
+    return zone;
+}
+
+void hitPoints(engine::Runtime& rt, GameObject& root, int hp)
+{
+    auto& dm = root.addComponent<game::DamageManager>();
+    dm.HP = hp;
+    dm.Effect = art::wreckTemplate();
+    dm.HitSound = {art::hitSound()};
+    dm.OnFireParticle = &art::fireEffect(rt, root);
+    root.addComponent<game::EnemyDead>();
+}
+
+engine::AudioClipRef pistolSound()
+{
+    static auto clip = engine::ClipSynth::noiseBurst("Pistol", 0.18f, 0.5f, 0.002f, 0.05f, 3);
+    return clip;
+}
+engine::AudioClipRef rifleSound()
+{
+    static auto clip = engine::ClipSynth::noiseBurst("Rifle", 0.12f, 0.45f, 0.002f, 0.04f, 5);
+    return clip;
+}
+engine::AudioClipRef transformSound()
+{
+    static auto clip = engine::ClipSynth::sweep("Transform", 180.0f, 720.0f, 1.0f, 0.5f, engine::ClipSynth::Wave::Saw);
+    return clip;
+}
+
+// A thin glowing streak one metre long along +z; the launcher stretches it to the shot's length.
+engine::PrefabRef tracerTemplate()
+{
+    static auto prefab = engine::makePrefab("Tracer", [](GameObject& root) {
+        part(root.runtime(), root, "Streak", art::box(), art::color("Tracer", {1.0f, 0.85f, 0.3f, 1}), {0, 0, 0.5f},
+             {0.05f, 0.05f, 1.0f}, false);
+    });
+    return prefab;
+}
+
+// A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
+kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval, int damage)
+{
+    GameObject& g = rt.createObject("Gun", &holder);
+    g.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * size);
+    part(rt, g, "Barrel", art::box(), dark(), {0, 0, 0.2f * size}, glm::vec3(0.12f, 0.14f, 0.7f) * size);
+    GameObject& flash = part(rt, g, "MuzzleFlash", art::sphere(), art::color("Flash", {1.0f, 0.8f, 0.2f, 1}),
+                             {0, 0, 0.65f * size}, glm::vec3(0.35f) * size, false);
+    flash.setActive(false);
+    auto& launcher = g.addComponent<kits::WeaponLauncher>();
+    launcher.fireInterval = interval;
+    launcher.damage = damage;
+    launcher.range = 120.0f;
+    launcher.owner = &holder;
+    launcher.muzzleFlash = &flash;
+    launcher.tracer = tracerTemplate();
+    game::deliverDamage(launcher);
+    return launcher;
+}
+
+glm::vec3 streetPoint(engine::Random& rng, glm::vec3 around, float minRadius, float maxRadius)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        float a = rng.range(0.0f, glm::two_pi<float>());
+        float r = rng.range(minRadius, maxRadius);
+        glm::vec3 p = around + glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
+        p.y = 0.0f;
+        if (city::onStreet(p))
+            return p;
+    }
+    return {around.x, 0.0f, around.z};
+}
+
+} // namespace
+
+// --- animators ---------------------------------------------------------------------------------
+
+engine::AnimatorControllerRef pedestrianAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "Pedestrian";
+        ctl->addBool("Run").addTrigger("Death");
+        auto& l = ctl->addLayer("Base");
+        l.addState("Idle", 2.0f);
+        l.addState("Running", 0.6f);
+        l.addState("Death", 1.2f, false);
+        l.addTransition("Idle", "Running").when("Run").over(0.15f);
+        l.addTransition("Running", "Idle").whenNot("Run").over(0.2f);
+        l.addAnyStateTransition("Death").when("Death").over(0.1f);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+engine::AnimatorControllerRef officerAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "Officer";
+        ctl->addBool("Run").addBool("GunFire");
+        auto& l = ctl->addLayer("Base");
+        l.addState("Idle", 2.0f);
+        l.addState("Running", 0.6f);
+        l.addState("Firing", 0.4f);
+        l.addState("Death", 1.2f, false);
+        l.addTransition("Idle", "Running").when("Run").over(0.15f);
+        l.addTransition("Running", "Firing").when("GunFire").over(0.1f);
+        l.addTransition("Firing", "Running").whenNot("GunFire").over(0.1f);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+engine::AnimatorControllerRef gunnerAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "Gunner";
+        ctl->addBool("Walk").addBool("Fire").addBool("Die");
+        auto& l = ctl->addLayer("Base");
+        l.addState("Idle", 2.0f);
+        l.addState("Walk", 0.8f);
+        l.addState("Fire", 0.3f);
+        l.addState("Die", 1.2f, false);
+        l.addTransition("Idle", "Walk").when("Walk").over(0.15f);
+        l.addTransition("Idle", "Fire").when("Fire").over(0.1f);
+        l.addTransition("Walk", "Fire").when("Fire").over(0.1f);
+        l.addTransition("Walk", "Idle").whenNot("Walk").over(0.15f);
+        l.addTransition("Fire", "Walk").when("Walk").over(0.1f);
+        l.addTransition("Fire", "Idle").whenNot("Fire").over(0.15f);
+        l.addAnyStateTransition("Die").when("Die").over(0.1f);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+engine::AnimatorControllerRef soldierAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "Soldier";
+        auto& l = ctl->addLayer("Base");
+        l.addState("Idle", 2.0f);
+        l.addState("Run", 0.7f);
+        l.addState("Fire", 0.3f);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+engine::AnimatorControllerRef vehicleAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "EnemyVehicle";
+        auto& l = ctl->addLayer("Base");
+        l.addState("Drive", 1.0f);
+        l.addState("Transform", 1.0f, false);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+engine::AnimatorControllerRef spawnerAnimator()
+{
+    static auto c = [] {
+        auto ctl = std::make_shared<engine::AnimatorController>();
+        ctl->name = "HeroStance";
+        auto& l = ctl->addLayer("Base");
+        l.addState("Idle", 2.0f);
+        l.addState("Falling", 1.0f);
+        return engine::AnimatorControllerRef(ctl);
+    }();
+    return c;
+}
+
+// --- people ------------------------------------------------------------------------------------
+
+GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
+{
+    static const std::array<glm::vec4, 5> shirts = {glm::vec4{0.8f, 0.3f, 0.25f, 1}, {0.25f, 0.5f, 0.8f, 1},
+                                                    {0.9f, 0.8f, 0.3f, 1}, {0.35f, 0.7f, 0.4f, 1},
+                                                    {0.7f, 0.45f, 0.75f, 1}};
+    engine::Runtime::BuildScope scope(rt);
+    GameObject& p = rt.createObject("Pedestrian", parent);
+    p.setTag(game::tags::Pedestrians);
+    p.setLayer(kPopulationLayer);
+    p.transform().setPosition(position);
+    const int look = static_cast<int>(std::fabs(position.x * 7.0f + position.z * 13.0f)) % static_cast<int>(shirts.size());
+    personModel(rt, p, art::color("Shirt" + std::to_string(look), shirts[static_cast<size_t>(look)]),
+                art::color("Jeans", {0.2f, 0.25f, 0.4f, 1}));
+    p.addComponent<engine::CharacterController>(0.3f, 1.8f, glm::vec3(0, 0.9f, 0));
+    p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0)).setIsTrigger(true);
+    p.addComponent<engine::Animator>(pedestrianAnimator());
+    p.addComponent<game::PadestrianHandler>();
+    return p;
+}
+
+namespace {
+GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent, float alert)
+{
+    engine::Runtime::BuildScope scope(rt);
+    GameObject& o = rt.createObject("PoliceOfficer", parent);
+    o.setTag(game::tags::PoliceMan);
+    o.setLayer(kPopulationLayer);
+    o.transform().setPosition(position);
+    personModel(rt, o, art::color("Uniform", {0.12f, 0.18f, 0.45f, 1}), art::color("UniformTrousers", {0.08f, 0.1f, 0.25f, 1}));
+    part(rt, o, "Cap", art::box(), art::color("Cap", {0.06f, 0.08f, 0.2f, 1}), {0, 1.8f, 0.03f}, {0.3f, 0.1f, 0.34f});
+
+    GameObject& pistol = rt.createObject("Pistol", &o);
+    pistol.transform().setLocalPosition({0.32f, 1.15f, 0.3f});
+    rt.createObject("Muzzle", &pistol).transform().setLocalPosition({0, 0.03f, 0.2f});
+    GameObject& flash = part(rt, pistol, "MuzzleFlash", art::sphere(), art::color("Flash", {1.0f, 0.8f, 0.2f, 1}),
+                             {0, 0.03f, 0.25f}, glm::vec3(0.2f), false);
+    flash.setActive(false);
+    part(rt, pistol, "Frame", art::box(), dark(), {0, 0, 0.08f}, {0.06f, 0.12f, 0.22f});
+    pistol.setActive(false);
+
+    auto& agent = o.addComponent<engine::NavMeshAgent>();
+    agent.speed = 6.0f;
+    agent.stoppingDistance = 14.0f;
+    agent.radius = 0.4f;
+    agent.height = 1.8f;
+    o.addComponent<engine::CapsuleCollider>(0.3f, 1.8f, 1, glm::vec3(0, 0.9f, 0));
+    o.addComponent<engine::CapsuleCollider>(0.9f, 2.2f, 1, glm::vec3(0, 1.1f, 0)).setIsTrigger(true);
+    o.addComponent<engine::AudioSource>().clip = pistolSound();
+    o.addComponent<engine::Animator>(officerAnimator());
+    o.addComponent<game::CharacterCall>().Pistol = &pistol;
+    // Touching the hero a second time is the officer's end: the giant tramples it.
+    auto& trample = o.addComponent<game::PlayerProximityCall>();
+    trample.target = &o;
+    trample.message = "GoTrue";
+    trample.once = false;
+    proximityCall(rt, o, alert, "GoTrue", true);
+    return o;
+}
+} // namespace
+
+GameObject& makeOfficer(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
+{
+    return officer(rt, position, parent, kOfficerAlert);
+}
+
+// --- points and boxes --------------------------------------------------------------------------
+
+namespace {
+GameObject& spawnPoint(engine::Runtime& rt, const char* name, engine::Name tag, glm::vec3 position, GameObject* parent)
+{
+    engine::Runtime::BuildScope scope(rt);
+    GameObject& p = rt.createObject(name, parent);
+    p.setTag(tag);
+    p.setLayer(kPopulationLayer);
+    p.transform().setPosition(position);
+    p.addComponent<engine::BoxCollider>(glm::vec3(3.0f, 2.0f, 3.0f), glm::vec3(0, 1.0f, 0)).setIsTrigger(true);
+    return p;
+}
+} // namespace
+
+GameObject& makePoliceSpawnPoint(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
+{
+    GameObject& p = spawnPoint(rt, "PoliceSpawnPoint", game::tags::PoliceSpawnPoints, position, parent);
+    p.addComponent<game::DisablePoliceSpawnPoint>();
+    return p;
+}
+
+GameObject& makeEnemySpawnPoint(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
+{
+    return spawnPoint(rt, "EnemySpawnPoint", game::tags::EnemySpawnPoint, position, parent);
+}
+
+GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
+{
+    engine::Runtime::BuildScope scope(rt);
+    GameObject& box = rt.createObject("HealthBox", parent);
+    box.setLayer(kPopulationLayer);
+    box.transform().setPosition(position);
+    auto red = art::color("HealthCross", {0.9f, 0.1f, 0.1f, 1});
+    part(rt, box, "Crate", art::box(), art::color("HealthCrate", {0.95f, 0.95f, 0.95f, 1}), {0, 0.6f, 0}, glm::vec3(1.2f));
+    part(rt, box, "CrossH", art::box(), red, {0, 0.6f, 0}, {0.8f, 0.25f, 1.24f}, false);
+    part(rt, box, "CrossV", art::box(), red, {0, 0.6f, 0}, {0.25f, 0.8f, 1.24f}, false);
+    box.addComponent<engine::BoxCollider>(glm::vec3(1.6f), glm::vec3(0, 0.8f, 0)).setIsTrigger(true);
+    box.addComponent<game::IncreaseHealthScript>();
+    return box;
+}
+
+// --- enemies -----------------------------------------------------------------------------------
+
+void buildGunner(GameObject& root)
+{
+    auto& rt = root.runtime();
+    root.setTag(game::tags::Enemy);
+    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}));
+    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    root.addComponent<engine::Animator>(gunnerAnimator());
+    hitPoints(rt, root, 60);
+    auto& gunner = root.addComponent<game::EnemyFiringScript>();
+    gunner.Speed = 3.0f;
+    gunner.Gun = &gun(rt, root, 1.0f, 0.3f, 2).gameObject();
+}
+
+void buildSoldier(GameObject& root)
+{
+    auto& rt = root.runtime();
+    root.setTag(game::tags::Enemy);
+    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}));
+    GameObject& rifle = rt.createObject("Rifle", &root);
+    rifle.transform().setLocalPosition({0.42f, 1.3f, 0.35f});
+    part(rt, rifle, "Barrel", art::box(), dark(), {0, 0, 0.3f}, {0.1f, 0.12f, 0.9f});
+    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    auto& agent = root.addComponent<engine::NavMeshAgent>();
+    agent.speed = 4.0f;
+    agent.stoppingDistance = 20.0f;
+    agent.radius = 0.5f;
+    agent.height = 2.2f;
+    root.addComponent<engine::AudioSource>().clip = rifleSound();
+    root.addComponent<engine::Animator>(soldierAnimator());
+    hitPoints(rt, root, 40);
+    root.addComponent<game::SoliderFightingScript>();
+    proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
+}
+
+void buildEnemyVehicle(GameObject& root)
+{
+    auto& rt = root.runtime();
+    root.setTag(game::tags::Enemy);
+    // First child: the robot inside, released when the vehicle transforms.
+    GameObject& robot = rt.createObject("EnemyRobot", &root);
+    robot.setTag(game::tags::Enemy);
+    trooperModel(rt, robot, art::color("RobotArmour", {0.55f, 0.55f, 0.6f, 1}), 1.5f);
+    robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
+    robot.addComponent<engine::Animator>(gunnerAnimator());
+    hitPoints(rt, robot, 90);
+    auto& gunner = robot.addComponent<game::EnemyFiringScript>();
+    gunner.Speed = 4.0f;
+    gunner.Gun = &gun(rt, robot, 1.5f, 0.25f, 3).gameObject();
+    robot.setActive(false);
+
+    auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
+    part(rt, root, "Body", art::box(), body, {0, 0.8f, 0}, {2.2f, 0.9f, 4.4f});
+    part(rt, root, "Cabin", art::box(), art::color("EnemyGlass", {0.1f, 0.5f, 0.6f, 1}), {0, 1.5f, -0.3f}, {1.9f, 0.6f, 2.0f});
+    for (int w = 0; w < 4; ++w)
+        part(rt, root, "Wheel", art::cylinder(), dark(), {w % 2 ? 1.1f : -1.1f, 0.4f, w / 2 ? 1.4f : -1.4f},
+             {0.8f, 0.3f, 0.8f})
+            .transform()
+            .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+    root.addComponent<engine::BoxCollider>(glm::vec3(2.2f, 1.6f, 4.4f), glm::vec3(0, 0.8f, 0));
+    auto& agent = root.addComponent<engine::NavMeshAgent>();
+    agent.speed = 8.0f;
+    agent.stoppingDistance = 16.0f;
+    agent.radius = 1.3f;
+    agent.height = 1.8f;
+    root.addComponent<engine::AudioSource>().clip = transformSound();
+    root.addComponent<engine::Animator>(vehicleAnimator());
+    hitPoints(rt, root, 80);
+    root.addComponent<game::EnemyRobotScript>();
+}
+
+engine::PrefabRef enemyGroupTemplate(int variant)
+{
+    struct Member {
+        void (*build)(GameObject&);
+        const char* name;
+        glm::vec3 at;
+    };
+    static const std::array<std::vector<Member>, kEnemyGroupVariants> groups = {
+        std::vector<Member>{{buildGunner, "Gunner", {-3, 0, 0}}, {buildGunner, "Gunner", {3, 0, 0}},
+                            {buildSoldier, "Soldier", {0, 0, -4}}},
+        std::vector<Member>{{buildEnemyVehicle, "EnemyVehicle", {0, 0, 0}}, {buildGunner, "Gunner", {5, 0, 3}}},
+        std::vector<Member>{{buildSoldier, "Soldier", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
+                            {buildGunner, "Gunner", {0, 0, 4}}},
+    };
+    static const std::array<engine::PrefabRef, kEnemyGroupVariants> prefabs = [] {
+        std::array<engine::PrefabRef, kEnemyGroupVariants> out;
+        for (int v = 0; v < kEnemyGroupVariants; ++v)
+            out[static_cast<size_t>(v)] = engine::makePrefab("EnemyRobots" + std::to_string(v), [v](GameObject& root) {
+                auto& rt = root.runtime();
+                root.setTag(game::tags::EnemyRobots);
+                root.addComponent<game::EnemyGroup>();
+                for (const Member& m : groups[static_cast<size_t>(v)]) {
+                    GameObject& member = rt.createObject(m.name, &root);
+                    member.transform().setLocalPosition(m.at);
+                    m.build(member);
+                }
+            });
+        return out;
+    }();
+    return prefabs[static_cast<size_t>(((variant % kEnemyGroupVariants) + kEnemyGroupVariants) % kEnemyGroupVariants)];
+}
+
+engine::PrefabRef policeCarTemplate()
+{
+    static auto prefab = engine::makePrefab("PoliceCar", [](GameObject& root) {
+        auto& rt = root.runtime();
+        root.setTag(game::tags::PoliceCar);
+        auto white = art::color("PoliceWhite", {0.92f, 0.92f, 0.95f, 1});
+        auto black = art::color("PoliceBlack", {0.08f, 0.08f, 0.1f, 1});
+        part(rt, root, "Body", art::box(), black, {0, 0.65f, 0}, {2.0f, 0.7f, 4.4f});
+        part(rt, root, "Doors", art::box(), white, {0, 0.7f, 0}, {2.04f, 0.45f, 2.2f});
+        part(rt, root, "Cabin", art::box(), art::color("PoliceGlass", {0.2f, 0.3f, 0.4f, 1}), {0, 1.25f, -0.2f},
+             {1.8f, 0.55f, 2.2f});
+        part(rt, root, "LightRed", art::box(), art::color("PoliceRed", {1.0f, 0.1f, 0.1f, 1}), {-0.35f, 1.6f, -0.2f},
+             {0.6f, 0.15f, 0.3f}, false);
+        part(rt, root, "LightBlue", art::box(), art::color("PoliceBlue", {0.1f, 0.3f, 1.0f, 1}), {0.35f, 1.6f, -0.2f},
+             {0.6f, 0.15f, 0.3f}, false);
+        for (int w = 0; w < 4; ++w)
+            part(rt, root, "Wheel", art::cylinder(), black, {w % 2 ? 1.0f : -1.0f, 0.35f, w / 2 ? 1.4f : -1.4f},
+                 {0.7f, 0.25f, 0.7f})
+                .transform()
+                .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+        root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
+        root.addComponent<game::DisablePoliceCars>();
+        const glm::vec3 at = root.transform().position();
+        officer(rt, at + glm::vec3(-2.2f, 0, 0.5f), &root, kCarOfficerAlert);
+        officer(rt, at + glm::vec3(2.2f, 0, -0.5f), &root, kCarOfficerAlert);
+    });
+    return prefab;
+}
+
+// --- levels ------------------------------------------------------------------------------------
+
+void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, GameObject& /*hero*/)
+{
+    const auto& table = levelTable();
+    const int index = level >= 1 && level <= static_cast<int>(table.size()) ? level - 1 : 0;
+    const LevelData& data = table[static_cast<size_t>(index)];
+    rt.service<engine::PhysicsWorld>().ignoreLayerCollision(kPopulationLayer, kPopulationLayer);
+    // Each level's layout is its own: the same streets whatever was built before it.
+    engine::Random rng(1000u + static_cast<uint64_t>(level));
+    engine::Runtime::BuildScope scope(rt);
+    GameObject& group = rt.createObject("Population", &levelGroup);
+    const glm::vec3 start = data.start;
+    for (int i = 0; i < data.targetPadestrians + 6; ++i)
+        makePedestrian(rt, streetPoint(rng, start, 22.0f, 70.0f), &group);
+    for (int i = 0; i < 2; ++i)
+        makeOfficer(rt, streetPoint(rng, start, 30.0f, 60.0f), &group);
+    for (int i = 0; i < 4; ++i)
+        makePoliceSpawnPoint(rt, streetPoint(rng, start, 40.0f, 90.0f), &group);
+    for (int i = 0; i < 2; ++i)
+        makeEnemySpawnPoint(rt, streetPoint(rng, start, 50.0f, 90.0f), &group);
+    for (int i = 0; i < 2; ++i)
+        makeHealthBox(rt, streetPoint(rng, start, 15.0f, 45.0f), &group);
+}
+
+void addSpawner(engine::Runtime& rt, GameObject& hero)
+{
+    (void)rt;
+    if (!hero.getComponent<engine::Animator>())
+        hero.addComponent<engine::Animator>(spawnerAnimator());
+    auto& spawner = hero.addComponent<game::GettingSpawnPoints>();
+    for (int v = 0; v < kEnemyGroupVariants; ++v)
+        spawner.EnemyObjects.push_back(enemyGroupTemplate(v));
+    spawner.PoliceCars.push_back(policeCarTemplate());
+}
+
+void populateLevels(engine::Runtime& rt, GameObject& hero)
+{
+    for (int level = 1; level <= static_cast<int>(levelTable().size()); ++level)
+        if (GameObject* group = rt.findPath("Level" + std::to_string(level)))
+            buildPopulation(rt, *group, level, hero);
+    addSpawner(rt, hero);
+}
+
+} // namespace content

@@ -1,0 +1,150 @@
+// Enemy behaviours: the gunner's distance bands, the soldier's chase, the vehicle's transformation, the proximity sign.
+#include "game/city/EnemyCombatants.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/messages/Fields.h"
+#include "engine/messages/Messages.h"
+#include "engine/runtime/Runtime.h"
+#include "game/city/CityHelpers.h"
+#include "game/core/Tags.h"
+
+namespace game {
+
+namespace {
+const engine::Name kShoot{"Shoot"};
+
+glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
+{
+    glm::vec3 d = to - from;
+    float len = glm::length(d);
+    return (len <= step || len < 1e-6f) ? to : from + d / len * step;
+}
+} // namespace
+
+void EnemyFiringScript::reflect(engine::ClassInfo& info)
+{
+    info.field("Gun", &EnemyFiringScript::Gun)
+        .field("Speed", &EnemyFiringScript::Speed)
+        .field("NextFire", &EnemyFiringScript::NextFire)
+        .field("FireRate", &EnemyFiringScript::FireRate);
+}
+
+void EnemyFiringScript::Update()
+{
+    auto& rt = runtime();
+    Player = rt.findWithTag(tags::Player);
+    const glm::vec3 at = Player->transform().position();
+    city::faceYaw(transform(), at);
+    const float d = glm::distance(at, transform().position());
+    const float dt = rt.time().deltaTime();
+    auto animator = getComponent<engine::Animator>();
+    if (d <= 30.0f) {
+        // The gate copies FireRate rather than adding it to the clock: past the first second it
+        // always passes, so the gunner fires every frame in range. The game is balanced on that.
+        if (rt.time().time() > NextFire && !animator->getBool("Die")) {
+            NextFire = FireRate;
+            animator->setBool("Fire", true);
+            animator->setBool("Walk", false);
+            city::healthBar(rt).addFill(-dt * 0.04f);
+            engine::send(*Gun, kShoot, engine::Receiver::Required);
+        }
+    } else if (d < 80.0f) {
+        transform().setPosition(moveTowards(transform().position(), at, Speed * dt));
+        animator->setBool("Walk", true);
+        animator->setBool("Fire", false);
+    } else {
+        animator->setBool("Walk", false);
+        animator->setBool("Fire", false);
+    }
+}
+
+void SoliderFightingScript::reflect(engine::ClassInfo& info)
+{
+    info.method<&SoliderFightingScript::StartFighting>("StartFighting")
+        .field("run", &SoliderFightingScript::run)
+        .field("NextFire", &SoliderFightingScript::NextFire)
+        .field("FireRate", &SoliderFightingScript::FireRate);
+}
+
+void SoliderFightingScript::Start() { agent = getComponent<engine::NavMeshAgent>(); }
+
+void SoliderFightingScript::StartFighting()
+{
+    getComponent<engine::Animator>()->play("Run");
+    run = true;
+}
+
+void SoliderFightingScript::Update()
+{
+    if (!run)
+        return;
+    auto& rt = runtime();
+    player = rt.findWithTag(tags::Player);
+    const glm::vec3 at = player->transform().position();
+    agent->setDestination(at);
+    city::faceYaw(transform(), at);
+    if (glm::distance(transform().position(), at) > agent->stoppingDistance)
+        return;
+    auto animator = getComponent<engine::Animator>();
+    // Entering the state once lets the firing pose play instead of restarting every frame.
+    if (!animator->currentState(0).isName("Fire"))
+        animator->play("Fire");
+    if (rt.time().time() > NextFire) {
+        NextFire = FireRate;
+        // The same shot sound back to back, not cut off every frame.
+        auto audio = getComponent<engine::AudioSource>();
+        if (!audio->isPlaying())
+            audio->play();
+        city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
+    }
+}
+
+void EnemyRobotScript::reflect(engine::ClassInfo& info)
+{
+    info.method<&EnemyRobotScript::ShowEnemy>("ShowEnemy").field("called", &EnemyRobotScript::called);
+}
+
+void EnemyRobotScript::Start()
+{
+    agent = getComponent<engine::NavMeshAgent>();
+    Player = runtime().findWithTag(tags::Player);
+}
+
+void EnemyRobotScript::Update()
+{
+    const glm::vec3 at = Player->transform().position();
+    if (agent->enabled())
+        agent->setDestination(at);
+    if (glm::distance(transform().position(), at) <= agent->stoppingDistance && !called) {
+        called = true;
+        getComponent<engine::Animator>()->play("Transform");
+        getComponent<engine::AudioSource>()->play();
+        invoke("ShowEnemy", 1.0f);
+    }
+}
+
+void EnemyRobotScript::ShowEnemy()
+{
+    engine::GameObject& vehicle = gameObject();
+    const auto children = vehicle.children();
+    for (engine::GameObject* c : children)
+        c->setActive(false);
+    engine::GameObject& robot = city::childAt(vehicle, 0);
+    robot.setActive(true);
+    robot.setParent(nullptr, true);
+    runtime().destroy(vehicle);
+}
+
+void DISTANCECALCULATION::reflect(engine::ClassInfo& info) { info.field("distance", &DISTANCECALCULATION::distance); }
+
+void DISTANCECALCULATION::Update()
+{
+    Player = runtime().findWithTag(tags::Player);
+    const float d = glm::distance(Player->transform().position(), transform().position());
+    city::childAt(gameObject(), 0).setActive(d <= distance);
+}
+
+} // namespace game
