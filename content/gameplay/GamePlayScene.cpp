@@ -11,6 +11,8 @@
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
 #include "content/hero/HeroModels.h"
+#include "content/hero/HeroRig.h"
+#include "game/hero/MoveBehaviour.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/VirtualControls.h"
@@ -36,6 +38,7 @@ namespace {
 struct Hero {
     GameObject& robot;
     GameObject& car;
+    GameObject& camera;
 };
 
 Hero buildHero(engine::Runtime& rt)
@@ -46,7 +49,14 @@ Hero buildHero(engine::Runtime& rt)
     GameObject& car = rt.createObject("PlayerCar");
     hero::buildHelicopter(rt, car);
     car.setActive(false);
-    return {hero, car};
+    GameObject& camera = rt.createObject("MainCamera");
+    camera.addComponent<engine::AudioSource>().loop = true;
+    auto& lens = camera.addComponent<engine::Camera>();
+    lens.farClipPlane = 700.0f;
+    lens.fieldOfView = 55.0f;
+    camera.addComponent<kits::FollowCamera>().target = &hero;
+    hero::rigRobot(rt, hero, camera);
+    return {hero, car, camera};
 }
 
 void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler& master)
@@ -116,8 +126,18 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
         const char* button;
         const char* label;
         glm::vec2 offset;
-    } moves[] = {{"Jump", "跳", {-110, 110}}, {"Punch", "拳", {-240, 90}}, {"Kick", "踢", {-110, 240}},
-                 {"Fire", "火", {-250, 220}}, {"Sprint", "冲", {-370, 90}}, {"Transform", "变", {-110, 370}}};
+    } moves[] = {{"Punch", "拳", {-240, 90}}, {"Kick", "踢", {-370, 90}}, {"Sprint", "冲", {-110, 370}},
+                 {"Transform", "变", {-240, 370}}};
+    // The robot's own moves are buttons bound to its operations, named after them.
+    const struct {
+        const char* operation;
+        const char* label;
+        glm::vec2 offset;
+    } actions[] = {{"Jump", "跳", {-110, 110}}, {"Attack", "砸", {-110, 240}}, {"fireBall", "火", {-240, 230}}};
+    auto& walker = *hero.robot.getComponent<game::MoveBehaviour>();
+    for (const auto& a : actions)
+        ui::button(rt, a.operation, robotCanvas, ui::at({1, 0}, a.offset, {104, 104}), a.label, {0.9f, 0.5f, 0.15f, 0.75f})
+            .call(walker, a.operation);
     for (const auto& m : moves) {
         GameObject& b = rt.createObject(std::string(m.button) + "Button", &robotCanvas);
         auto& r = b.addComponent<engine::UiRect>();
@@ -161,18 +181,12 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     heliHp.HitSound = {content::art::hitSound()};
     hero.car.addComponent<game::PlayerDead>().levelFail = &levelFail;
 
-    GameObject& camera = rt.createObject("MainCamera");
-    camera.addComponent<engine::AudioSource>().loop = true;
-    auto& lens = camera.addComponent<engine::Camera>();
-    lens.farClipPlane = 700.0f;
-    lens.fieldOfView = 55.0f;
-    camera.addComponent<kits::FollowCamera>().target = &hero.robot;
 
     vitals.GameOverPanel = &lose;
     vitals.Player = &hero.robot;
     vitals.PlayerCar = &hero.car;
     vitals.PausePanel = pause.PausePanel;
-    vitals.MainCamera = &camera;
+    vitals.MainCamera = &hero.camera;
     vitals.CarCanvas = &carCanvas;
     vitals.RobotCanvas = &robotCanvas;
 }

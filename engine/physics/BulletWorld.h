@@ -73,6 +73,9 @@ struct Body {
     int group = kStatic;
     bool inWorld = false;
     bool hasMoveTarget = false;
+    // Which parts of the target a physics move set; the rest follows the Transform (or the body).
+    bool movesPosition = false;
+    bool movesRotation = false;
     btTransform moveTarget = btTransform::getIdentity();
     btVector3 preStepVelocity{0, 0, 0};
 

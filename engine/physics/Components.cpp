@@ -386,6 +386,7 @@ void Rigidbody::movePosition(glm::vec3 position)
     target.setOrigin(bt(position));
     b->moveTarget = target;
     b->hasMoveTarget = true;
+    b->movesPosition = true;
 }
 
 void Rigidbody::moveRotation(glm::quat rotation)
@@ -399,6 +400,7 @@ void Rigidbody::moveRotation(glm::quat rotation)
     target.setRotation(bt(glm::normalize(rotation)));
     b->moveTarget = target;
     b->hasMoveTarget = true;
+    b->movesRotation = true;
 }
 
 bool Rigidbody::isSleeping() const

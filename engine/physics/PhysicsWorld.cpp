@@ -617,11 +617,22 @@ void PhysicsWorld::syncTransforms()
         Body& b = *bp;
         Transform& t = b.owner->transform();
         uint32_t v = t.version();
+        // A physics move of the rotation must not undo a move of the position made through the
+        // Transform in the same step (a walker turning while it walks), and the other way round.
+        auto merged = [&](const btTransform& base) {
+            btTransform pose = base;
+            if (b.movesPosition)
+                pose.setOrigin(b.moveTarget.getOrigin());
+            if (b.movesRotation)
+                pose.setRotation(b.moveTarget.getRotation());
+            b.movesPosition = b.movesRotation = false;
+            return pose;
+        };
         switch (b.kind) {
         case BodyKind::Dynamic:
             if (b.hasMoveTarget) {
                 b.hasMoveTarget = false;
-                teleport(b, b.moveTarget);
+                teleport(b, merged(v != b.syncedVersion ? poseOf(t) : b.object->getWorldTransform()));
                 writeBack(b);
             } else if (v != b.syncedVersion) {
                 teleport(b, poseOf(t));
@@ -630,6 +641,8 @@ void PhysicsWorld::syncTransforms()
             break;
         case BodyKind::Kinematic:
             // Bullet derives the push velocity from the pose change over the step.
+            if (b.hasMoveTarget)
+                b.moveTarget = merged(v != b.syncedVersion ? poseOf(t) : b.motion.pose);
             b.motion.pose = b.hasMoveTarget ? b.moveTarget : (v != b.syncedVersion ? poseOf(t) : b.motion.pose);
             b.syncedVersion = v;
             break;

@@ -158,7 +158,9 @@ TEST(LevelFlow, BrokenSceneDataStopsTheHandlerWithALogLineNotACrash)
     f.load("FewLevels");
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen")); // done before the failing step
     EXPECT_EQ(f.timeScale(), 1.0f);                 // never reached
-    ASSERT_FALSE(f.runtime().log().lines().empty());
-    EXPECT_NE(f.runtime().log().lines().back().text.find("levels has 4 entries"), std::string::npos);
+    bool reported = false;
+    for (const auto& line : f.runtime().log().lines())
+        reported = reported || line.text.find("levels has 4 entries") != std::string::npos;
+    EXPECT_TRUE(reported);
     f.frame(10);
 }

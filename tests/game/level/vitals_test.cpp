@@ -17,6 +17,8 @@ struct Vitals : GameFixture {
     explicit Vitals(std::string host = "record") : GameFixture(std::move(host))
     {
         playLevel(1);
+        // Out of reach of the level's shooters, so the bars change only as the vitals make them.
+        object("Player").transform().setPosition({-190, 0, 190});
         click("ObjectiveOK");
         frame();
     }

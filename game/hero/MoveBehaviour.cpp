@@ -1,0 +1,167 @@
+// Hero walking and special attacks.
+#include "game/hero/MoveBehaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/messages/Fields.h"
+#include "engine/messages/Messages.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
+#include "game/city/PadestrianHandler.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
+#include "game/core/Tags.h"
+#include "game/level/HealthStaminaHandler.h"
+
+namespace game {
+
+void MoveBehaviour::reflect(engine::ClassInfo& info)
+{
+    kits::ThirdPersonBehaviour::reflect(info);
+    info.method<&MoveBehaviour::Jump>("Jump")
+        .method<&MoveBehaviour::Attack>("Attack")
+        .method<&MoveBehaviour::fireBall>("fireBall")
+        .field("speedDampTime", &MoveBehaviour::speedDampTime)
+        .field("speed", &MoveBehaviour::speed)
+        .field("attackPoint", &MoveBehaviour::attackPoint)
+        .field("firePoint", &MoveBehaviour::firePoint)
+        .field("particles", &MoveBehaviour::particles)
+        .field("fireparticlesystem", &MoveBehaviour::fireparticlesystem)
+        .field("attack", &MoveBehaviour::attack)
+        .field("fire", &MoveBehaviour::fire);
+}
+
+void MoveBehaviour::Start()
+{
+    groundedBool = static_cast<int>(std::hash<std::string>{}("Grounded") & 0x7fffffff);
+    base().animator().setBool("Grounded", true);
+    base().subscribe(*this);
+    base().registerDefaultBehaviour(behaviourCode());
+}
+
+void MoveBehaviour::Update()
+{
+    auto& in = runtime().input();
+    if (in.getKeyDown("G"))
+        Attack();
+    if (in.getKeyDown("J"))
+        Jump();
+}
+
+void MoveBehaviour::LocalFixedUpdate() { MovementManagement(base().horizontal(), base().vertical()); }
+
+void MoveBehaviour::cameraAxes(glm::vec3& forward, glm::vec3& right) const
+{
+    forward = base().camera->transform().forward();
+    forward.y = 0.0f;
+    forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    right = glm::vec3(forward.z, 0.0f, -forward.x);
+}
+
+void MoveBehaviour::MovementManagement(float h, float v)
+{
+    if (base().isGrounded())
+        base().body().setUseGravity(true);
+    Rotating(h, v);
+    glm::vec2 input(h, v);
+    speed = std::min(glm::length(input), 1.0f);
+    glm::vec3 forward, right;
+    cameraAxes(forward, right);
+    const float dt = runtime().time().fixedDeltaTime();
+    transform().setPosition(transform().position() + (right * h + forward * v) * kWalkSpeed * dt);
+    base().animator().setFloat(kSpeed, speed, speedDampTime, dt);
+}
+
+glm::vec3 MoveBehaviour::Rotating(float h, float v)
+{
+    glm::vec3 forward, right;
+    cameraAxes(forward, right);
+    glm::vec3 d = forward * v + right * h;
+    if (base().isMoving() && d != glm::vec3(0.0f)) {
+        glm::quat target = glm::quatLookAtLH(glm::normalize(d), glm::vec3(0, 1, 0));
+        engine::Rigidbody& rb = base().body();
+        rb.moveRotation(glm::slerp(rb.rotation(), target, base().turnSmoothing));
+        base().setLastDirection(d);
+    }
+    if (!(std::fabs(h) > 0.9f || std::fabs(v) > 0.9f))
+        base().Repositioning();
+    return d;
+}
+
+void MoveBehaviour::Jump() { base().animator().setTrigger("Jump"); }
+
+void MoveBehaviour::Attack()
+{
+    if (!attack)
+        startCoroutine(attackRoutine());
+}
+
+void MoveBehaviour::fireBall()
+{
+    if (!fire)
+        startCoroutine(fireRoutine());
+}
+
+engine::Routine MoveBehaviour::attackRoutine()
+{
+    // However the routine ends (the robot form hidden mid-attack), the guard is let go.
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{attack};
+    attack = true;
+    base().animator().setTrigger("Attack");
+    co_await engine::seconds(0.8f);
+    ExplosionDamage(transform().position(), 15.0f);
+    co_await engine::seconds(2.0f);
+    attack = false;
+    if (auto* last = particles.tryGet())
+        runtime().destroy(*last);
+}
+
+engine::Routine MoveBehaviour::fireRoutine()
+{
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{fire};
+    fire = true;
+    base().animator().setTrigger("Attack");
+    co_await engine::seconds(0.8f);
+    engine::Transform& at = firePoint->transform();
+    fireparticlesystem = &runtime().instantiate(engine::require(fireParticles, "fireParticles"), at.position(), at.rotation());
+    fire = false;
+    co_await engine::seconds(6.0f);
+    if (auto* copy = fireparticlesystem.tryGet())
+        runtime().destroy(*copy);
+}
+
+void MoveBehaviour::ExplosionDamage(glm::vec3 centre, float radius)
+{
+    auto& rt = runtime();
+    for (engine::Collider* c : rt.service<engine::PhysicsWorld>().overlapSphere(centre, radius)) {
+        engine::GameObject& o = c->gameObject();
+        engine::Transform* effectAt = &o.transform();
+        if (o.compareTag(tags::Pedestrians)) {
+            o.getComponent<PadestrianHandler>()->Death();
+            rt.destroy(o, 3.0f);
+        } else if (o.compareTag(tags::Enemy)) {
+            logInfo("Enemy is Targeted");
+            engine::send(o, names::ApplyDamage, DamagePackage{40, engine::Ref<engine::GameObject>(gameObject())},
+                         engine::Receiver::NotRequired);
+            rt.findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>()->Stars->addFill(0.04f);
+        } else if (o.parent() && o.parent()->compareTag(tags::Destroyable)) {
+            engine::send(*o.parent(), names::Destruction, engine::Receiver::Required);
+        } else {
+            effectAt = &attackPoint->transform();
+        }
+        particles = &rt.instantiate(engine::require(attackParticles, "attackParticles"), effectAt->position(), effectAt->rotation());
+        rt.destroy(*particles, 3.0f);
+    }
+}
+
+} // namespace game
