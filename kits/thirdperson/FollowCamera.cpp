@@ -39,7 +39,7 @@ void FollowCamera::LateUpdate()
     glm::vec3 goal = desired();
     float dt = runtime().time().unscaledDeltaTime();
     float k = smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * dt);
-    if (glm::distance(goal, transform().position()) > 2.0f * (distance + height))
+    if (glm::distance(goal, transform().position()) > distance)
         k = 1.0f; // the target was put somewhere else (level start, reset): cut, don't fly
 
     glm::vec3 pos = transform().position() + (goal - transform().position()) * k;
