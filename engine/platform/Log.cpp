@@ -20,6 +20,11 @@ bool Log::openFile(const std::filesystem::path& file)
 void Log::write(LogLevel level, std::string_view text)
 {
     lines_.push_back({level, std::string(text)});
+    if (lines_.size() > kMemoryLines) {
+        lines_.pop_front(); // a line never drained is lost to drain() too, but stays in the file
+        if (drained_ > 0)
+            --drained_;
+    }
     const char* tag = level == LogLevel::Info ? "info" : "error";
     if (echo_) {
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());

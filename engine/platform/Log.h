@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,8 +33,9 @@ public:
     // Appends every line to this file as well; false when it cannot be opened.
     bool openFile(const std::filesystem::path& file);
 
-    // Every line written so far (kept in memory; tests and automation read it).
-    const std::vector<LogLine>& lines() const noexcept { return lines_; }
+    // The lines written so far, newest last; memory keeps the last kMemoryLines (the file keeps all).
+    const std::deque<LogLine>& lines() const noexcept { return lines_; }
+    static constexpr size_t kMemoryLines = 20000;
     bool contains(std::string_view text) const;
     size_t count(std::string_view text) const;
     // Lines written since the last call (automation's "log").
@@ -41,7 +43,7 @@ public:
     void clear();
 
 private:
-    std::vector<LogLine> lines_;
+    std::deque<LogLine> lines_;
     size_t drained_ = 0;
     bool echo_ = true;
     std::FILE* file_ = nullptr;

@@ -120,3 +120,19 @@ TEST(Random, SameSeedSameSequence)
     }
     EXPECT_NE(a.next(), c.next());
 }
+
+TEST(Log, MemoryKeepsTheNewestLinesAndDrainStaysInStep)
+{
+    Log log;
+    log.setEcho(false);
+    for (size_t i = 0; i < Log::kMemoryLines + 10; ++i)
+        log.info("line " + std::to_string(i));
+    EXPECT_EQ(log.lines().size(), Log::kMemoryLines);
+    EXPECT_EQ(log.lines().front().text, "line 10");
+    auto first = log.drain();
+    EXPECT_EQ(first.size(), Log::kMemoryLines);
+    log.error("after");
+    auto next = log.drain();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].text, "after");
+}
