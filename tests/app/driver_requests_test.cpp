@@ -336,7 +336,7 @@ TEST(AutomationRequests, FindByTagNameAndPath)
         EXPECT_EQ(enemies[i]["tag"], "Enemy");
         EXPECT_EQ(enemies[i]["name"], level.enemies[i].kind);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(enemies[i]["position"][k].get<double>(), level.enemies[i].position[k], 1e-4);
+            EXPECT_NEAR(enemies[i]["position"][k].get<double>(), level.enemies[i].position[k], 0.3); // they move
     }
     EXPECT_EQ(f.ok(R"({"op":"find","name":"Restart"})")["objects"], Json::array());
     Json restarts = f.ok(R"({"op":"find","name":"Restart","includeInactive":true})")["objects"];

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DamageLite.h"
 #include "game/combat/DamageManager.h"
+#include "game/combat/DogAttackHandler.h"
 #include "game/combat/ObjectDestruction.h"
 #include "game/combat/PoliceCarHit.h"
 #include "game/core/StaticClass.h"
@@ -175,4 +176,68 @@ TEST(PoliceCarHit, ThirdShotWrecksTheCarAndItIsGoneTwoSecondsLater)
     EXPECT_TRUE(ref.valid());
     r.frame(2);
     EXPECT_FALSE(ref.valid());
+}
+
+namespace {
+
+struct Throw : Range {
+    engine::GameObject& hero = rt.createObject("Hero");
+    engine::PrefabRef web = engine::makePrefab("Web", [](engine::GameObject&) {});
+    Throw()
+    {
+        hero.setTag("Player");
+        hero.transform().setEulerAngles({0, 90, 0}); // facing +X
+    }
+    engine::GameObject& projectile(float speed)
+    {
+        auto& p = rt.createObject("Projectile");
+        p.transform().setPosition({0, 1, 0});
+        auto& c = p.addComponent<engine::SphereCollider>(0.5f);
+        c.setIsTrigger(true);
+        p.addComponent<engine::Rigidbody>(1.0f).setUseGravity(false);
+        auto& dog = p.addComponent<game::DogAttackHandler>();
+        dog.speed = speed;
+        dog.webeffect = web;
+        return p;
+    }
+    size_t webs() const
+    {
+        size_t n = 0;
+        for (const auto& o : rt.objects())
+            n += (o->name() == "Web" && !o->destroyPending()) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(DogAttackHandler, CrossesThreeEnemiesDamagingEachAndLivesSixSeconds)
+{
+    Throw t;
+    std::vector<Hits*> hits;
+    for (int i = 0; i < 3; ++i) {
+        auto& e = t.target("Enemy", "Enemy", {6.0f + 6.0f * i, 1, 0}, glm::vec3(1.0f));
+        e.addComponent<engine::Rigidbody>(1.0f).setIsKinematic(true); // stands still, still touched
+        hits.push_back(&e.addComponent<Hits>());
+    }
+    engine::Ref<engine::GameObject> p(t.projectile(1000.0f)); // one step's push: 20 m/s
+    t.frame(60);
+    for (auto* h : hits)
+        EXPECT_EQ(h->damage, (std::vector<int>{50}));
+    EXPECT_EQ(t.webs(), 3u);
+    t.frame(240); // 5 s: the hit effects last 3 seconds each
+    EXPECT_EQ(t.webs(), 0u);
+    EXPECT_TRUE(p.valid());
+    t.frame(62); // past 6 seconds
+    EXPECT_FALSE(p.valid());
+}
+
+TEST(DogAttackHandler, WithoutSpeedItStaysButStillLivesSixSeconds)
+{
+    Throw t;
+    engine::Ref<engine::GameObject> p(t.projectile(0.0f));
+    t.frame(300);
+    EXPECT_NEAR(p->transform().position().x, 0.0f, 1e-4f);
+    t.frame(61);
+    EXPECT_FALSE(p.valid());
 }

@@ -34,7 +34,16 @@ void addZeroCountScene(GameFixture& f)
 TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
 {
     GameFixture f;
-    f.playLevel(3);
+    // Enemies that stand still, so their placement shows as it was made.
+    f.runtime().scenes().add("StillEnemies", [](engine::Runtime& rt) {
+        content::buildGamePlay(rt);
+        auto still = engine::makePrefab("Still", [](engine::GameObject& o) { o.setTag("Enemy"); });
+        for (auto* handler : rt.findObjectsOfType<game::LevelHandler>(true))
+            for (auto& e : handler->enemies)
+                e = still;
+    });
+    game::StaticClass::levelIndex = 3;
+    f.load("StillEnemies");
     const content::LevelData& data = content::levelTable()[2];
     EXPECT_EQ(f.timeScale(), 0.0f);
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
