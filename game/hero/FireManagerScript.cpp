@@ -1,0 +1,94 @@
+// Kick control, shooting mode and gun changer.
+#include "game/hero/FireManagerScript.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+#include "game/core/FlagRegistry.h"
+#include "game/core/Tags.h"
+
+namespace game {
+
+namespace {
+
+const bool registered =
+    FlagRegistry::addField("FireManagerScript", "ShouldKick", FireManagerScript::ShouldKick, true) &&
+    FlagRegistry::addField("FireManagerScript", "StartShooting", FireManagerScript::StartShooting, false) &&
+    FlagRegistry::addField("FireManagerScript", "AnimationEnd", FireManagerScript::AnimationEnd, true) &&
+    FlagRegistry::addField("FireManagerScript", "currentGun", FireManagerScript::currentGun, false);
+
+engine::Animator& playerAnimator(engine::Runtime& rt)
+{
+    return *rt.findWithTag(tags::Player)->getComponent<engine::Animator>();
+}
+
+} // namespace
+
+void FireManagerScript::reflect(engine::ClassInfo& info)
+{
+    (void)registered;
+    info.method<&FireManagerScript::Kick>("Kick")
+        .method<&FireManagerScript::DontKick>("DontKick")
+        .method<&FireManagerScript::GunChanger>("GunChanger")
+        .method<&FireManagerScript::ShootStart>("ShootStart")
+        .method<&FireManagerScript::ShootEnd>("ShootEnd")
+        .field("Cube2", &FireManagerScript::Cube2)
+        .field("Player", &FireManagerScript::Player)
+        .field("FireCam", &FireManagerScript::FireCam)
+        .field("NormalCam", &FireManagerScript::NormalCam)
+        .field("fireButton1", &FireManagerScript::fireButton1)
+        .field("fireButton2", &FireManagerScript::fireButton2)
+        .field("PunchButton", &FireManagerScript::PunchButton)
+        .field("count", &FireManagerScript::count)
+        .field("startFire", &FireManagerScript::startFire);
+}
+
+void FireManagerScript::Start()
+{
+    count = 0;
+    startFire = false;
+    gunchangerImage = GunChangerButton->gameObject().getComponent<engine::Image>();
+}
+
+void FireManagerScript::Update()
+{
+    if (runtime().input().getKeyDown("5"))
+        playerAnimator(runtime()).play("Kick");
+}
+
+void FireManagerScript::Kick()
+{
+    playerAnimator(runtime()).play("Kick");
+    Cube2->setActive(true);
+    ShouldKick = true;
+    // A second Kick inside the window does not stretch it: the first DontKick still closes it.
+    invoke("DontKick", kKickWindow);
+}
+
+void FireManagerScript::DontKick() { ShouldKick = false; }
+
+void FireManagerScript::GunChanger()
+{
+    ++count;
+    if (count < 5) {
+        fireButton1->setActive(true);
+        fireButton2->setActive(true);
+        PunchButton->setActive(false);
+    } else {
+        count = 0;
+        fireButton1->setActive(false);
+        fireButton2->setActive(false);
+        PunchButton->setActive(true);
+    }
+    // The empty slot keeps the last gun selected.
+    if (count > 0)
+        currentGun = count - 1;
+    gunchangerImage->texture = Guns.at(static_cast<size_t>(count));
+    for (size_t i = 0; i < GunsObjects.size() && i < 4; ++i)
+        GunsObjects[i]->setActive(count > 0 && static_cast<int>(i) == count - 1);
+}
+
+void FireManagerScript::ShootStart() {}
+void FireManagerScript::ShootEnd() {}
+
+} // namespace game

@@ -1,0 +1,261 @@
+// Melee strikes.
+#include "game/hero/MeleeStrikes.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/messages/Fields.h"
+#include "engine/messages/Messages.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
+#include "game/city/GettingSpawnPoints.h"
+#include "game/city/PadestrianHandler.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
+#include "game/combat/ObjectDestruction.h"
+#include "game/core/FlagRegistry.h"
+#include "game/core/Tags.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/level/HealthStaminaHandler.h"
+
+namespace game {
+
+namespace {
+
+const bool registered = FlagRegistry::addField("JumpHandler", "JumpHappened", JumpHandler::JumpHappened, true) &&
+                        FlagRegistry::addField("PunchHandler", "PunchOccured", PunchHandler::PunchOccured, true);
+
+HealthStaminaHandler& vitals(engine::Runtime& rt)
+{
+    return *rt.findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>();
+}
+
+engine::Animator& playerAnimator(engine::Runtime& rt)
+{
+    return *rt.findWithTag(tags::Player)->getComponent<engine::Animator>();
+}
+
+// The slam's and the punch's blast: pedestrians die, enemies take 20, loose bodies fly.
+void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
+{
+    auto& rt = self.runtime();
+    for (engine::Collider* c : rt.service<engine::PhysicsWorld>().overlapSphere(centre, radius)) {
+        engine::GameObject& o = c->gameObject();
+        if (o.compareTag(tags::Pedestrians)) {
+            o.getComponent<PadestrianHandler>()->Death();
+            rt.destroy(o, 3.0f);
+        } else if (o.compareTag(tags::Enemy)) {
+            engine::send(o, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(self.gameObject())},
+                         engine::Receiver::NotRequired);
+            vitals(rt).Stars->addFill(0.04f);
+        }
+        if (o.compareTag(tags::Player))
+            continue;
+        if (auto rb = o.getComponent<engine::Rigidbody>())
+            rb->addExplosionForce(100.0f, centre, 20.0f, 20.0f);
+    }
+}
+
+// Where the struck part belongs to a structure, the strike brings the structure down; elsewhere it blasts.
+void strike(engine::Component& self, engine::GameObject& striker, float radius)
+{
+    engine::GameObject* structure = self.gameObject().parent();
+    if (structure && structure->compareTag(tags::Destroyable))
+        structure->getComponent<ObjectDestruction>()->Destruction();
+    else
+        explosionDamage(self, striker.transform().position(), radius);
+    GettingSpawnPoints::DestructionStarted = true;
+}
+
+void effect(engine::Runtime& rt, const engine::PrefabRef& particles, glm::vec3 at, float life)
+{
+    auto& copy = rt.instantiate(engine::require(particles, "particles"), at + glm::vec3(0, 0.5f, 0),
+                                glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    rt.destroy(copy, life);
+}
+
+} // namespace
+
+// --- JumpHandler ------------------------------------------------------------------------------
+
+void JumpHandler::reflect(engine::ClassInfo& info)
+{
+    (void)registered;
+    (void)info;
+}
+
+void JumpHandler::Update()
+{
+    auto& in = runtime().input();
+    if (in.getKey("M"))
+        playerAnimator(runtime()).setBool("SprintAnim", true);
+    if (in.getKeyUp("M")) {
+        auto& anim = playerAnimator(runtime());
+        anim.setBool("SprintEnd", true);
+        anim.setBool("SprintAnim", false);
+    }
+}
+
+void JumpHandler::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (!JumpHappened || !collision.gameObject || !collision.gameObject->compareTag(tags::Player))
+        return;
+    auto& rt = runtime();
+    engine::GameObject& player = *collision.gameObject;
+    vitals(rt).StaminaBar->addFill(-0.05f);
+    logInfo("Jump Occured");
+    effect(rt, particles, player.transform().position(), 1.0f);
+    JumpHappened = false;
+    rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
+    strike(*this, player, 10.0f);
+}
+
+void JumpHandler::ExplosionDamage(glm::vec3 centre, float radius) { explosionDamage(*this, centre, radius); }
+
+// --- PunchHandler -----------------------------------------------------------------------------
+
+void PunchHandler::reflect(engine::ClassInfo&) {}
+
+void PunchHandler::OnTriggerEnter(engine::Collider& other)
+{
+    if (!PunchOccured || !other.gameObject().compareTag(tags::Punch))
+        return;
+    auto& rt = runtime();
+    engine::GameObject& fist = other.gameObject();
+    vitals(rt).StaminaBar->addFill(-0.05f);
+    logInfo("Punch Occured");
+    PunchOccured = false;
+    rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
+    effect(rt, particles, fist.transform().position(), 2.0f);
+    strike(*this, fist, 20.0f);
+}
+
+void PunchHandler::ExplosionDamage(glm::vec3 centre, float radius) { explosionDamage(*this, centre, radius); }
+
+// --- KickScript -------------------------------------------------------------------------------
+
+void KickScript::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (!FireManagerScript::ShouldKick || !collision.gameObject)
+        return;
+    engine::GameObject& o = *collision.gameObject;
+    if (!(o.compareTag(tags::Hurdle) || o.compareTag(tags::Enemy) || o.compareTag(tags::PoliceCar) ||
+          o.compareTag(tags::Pedestrians) || o.compareTag(tags::TrafficCar)))
+        return;
+    logInfo("Hitted");
+    glm::vec3 d = o.transform().position() - transform().position();
+    d = glm::length(d) > 1e-6f ? glm::normalize(d) : glm::vec3(0.0f);
+    if (!collision.rigidbody)
+        throw engine::MissingObject("no Rigidbody on " + o.name());
+    collision.rigidbody->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    logInfo("Force Is Applied");
+}
+
+// --- hittingScript ----------------------------------------------------------------------------
+
+void hittingScript::reflect(engine::ClassInfo& info) { info.field("Kick", &hittingScript::Kick); }
+
+void hittingScript::prune()
+{
+    inside_.erase(std::remove_if(inside_.begin(), inside_.end(), [](const auto& r) { return !r.valid(); }),
+                  inside_.end());
+}
+
+// An enemy destroyed inside gives no exit; it stops counting here.
+void hittingScript::Update()
+{
+    const size_t before = inside_.size();
+    prune();
+    if (before > 0 && inside_.empty())
+        Kick->setActive(false);
+}
+
+void hittingScript::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.gameObject().compareTag(tags::Enemy))
+        return;
+    prune();
+    inside_.emplace_back(&other);
+    Kick->setActive(true);
+}
+
+void hittingScript::OnTriggerExit(engine::Collider& other)
+{
+    if (!other.gameObject().compareTag(tags::Enemy))
+        return;
+    prune();
+    auto it = std::find_if(inside_.begin(), inside_.end(), [&](const auto& r) { return r.tryGet() == &other; });
+    if (it != inside_.end())
+        inside_.erase(it);
+    if (inside_.empty())
+        Kick->setActive(false);
+}
+
+// --- robotpunchattack -------------------------------------------------------------------------
+
+void robotpunchattack::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (!collision.gameObject)
+        return;
+    engine::GameObject& o = *collision.gameObject;
+    if (o.compareTag(tags::Enemy))
+        engine::send(o, names::ApplyDamage, DamagePackage{kDamage, engine::Ref<engine::GameObject>(gameObject())},
+                     engine::Receiver::NotRequired);
+    else if (o.compareTag(tags::Destroyable))
+        engine::send(o, names::Destruction, engine::Receiver::Required);
+}
+
+// --- sprinthandler ----------------------------------------------------------------------------
+
+void sprinthandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&sprinthandler::StartSprint>("StartSprint")
+        .method<&sprinthandler::StopSprint>("StopSprint")
+        .field("sprintButton", &sprinthandler::sprintButton);
+}
+
+void sprinthandler::Update()
+{
+    if (sprintButton.empty())
+        return;
+    auto& in = runtime().input();
+    if (in.getButton(sprintButton))
+        StartSprint();
+    else if (in.getButtonUp(sprintButton))
+        StopSprint();
+}
+
+void sprinthandler::StartSprint()
+{
+    playerAnimator(runtime()).setBool("SprintAnim", true);
+    vitals(runtime()).StaminaBar->addFill(-0.02f * runtime().time().deltaTime());
+}
+
+void sprinthandler::StopSprint()
+{
+    auto& anim = playerAnimator(runtime());
+    anim.setBool("SprintEnd", true);
+    anim.setBool("SprintAnim", false);
+}
+
+// --- PuchEffect -------------------------------------------------------------------------------
+
+void PuchEffect::reflect(engine::ClassInfo& info)
+{
+    info.method<&PuchEffect::PunchEffectHandler>("PunchEffectHandler").method<&PuchEffect::Enabled>("Enabled");
+}
+
+void PuchEffect::PunchEffectHandler()
+{
+    logInfo("Traffice Car Hitted");
+    invoke("Enabled", 5.0f);
+}
+
+void PuchEffect::Enabled() { logInfo("Enabled Called"); }
+
+} // namespace game

@@ -1,0 +1,111 @@
+// The robot's close-range strikes and the objects they land on: the ground slam, the punch hit, the kick
+// push, the enemy-near indicator, the punching part, sprint, and the punch-effect log.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+
+namespace game {
+
+// On an object the hero can slam: the first contact with the hero after a jump sets off a blast.
+class JumpHandler : public engine::Behaviour<JumpHandler> {
+public:
+    static constexpr std::string_view className = "JumpHandler";
+    static void reflect(engine::ClassInfo& info);
+
+    // Armed by the melee controller when a jump starts; the first slam afterwards disarms it.
+    static inline bool JumpHappened = false;
+
+    engine::PrefabRef particles; // slam effect
+
+    void Update() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void ExplosionDamage(glm::vec3 centre, float radius);
+};
+
+// On an object the hero can punch: the first "Punch" collider into its trigger volume after the
+// punch button sets off a blast around that collider.
+class PunchHandler : public engine::Behaviour<PunchHandler> {
+public:
+    static constexpr std::string_view className = "PunchHandler";
+    static void reflect(engine::ClassInfo& info);
+
+    static inline bool PunchOccured = false;
+
+    engine::PrefabRef particles; // punch effect
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void ExplosionDamage(glm::vec3 centre, float radius);
+};
+
+// On the hero's kicking part (a solid collider): while the kick window is open, shoves what it touches.
+class KickScript : public engine::Behaviour<KickScript> {
+public:
+    static constexpr std::string_view className = "KickScript";
+    static void reflect(engine::ClassInfo&) {}
+    static constexpr float kImpulse = 100.0f;
+
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+// On a trigger volume around the hero: shows `Kick` while an enemy is inside.
+class hittingScript : public engine::Behaviour<hittingScript> {
+public:
+    static constexpr std::string_view className = "hittingScript";
+    static void reflect(engine::ClassInfo& info);
+
+    engine::Ref<engine::GameObject> Kick;
+
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    size_t enemiesInside() const noexcept { return inside_.size(); }
+
+private:
+    void prune();
+    std::vector<engine::Ref<engine::Collider>> inside_;
+};
+
+// On a striking part (a solid collider): every contact damages an enemy or collapses a structure.
+class robotpunchattack : public engine::Behaviour<robotpunchattack> {
+public:
+    static constexpr std::string_view className = "robotpunchattack";
+    static void reflect(engine::ClassInfo&) {}
+    static constexpr int32_t kDamage = 100;
+
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+// Sprint control: the animation on, and the stamina it costs.
+class sprinthandler : public engine::Behaviour<sprinthandler> {
+public:
+    static constexpr std::string_view className = "sprinthandler";
+    static void reflect(engine::ClassInfo& info);
+
+    // A held on-screen button of this name sprints: StartSprint every frame it is held,
+    // StopSprint when it is let go. Empty: only the controls' own calls.
+    std::string sprintButton = "Sprint";
+
+    void Update() override;
+    void StartSprint();
+    void StopSprint();
+};
+
+// Logs that a traffic car was hit, and once more five seconds later.
+class PuchEffect : public engine::Behaviour<PuchEffect> {
+public:
+    static constexpr std::string_view className = "PuchEffect";
+    static void reflect(engine::ClassInfo& info);
+
+    void PunchEffectHandler();
+    void Enabled();
+};
+
+} // namespace game

@@ -1,0 +1,36 @@
+// Robot melee controller.
+#include "game/hero/RobotMeleeController.h"
+
+#include "engine/runtime/Runtime.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/hero/MeleeStrikes.h"
+
+namespace game {
+
+void RobotMeleeController::reflect(engine::ClassInfo& info) { kits::MeleeController::reflect(info); }
+
+void RobotMeleeController::jumpStarted() { JumpHandler::JumpHappened = true; }
+
+void RobotMeleeController::punchStarted(bool touch)
+{
+    PunchHandler::PunchOccured = true;
+    if (!touch)
+        logInfo("Punch is True");
+}
+
+void RobotMeleeController::fireInput()
+{
+    if (runtime().input().getKeyDown("1"))
+        animator().play("Fire");
+    if (FireManagerScript::StartShooting) {
+        firing = true;
+        animator().setBool("FireFalse", false);
+        FireManagerScript::StartShooting = false;
+    } else if (FireManagerScript::AnimationEnd) {
+        animator().setBool("FireFalse", true);
+    } else {
+        firing = false;
+    }
+}
+
+} // namespace game
