@@ -141,18 +141,29 @@ void PunchHandler::ExplosionDamage(glm::vec3 centre, float radius) { explosionDa
 
 void KickScript::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!FireManagerScript::ShouldKick || !collision.gameObject)
+    if (collision.gameObject)
+        kick(*collision.gameObject, collision.rigidbody);
+}
+
+void KickScript::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        kick(other.gameObject(), other.attachedRigidbody());
+}
+
+void KickScript::kick(engine::GameObject& o, engine::Rigidbody* body)
+{
+    if (!FireManagerScript::ShouldKick)
         return;
-    engine::GameObject& o = *collision.gameObject;
     if (!(o.compareTag(tags::Hurdle) || o.compareTag(tags::Enemy) || o.compareTag(tags::PoliceCar) ||
           o.compareTag(tags::Pedestrians) || o.compareTag(tags::TrafficCar)))
         return;
     logInfo("Hitted");
     glm::vec3 d = o.transform().position() - transform().position();
     d = glm::length(d) > 1e-6f ? glm::normalize(d) : glm::vec3(0.0f);
-    if (!collision.rigidbody)
+    if (!body)
         throw engine::MissingObject("no Rigidbody on " + o.name());
-    collision.rigidbody->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    body->addForce(d * kImpulse, engine::ForceMode::Impulse);
     logInfo("Force Is Applied");
 }
 
@@ -200,9 +211,18 @@ void hittingScript::OnTriggerExit(engine::Collider& other)
 
 void robotpunchattack::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!collision.gameObject)
-        return;
-    engine::GameObject& o = *collision.gameObject;
+    if (collision.gameObject)
+        strike(*collision.gameObject);
+}
+
+void robotpunchattack::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        strike(other.gameObject());
+}
+
+void robotpunchattack::strike(engine::GameObject& o)
+{
     if (o.compareTag(tags::Enemy))
         engine::send(o, names::ApplyDamage, DamagePackage{kDamage, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);

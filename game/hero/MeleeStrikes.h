@@ -8,6 +8,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
@@ -45,7 +46,9 @@ public:
     void ExplosionDamage(glm::vec3 centre, float radius);
 };
 
-// On the hero's kicking part (a solid collider): while the kick window is open, shoves what it touches.
+// On the hero's kicking part: while the kick window is open, shoves what it touches. The part is a solid
+// collider, or a trigger riding on the hero when a pose swings it (a body's solid parts stay where the
+// body was built); a trigger part counts the solid colliders it meets as contacts.
 class KickScript : public engine::Behaviour<KickScript> {
 public:
     static constexpr std::string_view className = "KickScript";
@@ -53,6 +56,10 @@ public:
     static constexpr float kImpulse = 100.0f;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    void kick(engine::GameObject& other, engine::Rigidbody* body);
 };
 
 // On a trigger volume around the hero: shows `Kick` while an enemy is inside.
@@ -73,7 +80,8 @@ private:
     std::vector<engine::Ref<engine::Collider>> inside_;
 };
 
-// On a striking part (a solid collider): every contact damages an enemy or collapses a structure.
+// On a striking part: every contact damages an enemy or collapses a structure. Solid or a riding
+// trigger, as for KickScript.
 class robotpunchattack : public engine::Behaviour<robotpunchattack> {
 public:
     static constexpr std::string_view className = "robotpunchattack";
@@ -81,6 +89,10 @@ public:
     static constexpr int32_t kDamage = 100;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    void strike(engine::GameObject& other);
 };
 
 // Sprint control: the animation on, and the stamina it costs.

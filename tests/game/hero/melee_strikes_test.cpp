@@ -427,13 +427,15 @@ TEST(KickScript, ShovesWhatItTouchesOfTheKickableKindsWhileTheWindowIsOpen)
         const char* tag;
         bool window;
         bool pushed;
+        bool triggerPart = false; // a part swung by a pose rides on the hero as a trigger
     };
-    const Case cases[] = {{"hurdle", true, true},      {"Enemy", true, true},      {"PoliceCar", true, true},
-                          {"Pedestrians", true, true}, {"Traffic Car", true, true}, {"Traffic Car", false, false},
-                          {"Destroyable", true, false}};
+    const Case cases[] = {{"hurdle", true, true},       {"Enemy", true, true},        {"PoliceCar", true, true},
+                          {"Pedestrians", true, true},  {"Traffic Car", true, true},  {"Traffic Car", false, false},
+                          {"Destroyable", true, false}, {"PoliceCar", true, true, true}, {"PoliceCar", false, false, true}};
     for (const Case& c : cases) {
         Arena a;
         auto& foot = a.box("Foot", nullptr, {20, 1, 0}, glm::vec3(1.0f));
+        foot.getComponent<engine::BoxCollider>()->setIsTrigger(c.triggerPart);
         foot.addComponent<game::KickScript>();
         auto& thing = a.box("Thing", c.tag, {22, 1, 0}, glm::vec3(1.0f), 1.0f);
         auto& body = *thing.getComponent<engine::Rigidbody>();
@@ -451,8 +453,10 @@ TEST(KickScript, ShovesWhatItTouchesOfTheKickableKindsWhileTheWindowIsOpen)
 
 TEST(robotpunchattack, EveryContactStrikesAgain)
 {
+  for (bool triggerPart : {false, true}) {
     Arena a;
     auto& part = a.box("StrikingPart", nullptr, {20, 1, 0}, glm::vec3(1.0f));
+    part.getComponent<engine::BoxCollider>()->setIsTrigger(triggerPart);
     part.addComponent<game::robotpunchattack>();
     auto& hp = a.enemy({22, 1, 0});
     hp.HP = 250;
@@ -473,9 +477,10 @@ TEST(robotpunchattack, EveryContactStrikesAgain)
         wall.getComponent<engine::Rigidbody>()->setVelocity({});
         a.frame(5);
     }
-    EXPECT_EQ(hp.HP, 50);
+    EXPECT_EQ(hp.HP, 50) << triggerPart;
     // A structure without a collapse receiver: the engine reports each message.
-    EXPECT_EQ(a.rt.log().count("SendMessage Destruction has no receiver! (object 'Wall')"), 2u);
+    EXPECT_EQ(a.rt.log().count("SendMessage Destruction has no receiver! (object 'Wall')"), 2u) << triggerPart;
+  }
 }
 
 TEST(hittingScript, ShowsItsObjectWhileAnyEnemyIsInside)

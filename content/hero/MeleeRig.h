@@ -1,0 +1,45 @@
+// Gives the walking robot its melee kit: the melee controller (without a second walk), the punching fist,
+// the kicking foot, the enemy-near zone, sprint, the slam/punch sound, and the kick and gun control object.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/scene/Prefab.h"
+
+namespace engine {
+class Runtime;
+class GameObject;
+} // namespace engine
+
+namespace game {
+class RobotMeleeController;
+class FireManagerScript;
+class hittingScript;
+class sprinthandler;
+} // namespace game
+
+namespace content::hero {
+
+// What rigMelee made, for the scene to wire its controls to.
+struct MeleeRig {
+    game::RobotMeleeController* controller = nullptr;
+    engine::GameObject* fist = nullptr;        // tagged "Punch"
+    engine::GameObject* kickFoot = nullptr;    // carries KickScript
+    game::hittingScript* enemyNear = nullptr;  // set its `Kick` to the object to show near enemies
+    game::sprinthandler* sprint = nullptr;     // held on-screen button "Sprint", or StartSprint/StopSprint
+    engine::GameObject* fireManager = nullptr; // FireManagerScript (Kick, DontKick, ...) lives here
+    game::FireManagerScript* fire = nullptr;
+};
+
+// Call after rigRobot: the robot keeps walking with MoveBehaviour.
+MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot);
+
+// The effects the slam and the punch leave where they land.
+engine::PrefabRef slamEffect();
+engine::PrefabRef punchEffect();
+
+// Makes an object slammable and punchable: JumpHandler (its solid collider meets the landing hero) and
+// PunchHandler with a trigger volume of `punchVolume` (local size) for the fist to enter.
+void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume);
+
+} // namespace content::hero

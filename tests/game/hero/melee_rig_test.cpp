@@ -1,0 +1,134 @@
+// The robot as the gameplay scene rigs it: walking with MoveBehaviour, striking with the melee kit.
+#include <gtest/gtest.h>
+
+#include "content/hero/HeroModels.h"
+#include "content/hero/HeroRig.h"
+#include "content/hero/MeleeRig.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioService.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/DamageManager.h"
+#include "game/core/StaticClass.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/hero/MeleeStrikes.h"
+#include "game/hero/RobotMeleeController.h"
+#include "game/level/HealthStaminaHandler.h"
+#include "tests/engine/runtime/Trace.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 50.0f;
+
+struct RiggedRobot {
+    RiggedRobot()
+    {
+        game::StaticClass::reset();
+        game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
+        game::FireManagerScript::ShouldKick = false;
+        engine::AudioService::setHeadless(true);
+        auto& ground = rt.createObject("Ground");
+        ground.transform().setPosition({0, -1, 0});
+        ground.addComponent<engine::BoxCollider>(glm::vec3(400, 2, 400));
+        auto& hh = rt.createObject("HealthHandler");
+        hh.setTag("HealthHandler");
+        vitals = &hh.addComponent<game::HealthStaminaHandler>();
+        for (auto* bar : {&vitals->HealthBar, &vitals->StaminaBar, &vitals->ExpBar, &vitals->Stars})
+            *bar = &rt.createObject("Bar", &hh).addComponent<engine::Image>();
+        vitals->GameOverPanel = &rt.createObject("GameOver");
+        vitals->setEnabled(false);
+        auto& camera = rt.createObject("Camera");
+        camera.transform().setPosition({0, 10, -20});
+        robot = &rt.createObject("Robot");
+        robot->setTag("Player");
+        robot->transform().setPosition({0, 0.05f, 0});
+        content::hero::buildRobot(rt, *robot);
+        content::hero::rigRobot(rt, *robot, camera);
+        rig = content::hero::rigMelee(rt, *robot);
+        frame();
+    }
+    ~RiggedRobot()
+    {
+        game::StaticClass::reset();
+        game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
+        game::FireManagerScript::ShouldKick = false;
+    }
+    void frame(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            rt.frame(kFrame);
+    }
+    engine::Runtime rt{testing_support::quietOptions()};
+    game::HealthStaminaHandler* vitals = nullptr;
+    engine::GameObject* robot = nullptr;
+    content::hero::MeleeRig rig;
+};
+
+} // namespace
+
+TEST(MeleeRig, ThePunchButtonSwingsTheFistIntoATargetInFront)
+{
+    RiggedRobot r;
+    auto& target = r.rt.createObject("Gunner");
+    target.setTag("Enemy");
+    target.transform().setPosition({0, 4, 4});
+    target.addComponent<engine::BoxCollider>(glm::vec3(2, 4, 2));
+    content::hero::makeStrikeable(target, glm::vec3(2.4f, 4.4f, 2.4f));
+    auto& hp = target.addComponent<game::DamageManager>();
+    hp.HP = 1000;
+    r.frame(5);
+    glm::vec3 rest = r.rig.fist->transform().position();
+    r.rt.input().press("L");
+    r.frame();
+    EXPECT_TRUE(r.rig.controller->punching);
+    EXPECT_TRUE(game::PunchHandler::PunchOccured);
+    float reach = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        r.frame();
+        reach = std::max(reach, r.rig.fist->transform().position().z - rest.z);
+
+    }
+    EXPECT_GT(reach, 3.0f); // the arm swings out in front
+    EXPECT_EQ(r.rt.log().count("Punch Occured"), 1u);
+    EXPECT_FALSE(game::PunchHandler::PunchOccured);
+    EXPECT_FALSE(r.rig.controller->punching);
+    // The blast's 20 around the fist, and the solid fist's own 100 on contact.
+    EXPECT_EQ(hp.HP, 1000 - 20 - 100);
+}
+
+TEST(MeleeRig, AnIdleFistStrikesNothingAndTheKickPushesACarInFront)
+{
+    RiggedRobot r;
+    // An enemy right where the resting fist is: only the punch's swing strikes.
+    auto& gunner = r.rt.createObject("Gunner");
+    gunner.setTag("Enemy");
+    gunner.transform().setPosition(r.rig.fist->transform().position());
+    gunner.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
+    auto& hp = gunner.addComponent<game::DamageManager>();
+    hp.HP = 1000;
+    auto& car = r.rt.createObject("Cruiser");
+    car.setTag("PoliceCar");
+    car.transform().setPosition({0, 0.8f, 3.2f});
+    car.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 1.2f));
+    auto& body = car.addComponent<engine::Rigidbody>(1.0f);
+    r.frame(20);
+    EXPECT_EQ(hp.HP, 1000);
+    r.rig.fire->Kick();
+    r.frame(30);
+    EXPECT_EQ(r.rt.log().count("Force Is Applied"), 1u);
+    EXPECT_GT(body.velocity().z, 5.0f);
+    EXPECT_EQ(hp.HP, 1000);
+}
+
+TEST(MeleeRig, TheJumpButtonArmsTheSlamAlongsideTheWalk)
+{
+    RiggedRobot r;
+    r.rt.input().setAxis("Vertical", 1.0f);
+    r.rt.input().pressButton("Jump");
+    r.frame();
+    EXPECT_TRUE(game::JumpHandler::JumpHappened);
+    r.frame(10);
+    EXPECT_GT(r.robot->transform().position().y, 1.0f);
+    EXPECT_GT(r.robot->transform().position().z, 2.0f); // still walking forward
+}
