@@ -1,11 +1,16 @@
 // Kick control, shooting mode and gun changer.
 #include "game/hero/FireManagerScript.h"
 
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
+
 #include "engine/animation/Animator.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/Tags.h"
+#include "game/hero/HeroGuns.h"
 
 namespace game {
 
@@ -88,7 +93,34 @@ void FireManagerScript::GunChanger()
         GunsObjects[i]->setActive(count > 0 && static_cast<int>(i) == count - 1);
 }
 
-void FireManagerScript::ShootStart() {}
-void FireManagerScript::ShootEnd() {}
+void FireManagerScript::ShootStart()
+{
+    if (startFire)
+        return;
+    startFire = true;
+    FireCam->setActive(true);
+    NormalCam->setActive(false);
+    getComponent<bulletInstantiation>()->setEnabled(true);
+    StartShooting = true;
+    AnimationEnd = false;
+    transform().setRotation(Player->transform().rotation());
+    logInfo(AnimationEnd ? "True" : "False");
+}
+
+void FireManagerScript::ShootEnd()
+{
+    AnimationEnd = true;
+    startFire = false;
+    FireCam->setActive(false);
+    NormalCam->setActive(true);
+    getComponent<bulletInstantiation>()->setEnabled(false);
+    StartShooting = false;
+    // Stood upright on its own heading (aiming may have tipped it), and the follow camera set behind it.
+    engine::Transform& hero = Player->transform();
+    const glm::vec3 f = hero.forward();
+    const float yaw = glm::degrees(std::atan2(f.x, f.z));
+    hero.setEulerAngles({0.0f, yaw, 0.0f});
+    NormalCam->transform().setRotation(hero.rotation());
+}
 
 } // namespace game

@@ -1,0 +1,336 @@
+// Hero guns.
+#include "game/hero/HeroGuns.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/messages/Fields.h"
+#include "engine/messages/Messages.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Gui.h"
+#include "game/city/GettingSpawnPoints.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
+#include "game/core/StaticClass.h"
+#include "game/core/Tags.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/level/HealthStaminaHandler.h"
+#include "kits/melee/TouchInput.h"
+
+namespace game {
+
+namespace {
+
+engine::Image& bar(engine::Runtime& rt, engine::Ref<engine::Image> HealthStaminaHandler::*which)
+{
+    return *(rt.findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>().get()->*which);
+}
+
+glm::ivec2 screen(engine::Runtime& rt) { return rt.service<engine::UiSystem>().screenSize(); }
+
+// The ray through the screen centre, with integer halves.
+std::optional<engine::RaycastHit> centreRay(engine::Runtime& rt, engine::Camera& camera)
+{
+    const glm::ivec2 s = screen(rt);
+    const engine::Ray ray = camera.screenPointToRay(glm::vec2(s.x / 2, s.y / 2), glm::vec2(s));
+    return rt.service<engine::PhysicsWorld>().raycast(ray.origin, ray.direction);
+}
+
+engine::GameObject& launchBullet(engine::Runtime& rt, const engine::PrefabRef& bullet, engine::GameObject& spawner,
+                                 glm::vec3 target, bool turn)
+{
+    engine::Transform& at = spawner.transform();
+    engine::GameObject& copy = rt.instantiate(engine::require(bullet, "bullet"), at.position(), at.rotation());
+    glm::vec3 d = target - at.position();
+    d = glm::length(d) > 1e-6f ? glm::normalize(d) : at.forward();
+    if (turn)
+        copy.transform().setRotation(glm::quatLookAtLH(d, glm::vec3(0, 1, 0)));
+    copy.getComponent<engine::Rigidbody>()->setVelocity(d * bulletInstantiation::kBulletSpeed);
+    rt.destroy(copy, bulletInstantiation::kBulletLife);
+    return copy;
+}
+
+void kill(engine::Runtime& rt, engine::GameObject& o, float after)
+{
+    o.getComponent<engine::Animator>()->play("Death");
+    rt.destroy(o, after);
+}
+
+bool isPoliceOrSoldier(const engine::GameObject& o)
+{
+    return o.compareTag(tags::PoliceOfficer) || o.compareTag(tags::Solider);
+}
+
+} // namespace
+
+// --- bulletInstantiation ----------------------------------------------------------------------
+
+void bulletInstantiation::reflect(engine::ClassInfo& info)
+{
+    info.method<&bulletInstantiation::FireFunction>("FireFunction")
+        .method<&bulletInstantiation::StopFire>("StopFire")
+        .method<&bulletInstantiation::ResetOnce>("ResetOnce")
+        .field("spawner", &bulletInstantiation::spawner)
+        .field("FireCamera", &bulletInstantiation::FireCamera)
+        .field("nextFire", &bulletInstantiation::nextFire)
+        .field("FirePressed", &bulletInstantiation::FirePressed)
+        .field("once", &bulletInstantiation::once)
+        .field("newBall", &bulletInstantiation::newBall);
+}
+
+void bulletInstantiation::Start()
+{
+    FirePressed = false;
+    mycamera = FireCamera->getComponent<engine::Camera>();
+}
+
+void bulletInstantiation::Update()
+{
+    const double now = runtime().time().time();
+    if (runtime().input().getKey("F") && now > nextFire)
+        keyFShot();
+    if (FirePressed && runtime().time().time() > nextFire)
+        buttonShot();
+}
+
+std::optional<engine::RaycastHit> bulletInstantiation::shoot()
+{
+    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    nextFire = static_cast<float>(runtime().time().time()) + fireRate.at(gun);
+    auto hit = centreRay(runtime(), *mycamera);
+    if (hit)
+        logInfo("Collider" + hit->gameObject->tag().str());
+    return hit;
+}
+
+engine::GameObject& bulletInstantiation::launch(glm::vec3 target, bool turn)
+{
+    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    return launchBullet(runtime(), bullet.at(gun), *spawner, target, turn);
+}
+
+void bulletInstantiation::keyFShot()
+{
+    auto hit = shoot();
+    if (!hit)
+        return;
+    auto& rt = runtime();
+    engine::GameObject& o = *hit->gameObject;
+    if (!o.compareTag(tags::Player))
+        newBall = &launch(hit->point, false);
+    if (o.compareTag(tags::Enemy)) {
+        logInfo("Enemy is Hitting");
+        if (!once) {
+            once = true;
+            engine::send(o, names::ApplyDamage, DamagePackage{20, newBall}, engine::Receiver::NotRequired);
+            invoke("ResetOnce", 2.0f);
+        }
+    } else if (o.compareTag(tags::Pedestrians)) {
+        o.getComponent<engine::Animator>()->play("Death");
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        rt.destroy(o, 3.0f);
+    } else if (isPoliceOrSoldier(o)) {
+        kill(rt, o, 3.0f);
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+    }
+}
+
+void bulletInstantiation::buttonShot()
+{
+    auto& rt = runtime();
+    GettingSpawnPoints::DestructionStarted = true;
+    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    auto hit = shoot();
+    if (hit && !hit->gameObject->compareTag(tags::Player)) {
+        engine::GameObject& o = *hit->gameObject;
+        launch(hit->point, true);
+        // A fire-control hit holds key F's damage back for the same two seconds as a key-F hit does.
+        if (o.compareTag(tags::Enemy)) {
+            once = true;
+            invoke("ResetOnce", 2.0f);
+            engine::send(o, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(gameObject())},
+                         engine::Receiver::NotRequired);
+            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        }
+        if (o.compareTag(tags::Destroyable)) {
+            once = true;
+            invoke("ResetOnce", 2.0f);
+            engine::send(o, names::Destruction, engine::Receiver::Required);
+        } else if (o.compareTag(tags::Pedestrians)) {
+            logInfo("Police / Pedestrians Hitted");
+            o.getComponent<engine::Animator>()->play("Death");
+            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+            rt.destroy(o, 3.0f);
+        } else if (isPoliceOrSoldier(o)) {
+            kill(rt, o, 3.0f);
+            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        }
+    }
+    bar(rt, &HealthStaminaHandler::ExpBar).addFill(-kDrain[gun < 4 ? gun : 0] * rt.time().deltaTime());
+}
+
+void bulletInstantiation::OnGUI()
+{
+    if (!crosshairImage)
+        throw engine::MissingObject("crosshairImage");
+    const glm::ivec2 s = screen(runtime());
+    const int w = crosshairImage->width, h = crosshairImage->height;
+    engine::gui::drawTexture({static_cast<float>(s.x / 2 - w / 2), static_cast<float>(s.y / 2 - h / 2),
+                              static_cast<float>(w), static_cast<float>(h)},
+                             crosshairImage);
+}
+
+// --- HeliFireHandler --------------------------------------------------------------------------
+
+void HeliFireHandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&HeliFireHandler::FireFunction>("FireFunction")
+        .method<&HeliFireHandler::StopFire>("StopFire")
+        .field("spawner", &HeliFireHandler::spawner)
+        .field("FireCamera", &HeliFireHandler::FireCamera)
+        .field("fireRate", &HeliFireHandler::fireRate)
+        .field("nextFire", &HeliFireHandler::nextFire)
+        .field("FirePressed", &HeliFireHandler::FirePressed)
+        .field("muzzle", &HeliFireHandler::muzzle);
+}
+
+void HeliFireHandler::Start()
+{
+    FirePressed = false;
+    mycamera = FireCamera->getComponent<engine::Camera>();
+}
+
+void HeliFireHandler::Update()
+{
+    if (kits::touch::getKey(runtime().input(), "F") && runtime().time().time() > nextFire)
+        keyFShot();
+    if (FirePressed && runtime().time().time() > nextFire)
+        buttonShot();
+}
+
+std::optional<engine::RaycastHit> HeliFireHandler::shoot(bool logName)
+{
+    nextFire = static_cast<float>(runtime().time().time()) + fireRate;
+    auto hit = centreRay(runtime(), *mycamera);
+    if (hit) {
+        std::string line = "Collider" + hit->gameObject->tag().str();
+        if (logName)
+            line += "Name " + hit->gameObject->name();
+        logInfo(line);
+    }
+    return hit;
+}
+
+engine::GameObject& HeliFireHandler::launch(glm::vec3 target, bool turn)
+{
+    return launchBullet(runtime(), bullet, *spawner, target, turn);
+}
+
+// A hit on a structure's part pushes the structure, counts it and brings it down.
+void HeliFireHandler::structureRule(engine::GameObject& o)
+{
+    engine::GameObject* parent = o.parent();
+    if (!parent || !parent->compareTag(tags::Destroyable))
+        return;
+    parent->getComponent<engine::Rigidbody>()->addForce(glm::vec3(450.0f));
+    StaticClass::targetDestruction -= 1;
+    engine::sendUpwards(o, names::Destruction, engine::Receiver::Required);
+}
+
+void HeliFireHandler::keyFShot()
+{
+    auto hit = shoot(true);
+    if (!hit)
+        return;
+    auto& rt = runtime();
+    engine::GameObject& o = *hit->gameObject;
+    if (!o.compareTag(tags::Player)) {
+        getComponent<engine::AudioSource>()->playOneShot(fireSound);
+        launch(hit->point, false);
+    }
+    if (o.compareTag(tags::Enemy)) {
+        logInfo("Enemy is Hitting");
+        o.getComponent<engine::Animator>()->setBool("Die", true);
+        rt.destroy(o, 2.0f);
+    } else if (o.compareTag(tags::Pedestrians) || o.compareTag(tags::PoliceMan)) {
+        o.getComponent<engine::Animator>()->play("Death");
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        logInfo("Police / Pedestrians Hitted");
+        rt.destroy(o, 3.0f);
+    } else if (isPoliceOrSoldier(o)) {
+        kill(rt, o, 3.0f);
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+    }
+    structureRule(o);
+}
+
+void HeliFireHandler::buttonShot()
+{
+    GettingSpawnPoints::DestructionStarted = true;
+    auto hit = shoot(false);
+    if (!hit || hit->gameObject->compareTag(tags::Player))
+        return;
+    auto& rt = runtime();
+    engine::GameObject& o = *hit->gameObject;
+    launch(hit->point, true);
+    if (o.compareTag(tags::Enemy)) {
+        logInfo("Enemy is Hitting");
+        o.getComponent<engine::Animator>()->setBool("Die", true);
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        rt.destroy(o, 2.0f);
+    } else if (o.compareTag(tags::Pedestrians) || o.compareTag(tags::PoliceMan)) {
+        logInfo("Police / Pedestrians Hitted");
+        o.getComponent<engine::Animator>()->play("Death");
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+        rt.destroy(o, 2.0f);
+    } else if (isPoliceOrSoldier(o)) {
+        kill(rt, o, 3.0f);
+        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
+    }
+    structureRule(o);
+}
+
+void HeliFireHandler::OnGUI()
+{
+    engine::Transform& m = muzzle->transform();
+    auto hit = runtime().service<engine::PhysicsWorld>().raycast(m.position(), m.forward());
+    if (!hit)
+        return;
+    const glm::ivec2 s = screen(runtime());
+    const glm::vec3 p = cam->worldToScreenPoint(hit->point, glm::vec2(s));
+    // Screen pixels run down from the top; the canvas's anchors run up from the bottom.
+    engine::UiRect& r = *crosshairImage;
+    r.anchorMin = r.anchorMax = {p.x / static_cast<float>(s.x), 1.0f - p.y / static_cast<float>(s.y)};
+    r.anchoredPosition = {0.0f, 0.0f};
+}
+
+// --- CrossHairScript, CharacterRotation -------------------------------------------------------
+
+void CrossHairScript::Update()
+{
+    if (!crosshair)
+        throw engine::MissingObject("crosshair");
+    const glm::ivec2 s = screen(runtime());
+    const int w = crosshair->width, h = crosshair->height;
+    position = {static_cast<float>((s.x - w) / 2), static_cast<float>((s.y - h) / 2), static_cast<float>(w),
+                static_cast<float>(h)};
+}
+
+void CrossHairScript::OnGUI()
+{
+    if (!crosshair)
+        throw engine::MissingObject("crosshair");
+    engine::gui::drawTexture(position, crosshair);
+}
+
+void CharacterRotation::Update()
+{
+    glm::vec3 e = transform().eulerAngles();
+    e.y += 3.0f;
+    transform().setEulerAngles(e);
+}
+
+} // namespace game
