@@ -1,14 +1,23 @@
 // Melee rig.
 #include "content/hero/MeleeRig.h"
 
+#include <string>
+#include <vector>
+
+#include "content/art/Art.h"
 #include "content/art/Effects.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/FireManagerScript.h"
+#include "game/hero/HeroGuns.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/hero/StrikePoser.h"
@@ -52,6 +61,86 @@ engine::GameObject& part(engine::GameObject& robot, const char* path)
     return *p;
 }
 
+// A glowing slug per gun: the hit is the ray's; the slug only shows the shot.
+engine::PrefabRef bulletTemplate(int gun)
+{
+    static const glm::vec4 colours[4] = {
+        {1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.45f, 0.1f, 1}, {0.4f, 0.9f, 1.0f, 1}, {0.8f, 0.3f, 1.0f, 1}};
+    static const float sizes[4] = {0.25f, 0.18f, 0.35f, 0.6f};
+    static std::vector<engine::PrefabRef> prefabs = [] {
+        std::vector<engine::PrefabRef> out;
+        for (int g = 0; g < 4; ++g) {
+            out.push_back(engine::makePrefab("Bullet" + std::to_string(g), [g](engine::GameObject& root) {
+                root.setTag("Bullet");
+                root.transform().setLocalScale(glm::vec3(sizes[g], sizes[g], sizes[g] * 4.0f));
+                auto material = art::color("Slug" + std::to_string(g), colours[g]);
+                material->unlit = true;
+                root.addComponent<engine::MeshRenderer>(art::sphere(), material);
+                root.addComponent<engine::Rigidbody>(0.1f).setUseGravity(false);
+            }));
+        }
+        return out;
+    }();
+    return prefabs[static_cast<size_t>(gun)];
+}
+
+engine::TextureRef crosshairTexture()
+{
+    static auto texture = [] {
+        auto t = engine::Texture::solid({0, 0, 0, 0}, 32);
+        t->name = "Crosshair";
+        for (int i = 0; i < 32; ++i)
+            for (int w = 15; w <= 16; ++w)
+                if (i < 12 || i > 19) {
+                    t->setPixel(i, w, {1, 1, 1, 0.9f});
+                    t->setPixel(w, i, {1, 1, 1, 0.9f});
+                }
+        t->changed();
+        return t;
+    }();
+    return texture;
+}
+
+void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engine::GameObject* normalCamera)
+{
+    engine::GameObject& forearm = part(robot, "Body/Torso/RightArm/RightForearm");
+    auto steel = art::color("GunSteel", {0.25f, 0.27f, 0.3f, 1});
+    for (int g = 0; g < 4; ++g) {
+        engine::GameObject& model = rt.createObject("Gun" + std::to_string(g + 1), &forearm);
+        model.transform().setLocalPosition({0.45f, -1.0f, 0.4f});
+        const float length = 1.2f + 0.5f * static_cast<float>(g);
+        model.transform().setLocalScale({0.35f + 0.1f * static_cast<float>(g), 0.35f, length});
+        model.addComponent<engine::MeshRenderer>(art::box(), steel);
+        model.setActive(false);
+        rig.fire->GunsObjects.emplace_back(&model);
+    }
+    engine::GameObject& muzzle = rt.createObject("Muzzle", &forearm);
+    muzzle.transform().setLocalPosition({0.45f, -1.0f, 1.6f});
+
+    engine::GameObject& aim = rt.createObject("FireCam", &robot);
+    aim.transform().setLocalPosition({2.2f, 7.5f, -7.0f});
+    aim.transform().setLocalRotation(engine::Transform::fromEuler({8.0f, 0, 0}));
+    aim.addComponent<engine::Camera>().depth = 5.0f;
+    aim.addComponent<game::CameraScriptFire>();
+    aim.setActive(false);
+    rig.fireCamera = &aim;
+
+    auto& gun = rig.fireManager->addComponent<game::bulletInstantiation>();
+    for (int g = 0; g < 4; ++g)
+        gun.bullet.push_back(bulletTemplate(g));
+    gun.fireRate = {0.3f, 0.08f, 0.15f, 0.45f};
+    gun.spawner = &muzzle;
+    gun.FireCamera = &aim;
+    gun.crosshairImage = crosshairTexture();
+    gun.setEnabled(false); // shooting mode turns it on
+    rig.gun = &gun;
+
+    rig.fire->FireCam = &aim;
+    if (normalCamera)
+        rig.fire->NormalCam = normalCamera;
+    rig.fire->Guns = {"GunSlotEmpty", "GunSlot1", "GunSlot2", "GunSlot3", "GunSlot4"};
+}
+
 } // namespace
 
 engine::PrefabRef slamEffect()
@@ -77,7 +166,7 @@ void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume)
     target.addComponent<game::PunchHandler>().particles = punchEffect();
 }
 
-MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot)
+MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera)
 {
     MeleeRig rig;
     auto animator = robot.getComponent<engine::Animator>();
@@ -125,6 +214,7 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot)
     cube2.setActive(false);
     rig.fire->Cube2 = &cube2;
     rig.fireManager = &manager;
+    rigGuns(rt, robot, rig, normalCamera);
     return rig;
 }
 

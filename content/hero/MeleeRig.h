@@ -16,6 +16,7 @@ class RobotMeleeController;
 class FireManagerScript;
 class hittingScript;
 class sprinthandler;
+class bulletInstantiation;
 } // namespace game
 
 namespace content::hero {
@@ -27,12 +28,18 @@ struct MeleeRig {
     engine::GameObject* kickFoot = nullptr;    // carries KickScript
     game::hittingScript* enemyNear = nullptr;  // set its `Kick` to the object to show near enemies
     game::sprinthandler* sprint = nullptr;     // held on-screen button "Sprint", or StartSprint/StopSprint
-    engine::GameObject* fireManager = nullptr; // FireManagerScript (Kick, DontKick, ...) lives here
+    // FireManagerScript (Kick, DontKick, GunChanger, ShootStart, ShootEnd) and the robot's gun
+    // bulletInstantiation (FireFunction, StopFire) live here. The scene sets the controls:
+    // fire->fireButton1, fireButton2, PunchButton, GunChangerButton, and fire->Guns' icon names if others.
+    engine::GameObject* fireManager = nullptr;
     game::FireManagerScript* fire = nullptr;
+    game::bulletInstantiation* gun = nullptr;
+    engine::GameObject* fireCamera = nullptr; // the aiming camera over the right shoulder, shown in shooting mode
 };
 
-// Call after rigRobot: the robot keeps walking with MoveBehaviour.
-MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot);
+// Call after rigRobot: the robot keeps walking with MoveBehaviour. `normalCamera` is the follow camera
+// that shooting mode swaps out (the scene may also set rig.fire->NormalCam later).
+MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera = nullptr);
 
 // The effects the slam and the punch leave where they land.
 engine::PrefabRef slamEffect();

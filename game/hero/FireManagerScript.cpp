@@ -52,7 +52,9 @@ void FireManagerScript::Start()
 {
     count = 0;
     startFire = false;
-    gunchangerImage = GunChangerButton->gameObject().getComponent<engine::Image>();
+    // A scene that wires its controls after the first frame gets the image at the first change.
+    if (auto* button = GunChangerButton.tryGet())
+        gunchangerImage = button->gameObject().getComponent<engine::Image>();
 }
 
 void FireManagerScript::Update()
@@ -88,6 +90,8 @@ void FireManagerScript::GunChanger()
     // The empty slot keeps the last gun selected.
     if (count > 0)
         currentGun = count - 1;
+    if (!gunchangerImage.valid())
+        gunchangerImage = GunChangerButton->gameObject().getComponent<engine::Image>();
     gunchangerImage->texture = Guns.at(static_cast<size_t>(count));
     for (size_t i = 0; i < GunsObjects.size() && i < 4; ++i)
         GunsObjects[i]->setActive(count > 0 && static_cast<int>(i) == count - 1);

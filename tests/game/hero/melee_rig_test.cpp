@@ -12,9 +12,11 @@
 #include "game/combat/DamageManager.h"
 #include "game/core/StaticClass.h"
 #include "game/hero/FireManagerScript.h"
+#include "game/hero/HeroGuns.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/runtime/Trace.h"
 
 namespace {
@@ -131,4 +133,38 @@ TEST(MeleeRig, TheJumpButtonArmsTheSlamAlongsideTheWalk)
     r.frame(10);
     EXPECT_GT(r.robot->transform().position().y, 1.0f);
     EXPECT_GT(r.robot->transform().position().z, 2.0f); // still walking forward
+}
+
+TEST(MeleeRig, ShootingModeAimsOverTheShoulderAndTheFireControlHitsWhatIsAhead)
+{
+    RiggedRobot r;
+    auto& follow = r.rt.createObject("FollowCam");
+    r.rig.fire->NormalCam = &follow;
+    for (auto* slot : {&r.rig.fire->fireButton1, &r.rig.fire->fireButton2, &r.rig.fire->PunchButton})
+        *slot = &r.rt.createObject("Control");
+    auto& changer = r.rt.createObject("GunChanger");
+    changer.addComponent<engine::Image>();
+    r.rig.fire->GunChangerButton = &changer.addComponent<engine::Button>();
+    auto& gunner = r.rt.createObject("Gunner");
+    gunner.setTag("Enemy");
+    gunner.transform().setPosition({2.2f, 5, 15});
+    gunner.addComponent<engine::BoxCollider>(glm::vec3(4.0f));
+    auto& hp = gunner.addComponent<game::DamageManager>();
+    hp.HP = 100;
+    r.frame();
+    r.rig.fire->GunChanger(); // gun 0 in hand
+    EXPECT_TRUE(r.rig.fire->GunsObjects[0]->activeSelf());
+    r.rig.fire->ShootStart();
+    EXPECT_TRUE(r.rig.fireCamera->activeInHierarchy());
+    EXPECT_FALSE(follow.activeSelf());
+    r.frame();
+    EXPECT_TRUE(r.rig.controller->firing);
+    r.rig.gun->FireFunction();
+    r.frame();
+    r.rig.gun->StopFire();
+    EXPECT_EQ(hp.HP, 80);
+    EXPECT_TRUE(r.rt.log().contains("ColliderEnemy"));
+    r.rig.fire->ShootEnd();
+    EXPECT_FALSE(r.rig.gun->enabled());
+    EXPECT_TRUE(follow.activeSelf());
 }
