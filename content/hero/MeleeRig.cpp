@@ -192,12 +192,14 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     // The right foot kicks: its box reaches forward of the body only when the kick pose swings the leg.
     engine::GameObject& foot = part(robot, "Body/RightLeg/RightShin/RightFoot");
     engine::GameObject& sole = rt.createObject("KickPart", &foot);
+    sole.setTag("Particle");
     sole.addComponent<engine::BoxCollider>(glm::vec3(1.3f, 2.0f, 1.4f), glm::vec3(0, 0.3f, 0.2f)).setIsTrigger(true);
     sole.addComponent<game::KickScript>();
     rig.kickFoot = &sole;
 
     // Enemies within reach show the kick hint the scene wires into `Kick`.
     engine::GameObject& zone = rt.createObject("EnemyNear", &robot);
+    zone.setTag("Particle"); // shots fly through it, as through effects
     zone.addComponent<engine::SphereCollider>(9.0f, glm::vec3(0, 3.5f, 0)).setIsTrigger(true);
     rig.enemyNear = &zone.addComponent<game::hittingScript>();
 

@@ -18,6 +18,7 @@
 #include "game/level/HealthStaminaHandler.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -167,4 +168,43 @@ TEST(MeleeRig, ShootingModeAimsOverTheShoulderAndTheFireControlHitsWhatIsAhead)
     r.rig.fire->ShootEnd();
     EXPECT_FALSE(r.rig.gun->enabled());
     EXPECT_TRUE(follow.activeSelf());
+}
+
+// In the real gameplay scene the rigged robot punches, jumps, kicks and shoots without a fault logged.
+TEST(MeleeRig, PlaysInTheGameplaySceneWithoutErrors)
+{
+    testing_support::GameFixture f;
+    f.playLevel(0);
+    engine::GameObject* hero = f.runtime().findPath("Player");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(hero->activeInHierarchy());
+    auto rig = content::hero::rigMelee(f.runtime(), *hero, f.runtime().findPath("MainCamera"));
+    for (const char* n : {"Fire1", "Fire2", "PunchButton"})
+        *(std::string(n) == "Fire1" ? &rig.fire->fireButton1 : std::string(n) == "Fire2" ? &rig.fire->fireButton2 : &rig.fire->PunchButton) =
+            &f.runtime().createObject(n);
+    auto& changer = f.runtime().createObject("GunChanger");
+    changer.addComponent<engine::Image>();
+    rig.fire->GunChangerButton = &changer.addComponent<engine::Button>();
+    rig.enemyNear->Kick = &f.runtime().createObject("KickHint");
+    f.click("ObjectiveOK");
+    const size_t before = f.runtime().log().lines().size();
+    auto& in = f.runtime().input();
+    in.setAxis("Vertical", 1.0f);
+    in.press("L");
+    f.frame(60);
+    in.pressButton("Jump");
+    f.frame(200);
+    rig.fire->Kick();
+    f.frame(30);
+    rig.fire->GunChanger();
+    rig.fire->ShootStart();
+    f.frame();
+    rig.gun->FireFunction();
+    f.frame(60);
+    rig.gun->StopFire();
+    rig.fire->ShootEnd();
+    f.frame(30);
+    const auto& lines = f.runtime().log().lines();
+    for (size_t i = before; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
 }
