@@ -187,7 +187,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     striker.setIsTrigger(true);
     knuckles.addComponent<game::robotpunchattack>();
     rig.fist = &fist;
-    robot.addComponent<game::StrikePoser>().striker = &striker;
+    auto& poser = robot.addComponent<game::StrikePoser>();
+    poser.striker = &striker;
 
     // The right foot kicks: its box reaches forward of the body only when the kick pose swings the leg.
     engine::GameObject& foot = part(robot, "Body/RightLeg/RightShin/RightFoot");
@@ -217,6 +218,7 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     rig.fire->Cube2 = &cube2;
     rig.fireManager = &manager;
     rigGuns(rt, robot, rig, normalCamera);
+    poser.gun = rig.gun;
     return rig;
 }
 

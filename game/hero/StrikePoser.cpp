@@ -48,7 +48,7 @@ void StrikePoser::LateUpdate()
         turn(root, "Body/RightLeg", {-60.0f * k, 0, 0});
         turn(root, "Body/RightLeg/RightShin", {0, 0, 0});
         turn(root, "Body/LeftLeg", {10.0f * k, 0, 0});
-    } else if (state.isName("Fire")) {
+    } else if (state.isName("Fire") || (gun.valid() && gun->enabled())) {
         turn(root, "Body/Torso/RightArm", {-90.0f, 0, 8.0f});
     }
     const bool on = punch > 0.5f;

@@ -12,7 +12,8 @@ public:
     static constexpr std::string_view className = "StrikePoser";
     static void reflect(engine::ClassInfo&) {}
 
-    engine::Ref<engine::Collider> striker; // the fist's solid collider (with robotpunchattack)
+    engine::Ref<engine::Collider> striker; // the fist's striking part (with robotpunchattack)
+    engine::Ref<engine::Component> gun;    // while it is enabled (shooting mode) the gun arm points ahead
 
     void Start() override;
     void LateUpdate() override;
