@@ -92,6 +92,14 @@ void JumpHandler::reflect(engine::ClassInfo& info)
 void JumpHandler::Update()
 {
     auto& in = runtime().input();
+    if (!in.getKey("M") && !in.getKeyUp("M"))
+        return;
+    // Every slammable object carries one; one of them speaks for all (the writes are the same).
+    static engine::Ref<JumpHandler> speaker;
+    JumpHandler* current = speaker.tryGet();
+    if (current && current != this && current->isActiveAndEnabled() && &current->runtime() == &runtime())
+        return;
+    speaker = this;
     if (in.getKey("M"))
         playerAnimator(runtime()).setBool("SprintAnim", true);
     if (in.getKeyUp("M")) {

@@ -538,11 +538,18 @@ TEST(sprinthandler, HoldingTheSprintButtonDrainsTwoHundredthsASecond)
 TEST(JumpHandler, KeyMHoldsTheSprintAnimation)
 {
     Arena a;
-    a.box("Pad", nullptr, {40, 0, 0}, glm::vec3(1.0f)).addComponent<JumpHandler>();
+    auto& first = a.box("Pad", nullptr, {40, 0, 0}, glm::vec3(1.0f));
+    first.addComponent<JumpHandler>();
+    a.box("Pad", nullptr, {44, 0, 0}, glm::vec3(1.0f)).addComponent<JumpHandler>();
     a.rt.input().setKey("M", true);
     a.frame(3);
     EXPECT_TRUE(a.animator->getBool("SprintAnim"));
     EXPECT_FALSE(a.animator->getBool("SprintEnd"));
+    a.rt.destroy(first); // another slammable object takes over
+    a.frame();
+    a.animator->setBool("SprintAnim", false);
+    a.frame();
+    EXPECT_TRUE(a.animator->getBool("SprintAnim"));
     a.rt.input().setKey("M", false);
     a.frame();
     EXPECT_FALSE(a.animator->getBool("SprintAnim"));
