@@ -132,7 +132,7 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
     auto& shop = screen.addComponent<game::CharacterSelectionHandler>();
     shopOut = &shop;
     shop.buttonSound = clickSound();
-    GameObject& side = layer(rt, "ShopPanel", screen, kBox);
+    GameObject& side = layer(rt, "ShopPanel", screen, {0.06f, 0.09f, 0.16f, 1.0f});
     side.getComponent<engine::UiRect>()->place({0, 0}, {0, 1}, {280, 0}, {560, 0});
     ui::text(rt, "Heading", side, ui::at({0.5f, 1}, {0, -50}, {520, 60}), "选择角色 / Choose your robot", 34.0f);
     ui::text(rt, "CoinsLabel", side, ui::at({0.5f, 1}, {-60, -110}, {240, 44}), "金币 Coins:", 28.0f);
@@ -164,6 +164,9 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
         }
         GameObject& lock = ui::text(rt, "Lock", card, ui::centered({60, 40}, {-215, 0}), "锁", 26.0f).gameObject();
         ui::text(rt, "Name", card, ui::centered({200, 40}, {-110, 0}), names[i], 26.0f);
+        // Beneath the buy button, so it reads only once the purchase widgets are gone.
+        auto& owned = ui::text(rt, "Owned", card, ui::centered({130, 40}, {180, 0}), "已拥有 Owned", 22.0f);
+        owned.gameObject().getComponent<engine::UiRect>()->order = -1;
         if (i == 0) {
             // The first character is owned from the start: it never shows purchase widgets.
             price.setActive(false);
@@ -225,14 +228,14 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
     menu.levelScreen = &screen;
 }
 
-void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& mainMenu)
+// The service buttons sit in the menu's column, so the shop's panel covers them with the rest.
+void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& mainMenu, GameObject& column)
 {
     auto& service = mainMenu.addComponent<game::kefu>();
-    auto& channel = ui::button(rt, "Kefu", mainMenu, ui::at({1, 0}, {-150, 50}, {240, 52}), "联系客服", kQuiet)
+    auto& channel = ui::button(rt, "Kefu", column, ui::at({0.5f, 0}, {180, 36}, {170, 46}), "联系客服", kQuiet)
                         .call(service, "Kefu");
     mainMenu.addComponent<game::InitQuDao>().text = channel.gameObject().findChild("Label")->getComponent<engine::Text>();
-    ui::button(rt, "YinSi", mainMenu, ui::at({1, 0}, {-410, 50}, {240, 52}), "隐私政策 Privacy", kQuiet)
-        .call(service, "YinSi");
+    ui::button(rt, "YinSi", column, ui::at({0.5f, 0}, {0, 36}, {170, 46}), "隐私政策", kQuiet).call(service, "YinSi");
 
     GameObject& holder = rt.createObject("Disclaimer");
     auto& disclaimer = holder.addComponent<game::DisclaimerHandler>();
@@ -272,7 +275,7 @@ void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& mainMenu
     disclaimer.disclaimer = &first;
     disclaimer.disclaimer2 = &second;
     disclaimer.warning = &warning;
-    answer(mainMenu, "Showdisclaimer", ui::at({1, 0}, {-670, 50}, {240, 52}), "隐私声明 Notice", kQuiet);
+    answer(column, "Showdisclaimer", ui::at({0.5f, 0}, {-180, 36}, {170, 46}), "隐私声明", kQuiet);
 }
 
 } // namespace
@@ -300,7 +303,7 @@ void buildMainMenu(engine::Runtime& rt)
     for (int i = 0; i < 4; ++i)
         menuButton(rt, menu, column, "Game" + std::to_string(i + 1),
                    ui::at({0.5f, 1}, {-135.0f + 90.0f * i, -520}, {80, 56}), std::to_string(i + 1), kQuiet);
-    menuButton(rt, menu, column, "Exit", ui::at({0.5f, 1}, {0, -610}, {360, 64}), "退出 Exit", {0.55f, 0.15f, 0.12f, 1});
+    menuButton(rt, menu, column, "Exit", ui::at({0.5f, 1}, {0, -600}, {360, 60}), "退出 Exit", {0.55f, 0.15f, 0.12f, 1});
 
     buildSettings(rt, canvas, menu);
     buildExitScreen(rt, canvas, menu, mainMenu);
@@ -332,7 +335,7 @@ void buildMainMenu(engine::Runtime& rt)
         .call(denglu, "WeiXindengLu");
     login.setActive(false);
 
-    buildServices(rt, canvas, mainMenu);
+    buildServices(rt, canvas, mainMenu, column);
 }
 
 } // namespace content
