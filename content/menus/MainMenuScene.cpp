@@ -111,7 +111,7 @@ void buildSettings(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandl
     menu.musicSlider = settings.findChild("Box/musicSlider");
 }
 
-void buildExitScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandler& menu, GameObject& mainMenu)
+void buildExitScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandler& menu)
 {
     GameObject& exitScreen = layer(rt, "exitScreen", canvas, kDim);
     GameObject& box = ui::panel(rt, "Box", exitScreen, ui::centered({560, 300}), kBox);
@@ -121,7 +121,6 @@ void buildExitScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHan
     menuButton(rt, menu, box, "No", ui::centered({200, 64}, {120, -60}), "否 No", kQuiet);
     exitScreen.setActive(false);
     menu.exitScreen = &exitScreen;
-    mainMenu.addComponent<game::ExitKey>().exitScreen = &exitScreen;
 }
 
 // Left half: the shop's panel over the 3D preview that stands in the right half.
@@ -306,7 +305,7 @@ void buildMainMenu(engine::Runtime& rt)
     menuButton(rt, menu, column, "Exit", ui::at({0.5f, 1}, {0, -600}, {360, 60}), "退出 Exit", {0.55f, 0.15f, 0.12f, 1});
 
     buildSettings(rt, canvas, menu);
-    buildExitScreen(rt, canvas, menu, mainMenu);
+    buildExitScreen(rt, canvas, menu);
     game::CharacterSelectionHandler* shop = nullptr;
     buildCharacterScreen(rt, canvas, menu, shop);
     buildLevelScreen(rt, canvas, menu);
@@ -336,6 +335,12 @@ void buildMainMenu(engine::Runtime& rt)
     login.setActive(false);
 
     buildServices(rt, canvas, mainMenu, column);
+
+    auto& exitKey = mainMenu.addComponent<game::ExitKey>();
+    exitKey.exitScreen = menu.exitScreen;
+    for (const char* cover : {"settings", "characterScreen", "levelScreen", "loading", "DengLuPanel", "disclaimer",
+                              "disclaimer2", "warning"})
+        exitKey.covers.emplace_back(canvas.findChild(cover));
 }
 
 } // namespace content

@@ -27,12 +27,19 @@ void LowCashHandler::OnEnable()
 
 void LowCashHandler::Disable() { gameObject().setActive(false); }
 
-void ExitKey::reflect(engine::ClassInfo& info) { info.field("exitScreen", &ExitKey::exitScreen); }
+void ExitKey::reflect(engine::ClassInfo& info)
+{
+    info.field("exitScreen", &ExitKey::exitScreen).field("covers", &ExitKey::covers);
+}
 
 void ExitKey::Update()
 {
-    if (runtime().input().getKeyDown("Escape"))
-        exitScreen->setActive(true);
+    if (!runtime().input().getKeyDown("Escape"))
+        return;
+    for (const auto& cover : covers)
+        if (cover.tryGet() && cover->activeInHierarchy())
+            return;
+    exitScreen->setActive(true);
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 // opens the exit confirmation.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
@@ -25,12 +27,14 @@ public:
     void Disable();
 };
 
-// Escape (a phone's back key) over the main menu asks whether to leave the game.
+// Escape (a phone's back key) on the bare main menu asks whether to leave the game.
 class ExitKey : public engine::Behaviour<ExitKey> {
 public:
     static constexpr std::string_view className = "ExitKey";
     static void reflect(engine::ClassInfo& info);
     engine::Ref<engine::GameObject> exitScreen;
+    // Panels over the main menu; while one is shown the key does nothing.
+    std::vector<engine::Ref<engine::GameObject>> covers;
     void Update() override;
 };
 

@@ -64,7 +64,17 @@ TEST(MainMenu, SettingsAndExitPanelsOpenAndClose)
     f.click("Settings");
     f.click("Cross");
     EXPECT_FALSE(f.shown("Canvas/settings"));
-    // The back key asks before leaving; No closes, Yes leaves through the host as Exit does.
+    // The back key asks before leaving, once the panels over the menu are closed; No closes, Yes
+    // leaves through the host as Exit does.
+    f.runtime().input().press("Escape");
+    f.frame();
+    EXPECT_FALSE(f.shown("Canvas/exitScreen")); // the disclaimer is still up
+    f.click("Agree");
+    f.click("Play");
+    f.runtime().input().press("Escape");
+    f.frame();
+    EXPECT_FALSE(f.shown("Canvas/exitScreen"));
+    f.click("Back");
     f.runtime().input().press("Escape");
     f.frame();
     EXPECT_TRUE(f.shown("Canvas/exitScreen"));
