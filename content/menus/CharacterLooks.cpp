@@ -17,7 +17,7 @@ const std::array<engine::TextureRef, 3>& robotLooks()
         std::array<engine::TextureRef, 3> t = {
             Texture::solid({1, 1, 1, 1}),
             Texture::checker(64, 4, {1.0f, 0.86f, 0.45f, 1}, {0.78f, 0.6f, 0.25f, 1}),
-            Texture::noise(128, 23, {1.0f, 0.42f, 0.32f, 1}, {0.55f, 0.5f, 0.5f, 1}, 10.0f),
+            Texture::noise(128, 23, {1.0f, 0.36f, 0.26f, 1}, {0.4f, 0.34f, 0.34f, 1}, 6.0f),
         };
         const char* names[] = {"RobotLook1", "RobotLook2", "RobotLook3"};
         for (int i = 0; i < 3; ++i)

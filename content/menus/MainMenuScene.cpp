@@ -47,11 +47,15 @@ engine::AudioSource& music(GameObject& on, const char* name, float hertz)
     return source;
 }
 
-// A full-screen layer that takes every press, so the panels beneath cannot be used through it.
+// Takes the presses that land on a panel, so the panels beneath cannot be used through it. A
+// switched-off control: it catches the pointer, does nothing and is never pressed by name.
+void blockPresses(GameObject& panel) { panel.addComponent<engine::Button>().setEnabled(false); }
+
+// A full-screen layer that takes every press.
 GameObject& layer(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec4 color)
 {
     GameObject& o = ui::panel(rt, name, parent, ui::stretch(), color);
-    o.addComponent<engine::Button>();
+    blockPresses(o);
     return o;
 }
 
@@ -316,7 +320,7 @@ void buildMainMenu(engine::Runtime& rt)
     shop->mainMenu = &mainMenu;
 
     auto& loading = ui::panel(rt, "loading", canvas, ui::stretch(), {0.0f, 0.0f, 0.0f, 1.0f});
-    loading.addComponent<engine::Button>(); // takes every press while the level loads
+    blockPresses(loading);
     ui::text(rt, "Label", loading, ui::centered({600, 80}), "加载中... / Loading...", 44.0f);
     music(loading, "LoadingMusic", 262.0f);
     loading.addComponent<game::LoadingHandler>();
@@ -324,7 +328,7 @@ void buildMainMenu(engine::Runtime& rt)
     menu.loading = &loading;
 
     auto& login = ui::panel(rt, "DengLuPanel", canvas, ui::centered({520, 300}));
-    login.addComponent<engine::Button>();
+    blockPresses(login);
     ui::text(rt, "Title", login, ui::at({0.5f, 0.8f}, {0, 0}, {480, 60}), "登录 / Log in", 36.0f);
     auto& denglu = rt.createObject("DengLu").addComponent<game::DengLu>();
     denglu.sceneindex = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/StaticClass.h"
+#include "engine/ui/Canvas.h"
 #include "game/menus/StorePages.h"
 #include "tests/game/menus/MenuScene.h"
 
@@ -256,4 +257,32 @@ TEST(MainMenu, TheGuideHidesTwoSecondsOfGameTimeAfterShowing)
     EXPECT_TRUE(f.shown("Canvas/levelScreen/GuideControls"));
     f.frame(3);
     EXPECT_FALSE(f.shown("Canvas/levelScreen/GuideControls"));
+}
+
+TEST(MainMenu, TapsLandOnTheTopPanelOnlyAndLockedLevelsIgnoreThem)
+{
+    MenuScene f("record", false);
+    f.runtime().settings().setInt("disclaimerdone", 1);
+    f.load("MainMenu");
+    auto& ui = f.runtime().service<engine::UiSystem>();
+    ui.setScreenSize({1280, 720});
+    auto tap = [&](glm::vec2 p) {
+        ui.pointerDown(-1, p);
+        ui.pointerUp(-1, p);
+        f.frame();
+    };
+    const glm::vec2 play{280, 240}, settings{280, 335}, level1{240, 250}, level2{440, 250};
+    tap(play);
+    ASSERT_TRUE(f.shown("Canvas/characterScreen"));
+    size_t calls = f.hostCalls().size();
+    tap(settings); // covered by the shop's panel
+    EXPECT_FALSE(f.shown("Canvas/settings"));
+    EXPECT_EQ(f.hostCalls().size(), calls);
+    f.click("Next");
+    tap(level2);
+    EXPECT_EQ(game::StaticClass::levelIndex, 0);
+    EXPECT_FALSE(f.shown("Canvas/loading"));
+    tap(level1);
+    EXPECT_EQ(game::StaticClass::levelIndex, 1);
+    EXPECT_TRUE(f.shown("Canvas/loading"));
 }
