@@ -232,12 +232,13 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
 }
 
 // The service buttons sit in the menu's column, so the shop's panel covers them with the rest.
-void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& mainMenu, GameObject& column)
+void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& column)
 {
-    auto& service = mainMenu.addComponent<game::kefu>();
+    // On objects of their own that stay active, so the host's answers reach them whatever is shown.
+    auto& service = rt.createObject("kefu").addComponent<game::kefu>();
     auto& channel = ui::button(rt, "Kefu", column, ui::at({0.5f, 0}, {180, 36}, {170, 46}), "联系客服", kQuiet)
                         .call(service, "Kefu");
-    mainMenu.addComponent<game::InitQuDao>().text = channel.gameObject().findChild("Label")->getComponent<engine::Text>();
+    rt.createObject("InitQuDao").addComponent<game::InitQuDao>().text = channel.gameObject().findChild("Label")->getComponent<engine::Text>();
     ui::button(rt, "YinSi", column, ui::at({0.5f, 0}, {0, 36}, {170, 46}), "隐私政策", kQuiet).call(service, "YinSi");
 
     GameObject& holder = rt.createObject("Disclaimer");
@@ -338,7 +339,7 @@ void buildMainMenu(engine::Runtime& rt)
         .call(denglu, "WeiXindengLu");
     login.setActive(false);
 
-    buildServices(rt, canvas, mainMenu, column);
+    buildServices(rt, canvas, column);
 
     auto& exitKey = mainMenu.addComponent<game::ExitKey>();
     exitKey.exitScreen = menu.exitScreen;

@@ -51,11 +51,12 @@ TEST(StartUp, ChannelCaptionFollowsTheHostsAnswerAndTheKeyK)
     } cases[] = {{"1", "更多精彩"}, {"0", "联系客服"}, {"2", "联系客服"}, {"", "联系客服"}, {nullptr, "更多精彩"}};
     for (const auto& c : cases) {
         GameFixture f;
+        f.runtime().settings().setInt("quroNext", 1); // the main menu panel hidden: answers still arrive
         f.load("MainMenu");
         EXPECT_EQ(f.hostCalls().front(), "Init");
         f.object("Canvas/mainMenu/Column/Kefu/Label").getComponent<engine::Text>()->setText("联系客服");
         if (c.answer) {
-            EXPECT_TRUE(f.runtime().deliverHostCallback({"mainMenu", "InitCallBack", std::string(c.answer)}));
+            EXPECT_TRUE(f.runtime().deliverHostCallback({"InitQuDao", "InitCallBack", std::string(c.answer)}));
         } else {
             f.runtime().input().press("K");
             f.frame();
