@@ -11,6 +11,7 @@
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderService.h"
 #include "game/core/StaticClass.h"
 
@@ -71,6 +72,8 @@ int Game::runWindow()
     w.height = options_.height;
     w.maxFrames = options_.frames ? static_cast<int>(*options_.frames) : 0;
     w.screenshotOnExit = options_.screenshot;
+    auto& pages = runtime_->service<engine::UrlOpener>();
+    pages.setLauncher(pages.systemBrowser());
     return app::runWindow(*runtime_, w);
 }
 

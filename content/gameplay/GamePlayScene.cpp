@@ -12,6 +12,7 @@
 #include "content/city/City.h"
 #include "content/hero/HeroModels.h"
 #include "content/hero/HeroRig.h"
+#include "content/menus/CharacterLooks.h"
 #include "game/hero/MoveBehaviour.h"
 #include "engine/render/Camera.h"
 #include "engine/navigation/NavMeshService.h"
@@ -284,6 +285,7 @@ void buildGamePlay(engine::Runtime& rt)
     sun.transform().setEulerAngles({50, 35, 0});
     sun.addComponent<engine::Light>().intensity = 1.1f;
     Hero hero = buildHero(rt);
+    menus::addCharacterSelector(rt, hero.robot, hero.car);
     buildLevels(rt, hero.robot, master);
     populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);
