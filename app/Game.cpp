@@ -29,6 +29,12 @@ Game::Game(const Options& options) : options_(options)
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too
+    if (options.host == "desktop") {
+        // The desktop host shows the privacy page through the same opener as the menus' links.
+        engine::Runtime* rt = runtime_.get();
+        runtime_->setHost(engine::makeHostBridge(
+            "desktop", [rt] { rt->quit(); }, [rt](std::string_view url) { rt->service<engine::UrlOpener>().open(url); }));
+    }
 }
 
 bool Game::start(std::string& error)
