@@ -1,0 +1,122 @@
+// The robot-helicopter transformation: a staged change with the effect covering the swap of bodies.
+#include "game/hero/AnimatorPlayerScript.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+
+namespace game {
+
+void AnimatorPlayerScript::reflect(engine::ClassInfo& info)
+{
+    info.method<&AnimatorPlayerScript::TransformFunction>("TransformFunction")
+        .field("robot", &AnimatorPlayerScript::robot)
+        .field("ballParent", &AnimatorPlayerScript::ballParent)
+        .field("ball", &AnimatorPlayerScript::ball)
+        .field("planeControls", &AnimatorPlayerScript::planeControls)
+        .field("RobotControls", &AnimatorPlayerScript::RobotControls)
+        .field("RobotActive", &AnimatorPlayerScript::RobotActive)
+        .field("fireManager", &AnimatorPlayerScript::fireManager)
+        .field("transformButton", &AnimatorPlayerScript::transformButton)
+        .field("robotCam", &AnimatorPlayerScript::robotCam)
+        .field("ballParticles", &AnimatorPlayerScript::ballParticles)
+        .field("robotParticles", &AnimatorPlayerScript::robotParticles)
+        .field("vehicleLift", &AnimatorPlayerScript::vehicleLift);
+}
+
+void AnimatorPlayerScript::Start() { adoptShownForm(); }
+
+void AnimatorPlayerScript::Update()
+{
+    if (!changing_)
+        adoptShownForm();
+    auto& in = runtime().input();
+    // Not while the game is stopped: the change would hang half-done under a panel.
+    if (runtime().time().timeScale() > 0.0f && (in.getKeyDown("M") || in.getButtonDown("Transform")))
+        TransformFunction();
+}
+
+void AnimatorPlayerScript::adoptShownForm()
+{
+    const bool robotShown = robot->activeSelf();
+    const bool vehicleShown = ballParent->activeSelf();
+    if (robotShown == vehicleShown || robotShown == RobotActive)
+        return;
+    RobotActive = robotShown;
+    robotCam->setActive(robotShown);
+    fireManager->setActive(robotShown);
+    showFormControls(robotShown);
+    transformButton->setActive(true);
+}
+
+void AnimatorPlayerScript::showFormControls(bool robotForm)
+{
+    RobotControls->setActive(robotForm);
+    planeControls->setActive(!robotForm);
+}
+
+void AnimatorPlayerScript::TransformFunction()
+{
+    // One change at a time, whichever way it is asked for: the hidden control already stops a second
+    // one, and the key must not start a change back before the bodies have swapped.
+    if (changing_)
+        return;
+    getComponent<engine::AudioSource>()->play();
+    transformButton->setActive(false);
+    if (RobotActive) {
+        fireManager->setActive(false);
+        robotParticles->setActive(true);
+        changing_ = true;
+        startCoroutine(hideRobot());
+        RobotActive = false;
+        RobotControls->setActive(false);
+        planeControls->setActive(true);
+    } else {
+        fireManager->setActive(true);
+        robot->transform().setPosition(ball->transform().position());
+        ballParticles->setActive(true);
+        changing_ = true;
+        startCoroutine(hideVehicle());
+        RobotActive = true;
+        RobotControls->setActive(true);
+        planeControls->setActive(false);
+    }
+}
+
+engine::Routine AnimatorPlayerScript::hideRobot()
+{
+    co_await engine::seconds(kSwapDelay);
+    changing_ = false;
+    // The robot turns into the helicopter where it stands, facing its way.
+    const engine::Transform& from = robot->transform();
+    glm::vec3 f = from.forward();
+    const float yaw = std::atan2(f.x, f.z);
+    ball->transform().setPosition(from.position() + glm::vec3(0, vehicleLift, 0));
+    ball->transform().setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    robot->setActive(false);
+    robotCam->setActive(false);
+    ballParent->setActive(true);
+    transformButton->setActive(true);
+    showFormControls(false);
+    co_await engine::seconds(kEffectAfterSwap);
+    robotParticles->setActive(false);
+}
+
+engine::Routine AnimatorPlayerScript::hideVehicle()
+{
+    co_await engine::seconds(kSwapDelay);
+    changing_ = false;
+    robotCam->setActive(true);
+    robot->setActive(true);
+    ballParent->setActive(false);
+    transformButton->setActive(true);
+    showFormControls(true);
+    co_await engine::seconds(kEffectAfterSwap);
+    ballParticles->setActive(false);
+}
+
+} // namespace game
