@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/messages/Fields.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
 
 namespace game {
@@ -59,6 +60,17 @@ void AnimatorPlayerScript::showFormControls(bool robotForm)
     planeControls->setActive(!robotForm);
 }
 
+// The effect plays where the changing body is, from its start each time it is shown.
+void AnimatorPlayerScript::showEffect(engine::GameObject& effect, glm::vec3 at)
+{
+    effect.transform().setPosition(at);
+    effect.setActive(true);
+    for (auto* ps : effect.getComponentsInChildren<engine::ParticleSystem>()) {
+        ps->clear();
+        ps->play();
+    }
+}
+
 void AnimatorPlayerScript::TransformFunction()
 {
     // One change at a time, whichever way it is asked for: the hidden control already stops a second
@@ -69,7 +81,7 @@ void AnimatorPlayerScript::TransformFunction()
     transformButton->setActive(false);
     if (RobotActive) {
         fireManager->setActive(false);
-        robotParticles->setActive(true);
+        showEffect(*robotParticles, robot->transform().position());
         changing_ = true;
         startCoroutine(hideRobot());
         RobotActive = false;
@@ -78,7 +90,7 @@ void AnimatorPlayerScript::TransformFunction()
     } else {
         fireManager->setActive(true);
         robot->transform().setPosition(ball->transform().position());
-        ballParticles->setActive(true);
+        showEffect(*ballParticles, ball->transform().position());
         changing_ = true;
         startCoroutine(hideVehicle());
         RobotActive = true;
@@ -110,6 +122,8 @@ engine::Routine AnimatorPlayerScript::hideVehicle()
 {
     co_await engine::seconds(kSwapDelay);
     changing_ = false;
+    // The craft may have drifted while changing; the robot stands where it is now.
+    robot->transform().setPosition(ball->transform().position());
     robotCam->setActive(true);
     robot->setActive(true);
     ballParent->setActive(false);

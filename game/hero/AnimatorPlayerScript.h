@@ -1,6 +1,8 @@
 // Switches the hero between the robot and the helicopter: controls at once, bodies and cameras after the effect.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Routine.h"
@@ -46,6 +48,7 @@ private:
     // Takes the form the scene shows as current when the two disagree (first frame, scene reset).
     void adoptShownForm();
     void showFormControls(bool robotForm);
+    static void showEffect(engine::GameObject& effect, glm::vec3 at);
 
     bool changing_ = false;
 };
