@@ -94,6 +94,8 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
         heli.addComponent<engine::BoxCollider>(glm::vec3(2.6f, 3.4f, 10.0f), glm::vec3(0, 2.0f, -1.6f));
         heli.addComponent<engine::Rigidbody>(800.0f);
     }
+    // Whatever looks for the hero by tag (gunners, chasers, pedestrians, pickups) finds the shown form.
+    heli.setTag(robot.tag());
     heli.addComponent<kits::FlightSteering>();
     heli.addComponent<kits::HeliFlight>().rotor = heli.findChild("Rotor");
 

@@ -107,6 +107,7 @@ TEST(HeliRig, TransformFlyAndComeBack)
     ASSERT_TRUE(r.heli->activeInHierarchy());
     EXPECT_FALSE(r.robot->activeInHierarchy());
     EXPECT_EQ(r.drawing(), &r.at("HeliCamera"));
+    EXPECT_EQ(r.rt.findWithTag("Player").tryGet(), r.heli);
     // The transform control stays reachable while flying.
     EXPECT_TRUE(r.at("Canvas/TransformButton").activeInHierarchy());
     EXPECT_NEAR(r.heli->transform().position().x, 20.0f, 0.5f);
@@ -134,6 +135,7 @@ TEST(HeliRig, TransformFlyAndComeBack)
     EXPECT_TRUE(r.robot->activeInHierarchy());
     EXPECT_FALSE(r.heli->activeInHierarchy());
     EXPECT_EQ(r.drawing(), &r.at("RobotCamera"));
+    EXPECT_EQ(r.rt.findWithTag("Player").tryGet(), r.robot);
     glm::vec3 hover = r.heli->transform().position();
     EXPECT_NEAR(r.robot->transform().position().x, hover.x, 1.0f);
     EXPECT_NEAR(r.robot->transform().position().z, hover.z, 1.0f);
