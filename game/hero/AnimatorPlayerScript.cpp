@@ -29,23 +29,39 @@ void AnimatorPlayerScript::reflect(engine::ClassInfo& info)
         .field("vehicleLift", &AnimatorPlayerScript::vehicleLift);
 }
 
-void AnimatorPlayerScript::Start() { adoptShownForm(); }
+void AnimatorPlayerScript::Start() { adoptShownForm(false); }
 
 void AnimatorPlayerScript::Update()
 {
-    if (!changing_)
-        adoptShownForm();
+    if (changing_ && !asChangeLeftIt()) {
+        // Something else (the scene reset) rearranged the forms mid-change: its word stands.
+        stopAllCoroutines();
+        changing_ = false;
+        robotParticles->setActive(false);
+        ballParticles->setActive(false);
+        adoptShownForm(true);
+    } else if (!changing_) {
+        adoptShownForm(false);
+    }
     auto& in = runtime().input();
     // Not while the game is stopped: the change would hang half-done under a panel.
     if (runtime().time().timeScale() > 0.0f && (in.getKeyDown("M") || in.getButtonDown("Transform")))
         TransformFunction();
 }
 
-void AnimatorPlayerScript::adoptShownForm()
+// Before the swap the old body is still shown and the new form's controls already are.
+bool AnimatorPlayerScript::asChangeLeftIt() const
+{
+    const bool toRobot = RobotActive;
+    return robot->activeSelf() != toRobot && ballParent->activeSelf() == toRobot &&
+           RobotControls->activeSelf() == toRobot && planeControls->activeSelf() != toRobot;
+}
+
+void AnimatorPlayerScript::adoptShownForm(bool always)
 {
     const bool robotShown = robot->activeSelf();
     const bool vehicleShown = ballParent->activeSelf();
-    if (robotShown == vehicleShown || robotShown == RobotActive)
+    if (robotShown == vehicleShown || (!always && robotShown == RobotActive))
         return;
     RobotActive = robotShown;
     robotCam->setActive(robotShown);

@@ -46,7 +46,8 @@ private:
     engine::Routine hideRobot();
     engine::Routine hideVehicle();
     // Takes the form the scene shows as current when the two disagree (first frame, scene reset).
-    void adoptShownForm();
+    void adoptShownForm(bool always);
+    bool asChangeLeftIt() const;
     void showFormControls(bool robotForm);
     static void showEffect(engine::GameObject& effect, glm::vec3 at);
 

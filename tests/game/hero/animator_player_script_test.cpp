@@ -209,6 +209,44 @@ TEST(AnimatorPlayerScript, FollowsAResetThatBringsTheRobotBack)
     EXPECT_TRUE(f.planeControls->activeSelf());
 }
 
+// The scene reset can come mid-change (a bar runs empty, time stops, the player resets): the hero stays
+// the robot at the reset's place and the late swap does not undo it.
+TEST(AnimatorPlayerScript, AResetMidChangeWins)
+{
+    for (bool fromVehicle : {false, true}) {
+        SCOPED_TRACE(fromVehicle ? "changing to the robot" : "changing to the helicopter");
+        Forms f;
+        if (fromVehicle) {
+            f.pressM();
+            f.until(3.7f);
+            ASSERT_TRUE(f.vehicleForm());
+        }
+        f.pressM();
+        f.until(1.0f);
+        f.rt.time().setTimeScale(0.0f);
+        f.frame(10);
+        f.planeControls->setActive(false);
+        f.robotControls->setActive(true);
+        f.heli->setActive(false);
+        f.robot->setActive(true);
+        f.robot->transform().setPosition({-30, 0.05f, -30});
+        f.frame();
+        f.rt.time().setTimeScale(1.0f);
+        f.frame(300);
+        EXPECT_TRUE(f.robotForm());
+        EXPECT_FALSE(f.script->changing());
+        EXPECT_TRUE(f.button->activeSelf());
+        EXPECT_FALSE(f.robotFx->activeSelf());
+        EXPECT_FALSE(f.ballFx->activeSelf());
+        EXPECT_NEAR(f.robot->transform().position().x, -30.0f, 0.1f);
+        EXPECT_NEAR(f.robot->transform().position().z, -30.0f, 0.1f);
+        // And the next change works as usual.
+        f.pressM();
+        f.until(2.7f);
+        EXPECT_TRUE(f.vehicleForm());
+    }
+}
+
 TEST(AnimatorPlayerScript, KeyDoesNothingWhileTheGameIsStopped)
 {
     Forms f;
