@@ -134,6 +134,19 @@ TEST(HeliFlight, StopsClimbingAtTheCeiling)
     EXPECT_GT(s.pos().y, 29.0f);
 }
 
+TEST(HeliFlight, SinkingSettlesOnTheGroundAndClimbsOffAgain)
+{
+    Sky s;
+    s.rt.input().setButton("Descend", true, "test");
+    s.frame(300);
+    EXPECT_NEAR(s.pos().y + 2.0f - 1.5f, 0.0f, 0.1f); // the box (centre 2 up, 3 tall) rests on the plate at y 0
+    EXPECT_NEAR(s.pos().x, 0.0f, 0.1f);
+    s.rt.input().setButton("Descend", false, "test");
+    s.rt.input().setButton("Ascend", true, "test");
+    s.frame(100);
+    EXPECT_GT(s.pos().y, 10.0f);
+}
+
 TEST(HeliFlight, NothingMovesWhileTimeIsStopped)
 {
     Sky s;
