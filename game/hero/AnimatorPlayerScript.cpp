@@ -12,6 +12,15 @@
 
 namespace game {
 
+namespace {
+// The per-frame checks read gone objects (a shot-down helicopter) as hidden rather than failing each frame.
+bool shown(const engine::Ref<engine::GameObject>& o)
+{
+    const engine::GameObject* p = o.tryGet();
+    return p && p->activeSelf();
+}
+} // namespace
+
 void AnimatorPlayerScript::reflect(engine::ClassInfo& info)
 {
     info.method<&AnimatorPlayerScript::TransformFunction>("TransformFunction")
@@ -53,14 +62,14 @@ void AnimatorPlayerScript::Update()
 bool AnimatorPlayerScript::asChangeLeftIt() const
 {
     const bool toRobot = RobotActive;
-    return robot->activeSelf() != toRobot && ballParent->activeSelf() == toRobot &&
-           RobotControls->activeSelf() == toRobot && planeControls->activeSelf() != toRobot;
+    return shown(robot) != toRobot && shown(ballParent) == toRobot && shown(RobotControls) == toRobot &&
+           shown(planeControls) != toRobot;
 }
 
 void AnimatorPlayerScript::adoptShownForm(bool always)
 {
-    const bool robotShown = robot->activeSelf();
-    const bool vehicleShown = ballParent->activeSelf();
+    const bool robotShown = shown(robot);
+    const bool vehicleShown = shown(ballParent);
     if (robotShown == vehicleShown || (!always && robotShown == RobotActive))
         return;
     RobotActive = robotShown;

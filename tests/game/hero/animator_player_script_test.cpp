@@ -247,6 +247,21 @@ TEST(AnimatorPlayerScript, AResetMidChangeWins)
     }
 }
 
+// Shot down, the helicopter is destroyed; the hero is neither form and nothing is reported each frame.
+TEST(AnimatorPlayerScript, QuietAfterTheHelicopterIsGone)
+{
+    Forms f;
+    f.pressM();
+    f.until(3.7f);
+    f.rt.destroy(*f.heli);
+    f.frame(50);
+    size_t before = f.rt.log().lines().size();
+    f.frame(50);
+    EXPECT_EQ(f.rt.log().lines().size(), before);
+    EXPECT_FALSE(f.robot->activeSelf());
+    EXPECT_FALSE(f.script->RobotActive);
+}
+
 TEST(AnimatorPlayerScript, KeyDoesNothingWhileTheGameIsStopped)
 {
     Forms f;
