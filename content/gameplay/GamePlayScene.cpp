@@ -11,6 +11,7 @@
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
 #include "content/hero/HeroModels.h"
+#include "content/hero/HeliRig.h"
 #include "content/hero/HeroRig.h"
 #include "content/menus/CharacterLooks.h"
 #include "game/hero/MoveBehaviour.h"
@@ -263,6 +264,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
         .show(settings, true);
 
     buildHud(rt, canvas, hero, pause, menu);
+    hero::rigHelicopter(rt, hero.robot, hero.car, hero.camera);
 }
 
 } // namespace
