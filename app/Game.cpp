@@ -11,6 +11,7 @@
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderService.h"
 #include "game/core/StaticClass.h"
 
@@ -28,6 +29,12 @@ Game::Game(const Options& options) : options_(options)
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too
+    if (options.host == "desktop") {
+        // The desktop host shows the privacy page through the same opener as the menus' links.
+        engine::Runtime* rt = runtime_.get();
+        runtime_->setHost(engine::makeHostBridge(
+            "desktop", [rt] { rt->quit(); }, [rt](std::string_view url) { rt->service<engine::UrlOpener>().open(url); }));
+    }
 }
 
 bool Game::start(std::string& error)
@@ -71,6 +78,8 @@ int Game::runWindow()
     w.height = options_.height;
     w.maxFrames = options_.frames ? static_cast<int>(*options_.frames) : 0;
     w.screenshotOnExit = options_.screenshot;
+    auto& pages = runtime_->service<engine::UrlOpener>();
+    pages.setLauncher(pages.systemBrowser());
     return app::runWindow(*runtime_, w);
 }
 

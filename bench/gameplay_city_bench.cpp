@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -23,6 +24,7 @@ double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 int main(int argc, char** argv)
 {
     int threads = argc > 1 ? std::atoi(argv[1]) : 1;
+    float cell = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0.0f;
     engine::AudioService::setHeadless(true);
     engine::RuntimeOptions o;
     o.echoLog = false;
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     auto& nav = rt.service<engine::NavMeshService>();
     engine::NavMeshSettings settings = nav.settings();
     settings.threads = threads;
+    if (cell > 0.0f)
+        settings.cellSize = cell;
     for (bool cached : {false, true}) {
         if (!cached)
             engine::NavMeshService::clearCache();

@@ -11,9 +11,12 @@
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
 #include "content/hero/HeroModels.h"
+#include "content/hero/HeliRig.h"
 #include "content/hero/HeroRig.h"
+#include "content/menus/CharacterLooks.h"
 #include "game/hero/MoveBehaviour.h"
 #include "engine/render/Camera.h"
+#include "engine/navigation/NavMeshService.h"
 #include "engine/render/Light.h"
 #include "engine/ui/VirtualControls.h"
 #include "kits/thirdperson/FollowCamera.h"
@@ -261,12 +264,20 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
         .show(settings, true);
 
     buildHud(rt, canvas, hero, pause, menu);
+    hero::rigHelicopter(rt, hero.robot, hero.car, hero.camera);
 }
 
 } // namespace
 
 void buildGamePlay(engine::Runtime& rt)
 {
+    // Streets are 20 m wide and every obstacle is a box: half-metre cells lose nothing and build
+    // the city's mesh about three times faster than the default.
+    auto& navigation = rt.service<engine::NavMeshService>();
+    engine::NavMeshSettings settings = navigation.settings();
+    settings.cellSize = 0.5f;
+    navigation.setSettings(settings);
+
     GameObject& controller = rt.createObject("GameController");
     controller.setTag(game::tags::GameController);
     auto& master = controller.addComponent<game::LevelMasterHandler>();
@@ -276,6 +287,7 @@ void buildGamePlay(engine::Runtime& rt)
     sun.transform().setEulerAngles({50, 35, 0});
     sun.addComponent<engine::Light>().intensity = 1.1f;
     Hero hero = buildHero(rt);
+    menus::addCharacterSelector(rt, hero.robot, hero.car);
     buildLevels(rt, hero.robot, master);
     populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);

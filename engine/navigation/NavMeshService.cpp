@@ -2,6 +2,8 @@
 // input hash, patched tile by tile when a source comes or goes, and a crowd for the agents.
 #include "engine/navigation/NavMeshService.h"
 
+#include "engine/platform/Fnv.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -67,22 +69,7 @@ struct Geometry {
     int triangleCount() const { return static_cast<int>(areas.size()); }
 };
 
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n)
-    {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void value(const T& v)
-    {
-        bytes(&v, sizeof v);
-    }
-};
+using Hasher = Fnv;
 
 Bounds sourceBounds(const NavMeshSource& source)
 {

@@ -16,27 +16,19 @@
 #include "engine/messages/Name.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
+#include "tests/game/GameFixture.h"
 
 namespace testing_support {
 
 using Json = nlohmann::json;
 
-class DriverFixture {
+// The game fixture's runtime (real scenes, headless, recording host) with a driver in front of it.
+class DriverFixture : public GameFixture {
 public:
-    explicit DriverFixture(std::string host = "record")
+    explicit DriverFixture(std::string host = "record") : GameFixture(std::move(host))
     {
-        game::StaticClass::reset();
-        engine::RuntimeOptions o;
-        o.echoLog = false;
-        o.host = std::move(host);
-        engine::AudioService::setHeadless(true);
-        rt = std::make_unique<engine::Runtime>(o);
-        rt->service<engine::AudioService>();
-        rt->service<engine::RenderService>();
-        content::registerScenes(*rt);
         driver = std::make_unique<app::AutomationDriver>(*rt);
     }
-    ~DriverFixture() { game::StaticClass::reset(); }
 
     // The reply as JSON; a reply that is not one JSON object on one line fails the test.
     Json send(const std::string& line)
@@ -90,7 +82,6 @@ public:
         return o && o->activeInHierarchy();
     }
 
-    std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<app::AutomationDriver> driver;
 };
 

@@ -37,3 +37,16 @@ TEST(HostActivityCall, DesktopQuitEndsTheGame)
     game::HostActivityCall(rt, "Quit");
     EXPECT_TRUE(rt.quitRequested());
 }
+
+TEST(HostActivityCall, DesktopPrivacyCallOpensThePageThroughTheOpener)
+{
+    std::vector<std::string> opened;
+    engine::RuntimeOptions o;
+    o.echoLog = false;
+    o.host = "none";
+    engine::Runtime rt(o);
+    rt.setHost(engine::makeHostBridge("desktop", [] {}, [&](std::string_view url) { opened.emplace_back(url); }));
+    game::HostActivityCall(rt, "YinSi");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("https://"));
+}

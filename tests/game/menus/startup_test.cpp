@@ -1,6 +1,8 @@
 // Start-up: the login request and the hand-over to the main menu, with and without a host.
 #include <gtest/gtest.h>
 
+#include "engine/platform/UrlOpener.h"
+#include "game/menus/DisclaimerHandler.h"
 #include "tests/game/GameFixture.h"
 
 using testing_support::GameFixture;
@@ -39,4 +41,137 @@ TEST(StartUp, LoginPanelFollowsTheStoredFlagFromHostCallbacks)
     f.frame(3);
     EXPECT_TRUE(f.shown("Canvas/DengLuPanel")); // other values leave it as it is
     EXPECT_FALSE(f.runtime().deliverHostCallback({"Nobody", "LoginSetTrue", std::nullopt}));
+}
+
+TEST(StartUp, ChannelCaptionFollowsTheHostsAnswerAndTheKeyK)
+{
+    const struct {
+        const char* answer; // null: the key K
+        const char* caption;
+    } cases[] = {{"1", "更多精彩"}, {"0", "联系客服"}, {"2", "联系客服"}, {"", "联系客服"}, {nullptr, "更多精彩"}};
+    for (const auto& c : cases) {
+        GameFixture f;
+        f.runtime().settings().setInt("quroNext", 1); // the main menu panel hidden: answers still arrive
+        f.load("MainMenu");
+        EXPECT_EQ(f.hostCalls().front(), "Init");
+        f.object("Canvas/mainMenu/Column/Kefu/Label").getComponent<engine::Text>()->setText("联系客服");
+        if (c.answer) {
+            EXPECT_TRUE(f.runtime().deliverHostCallback({"InitQuDao", "InitCallBack", std::string(c.answer)}));
+        } else {
+            f.runtime().input().press("K");
+            f.frame();
+        }
+        EXPECT_EQ(f.object("Canvas/mainMenu/Column/Kefu/Label").getComponent<engine::Text>()->text(), c.caption)
+            << (c.answer ? c.answer : "K");
+    }
+}
+
+TEST(StartUp, ServiceAndLoginButtonsLogAndCallTheHost)
+{
+    const struct {
+        const char* button;
+        const char* log;
+        const char* call;
+    } cases[] = {{"Kefu", "联系客服", "KeFu"},
+                 {"YinSi", "隐私政策", "YinSi"},
+                 {"QQdengLu", "QQ登录", "QQdenglu"},
+                 {"WeiXindengLu", "微信登录", "WeiXindenglu"}};
+    for (const auto& c : cases) {
+        GameFixture f;
+        f.load("MainMenu");
+        f.object("Canvas/DengLuPanel").setActive(true); // as after the host's LoginSetTrue
+        f.click(c.button);
+        EXPECT_EQ(f.logCount(c.log), 1u) << c.button;
+        EXPECT_EQ(f.hostCalls().back(), c.call) << c.button;
+    }
+}
+
+TEST(StartUp, DisclaimerRecordsTheLastAnswerAndIsAskedOnlyUntilAnswered)
+{
+    GameFixture f;
+    f.load("MainMenu");
+    EXPECT_TRUE(f.shown("Canvas/disclaimer"));
+    f.click("privacypolicy");
+    EXPECT_EQ(f.runtime().service<engine::UrlOpener>().opened(),
+              (std::vector<std::string>{"https://colossus.invalid/privacy"}));
+    f.click("disclaimer2");
+    EXPECT_FALSE(f.shown("Canvas/disclaimer"));
+    EXPECT_TRUE(f.shown("Canvas/disclaimer2"));
+    f.click("disclaimer2Notagree");
+    EXPECT_FALSE(f.shown("Canvas/disclaimer2"));
+    EXPECT_TRUE(f.shown("Canvas/warning"));
+    EXPECT_EQ(f.stored("disclaimerdone"), 0); // nothing stored yet
+    f.click("warningNotagree");
+    EXPECT_FALSE(f.shown("Canvas/warning"));
+    EXPECT_EQ(f.stored("disclaimerdone"), 1);
+    EXPECT_EQ(f.stored("disclaimerno"), 1);
+    EXPECT_EQ(f.stored("disclaimeryes"), 0);
+
+    f.load("MainMenu");
+    EXPECT_FALSE(f.shown("Canvas/disclaimer")); // answered: not asked again
+    f.click("Showdisclaimer");
+    f.click("disclaimer2");
+    f.click("disclaimer2Notagree");
+    f.click("warningAgree"); // a refusal turned into an agreement
+    EXPECT_EQ(f.stored("disclaimeryes"), 1);
+    EXPECT_EQ(f.stored("disclaimerno"), 0);
+    for (const char* path : {"Canvas/disclaimer", "Canvas/disclaimer2", "Canvas/warning"})
+        EXPECT_FALSE(f.shown(path)) << path;
+}
+
+TEST(StartUp, DisclaimerAnswersByNameAndIgnoresOthers)
+{
+    const struct {
+        const char* name;
+        const char* hides;
+        const char* shows;
+        int yes, no; // stored afterwards; -1: nothing stored
+    } cases[] = {
+        {"Agree", "Canvas/disclaimer", nullptr, 1, 0},
+        {"disclaimer2Agree", "Canvas/disclaimer2", nullptr, 1, 0},
+        {"warningNotagree", "Canvas/warning", nullptr, 0, 1},
+        {"Showdisclaimer", nullptr, "Canvas/disclaimer", -1, -1},
+        {"agree", nullptr, nullptr, -1, -1},
+        {"", nullptr, nullptr, -1, -1},
+    };
+    for (const auto& c : cases) {
+        GameFixture f;
+        f.load("MainMenu");
+        for (const char* p : {"Canvas/disclaimer", "Canvas/disclaimer2", "Canvas/warning"})
+            f.object(p).setActive(c.shows == nullptr);
+        auto& d = *f.object("Disclaimer").getComponent<game::DisclaimerHandler>();
+        d.OnButton(c.name);
+        if (c.hides) {
+            EXPECT_FALSE(f.shown(c.hides)) << c.name;
+        }
+        if (c.shows) {
+            EXPECT_TRUE(f.shown(c.shows)) << c.name;
+        }
+        EXPECT_EQ(f.stored("disclaimerdone"), c.yes < 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(f.stored("disclaimeryes"), std::max(c.yes, 0)) << c.name;
+        EXPECT_EQ(f.stored("disclaimerno"), std::max(c.no, 0)) << c.name;
+    }
+}
+
+TEST(StartUp, APlayerGoesFromLaunchThroughTheShopIntoLevelThree)
+{
+    GameFixture f;
+    f.runtime().settings().setInt("LevelsUnlocked", 3);
+    f.load("StartUp");
+    f.frame(61);
+    ASSERT_EQ(f.scene(), "MainMenu");
+    f.click("Agree");
+    f.click("Play");
+    f.click("Next");
+    f.click("Level3");
+    EXPECT_TRUE(f.shown("Canvas/loading"));
+    f.frame(60);
+    EXPECT_EQ(f.scene(), "MainMenu"); // the loading screen holds for 1.5 s
+    f.frame(40);
+    ASSERT_EQ(f.scene(), "GamePlay");
+    EXPECT_EQ(game::StaticClass::levelIndex, 3);
+    EXPECT_EQ(game::StaticClass::characterIndex, 1);
+    EXPECT_TRUE(f.shown("Level3"));
+    EXPECT_FALSE(f.shown("Level1"));
+    EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
 }

@@ -1,0 +1,141 @@
+// Character shop.
+#include "game/menus/CharacterSelectionHandler.h"
+
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/StaticClass.h"
+#include "game/core/StoredKeys.h"
+#include "game/host/HostActivity.h"
+#include "game/menus/MenuAudio.h"
+
+namespace game {
+
+namespace {
+
+engine::GameObject& element(const std::vector<engine::Ref<engine::GameObject>>& list, size_t i, const char* what)
+{
+    if (i >= list.size())
+        throw engine::MissingObject(std::string("no ") + what + " " + std::to_string(i));
+    return *list[i];
+}
+
+} // namespace
+
+void CharacterSelectionHandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&CharacterSelectionHandler::OnButton>("OnButton")
+        .method<&CharacterSelectionHandler::OnBuy>("OnBuy")
+        .method<&CharacterSelectionHandler::UnlockCars>("UnlockCars")
+        .field("characters", &CharacterSelectionHandler::characters)
+        .field("levelScreen", &CharacterSelectionHandler::levelScreen)
+        .field("nextButton", &CharacterSelectionHandler::nextButton)
+        .field("lowCoins", &CharacterSelectionHandler::lowCoins)
+        .field("coins", &CharacterSelectionHandler::coins)
+        .field("characterProperties", &CharacterSelectionHandler::characterProperties)
+        .field("mainMenu", &CharacterSelectionHandler::mainMenu)
+        .field("characterPreview", &CharacterSelectionHandler::characterPreview)
+        .field("c1", &CharacterSelectionHandler::c1)
+        .field("c2", &CharacterSelectionHandler::c2)
+        .field("c3", &CharacterSelectionHandler::c3);
+}
+
+void CharacterSelectionHandler::OnEnable()
+{
+    c1 = true;
+    c2 = false;
+    c3 = false;
+    UnlockCars();
+    for (size_t i = 0; i < 3; ++i)
+        element(characters, i, "character").setActive(false);
+    element(characters, 0, "character").setActive(true);
+    nextButton->setActive(true);
+}
+
+void CharacterSelectionHandler::UnlockCars()
+{
+    auto& stored = runtime().settings();
+    for (size_t i = 0; static_cast<int64_t>(i) < stored.getInt(keys::CharactersUnlocked); ++i)
+        hidePurchaseWidgets(i);
+}
+
+void CharacterSelectionHandler::hidePurchaseWidgets(size_t character)
+{
+    const auto& widgets = element(characterProperties, character, "character panel").children();
+    if (widgets.size() < 3)
+        throw engine::MissingObject("character panel " + std::to_string(character) + " has fewer than 3 widgets");
+    for (size_t w = 0; w < 3; ++w)
+        widgets[w]->setActive(false);
+}
+
+bool CharacterSelectionHandler::owns(int character) const
+{
+    // Character 0 is always owned; character k is owned while the stored count exceeds k.
+    return character == 0 || runtime().settings().getInt(keys::CharactersUnlocked) >= character + 1;
+}
+
+void CharacterSelectionHandler::Update()
+{
+    coins->getComponent<engine::Text>()->setText(std::to_string(runtime().settings().getInt(keys::CurrentCash)));
+}
+
+void CharacterSelectionHandler::showCharacter(int from, int to)
+{
+    element(characters, static_cast<size_t>(from), "character").setActive(false);
+    element(characters, static_cast<size_t>(to), "character").setActive(true);
+    nextButton->setActive(owns(to));
+    c1 = to == 0;
+    c2 = to == 1;
+    c3 = to == 2;
+}
+
+void CharacterSelectionHandler::OnButton(const std::string& name)
+{
+    playOnMainCamera(runtime(), buttonSound);
+    if (name.empty())
+        return;
+    int shown = shownCharacter();
+    if (name == "NextCharacter") {
+        showCharacter(shown, (shown + 1) % 3);
+    } else if (name == "PreviousCharacter") {
+        showCharacter(shown, (shown + 2) % 3);
+    } else if (name == "Next") {
+        StaticClass::characterIndex = shown + 1;
+        levelScreen->setActive(true);
+        characterPreview->setActive(false);
+        logInfo("插屏");
+        HostActivityCall(runtime(), "NextStartCha");
+    } else if (name == "Back") {
+        mainMenu->setActive(true);
+        gameObject().setActive(false);
+    }
+}
+
+void CharacterSelectionHandler::OnBuy(int32_t id)
+{
+    playOnMainCamera(runtime(), buttonSound);
+    auto& stored = runtime().settings();
+    const int32_t cash = stored.getInt(keys::CurrentCash);
+    const struct {
+        int32_t id, price, unlocked;
+    } offers[] = {{2, 1000, 3}, {1, 500, 2}};
+    for (const auto& offer : offers) {
+        if (id != offer.id || cash < offer.price)
+            continue;
+        stored.setInt(keys::CurrentCash, cash - offer.price);
+        if (stored.getInt(keys::CharactersUnlocked) <= offer.unlocked - 1)
+            stored.setInt(keys::CharactersUnlocked, offer.unlocked);
+        // The confirm button follows the character on show: buying another one must not let an
+        // unowned character through.
+        nextButton->setActive(owns(shownCharacter()));
+        hidePurchaseWidgets(static_cast<size_t>(offer.id));
+        UnlockCars();
+        return;
+    }
+    logInfo("Low Cash");
+    lowCoins->setActive(true);
+    logInfo("视频加钱");
+    HostActivityCall(runtime(), "AddCoin");
+}
+
+} // namespace game
