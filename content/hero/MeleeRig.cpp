@@ -15,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/Widgets.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
@@ -157,6 +159,33 @@ engine::PrefabRef punchEffect()
         art::explosionEffect(root.runtime(), root, 0.8f).startColor = {1.0f, 0.85f, 0.3f, 1.0f};
     });
     return prefab;
+}
+
+game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject& heli, engine::GameObject& heliCamera,
+                                        engine::GameObject* crosshairParent)
+{
+    engine::GameObject& muzzle = rt.createObject("HeliMuzzle", &heli);
+    muzzle.transform().setLocalPosition({0, 1.2f, 4.5f});
+    muzzle.transform().setLocalRotation(engine::Transform::fromEuler({6.0f, 0, 0})); // a touch below the flight line
+    if (!heli.getComponent<engine::AudioSource>())
+        heli.addComponent<engine::AudioSource>();
+    auto& gun = heli.addComponent<game::HeliFireHandler>();
+    gun.bullet = bulletTemplate(1);
+    gun.spawner = &muzzle;
+    gun.muzzle = &muzzle;
+    gun.FireCamera = &heliCamera;
+    gun.cam = heliCamera.getComponent<engine::Camera>();
+    gun.fireRate = 0.12f;
+    gun.fireSound = art::hitSound();
+    if (crosshairParent) {
+        engine::GameObject& mark = rt.createObject("HeliCrosshair", crosshairParent);
+        auto& rect = mark.addComponent<engine::UiRect>();
+        rect.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {14, 14});
+        rect.color = {1.0f, 0.3f, 0.2f, 0.85f};
+        mark.addComponent<engine::Image>();
+        gun.crosshairImage = &rect;
+    }
+    return &gun;
 }
 
 void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume)

@@ -17,6 +17,7 @@ class FireManagerScript;
 class hittingScript;
 class sprinthandler;
 class bulletInstantiation;
+class HeliFireHandler;
 } // namespace game
 
 namespace content::hero {
@@ -40,6 +41,12 @@ struct MeleeRig {
 // Call after rigRobot: the robot keeps walking with MoveBehaviour. `normalCamera` is the follow camera
 // that shooting mode swaps out (the scene may also set rig.fire->NormalCam later).
 MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera = nullptr);
+
+// The helicopter's gun: HeliFireHandler on `heli` with a nose muzzle, `heliCamera` as its aiming camera,
+// and a crosshair under `crosshairParent` (the flying controls' canvas) that marks where the nose points.
+// The scene binds the fire control to FireFunction/StopFire; key F fires too.
+game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject& heli, engine::GameObject& heliCamera,
+                                        engine::GameObject* crosshairParent);
 
 // The effects the slam and the punch leave where they land.
 engine::PrefabRef slamEffect();

@@ -13,6 +13,9 @@
 #include "game/core/StaticClass.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
+#include "game/city/GettingSpawnPoints.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiRect.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
@@ -207,4 +210,40 @@ TEST(MeleeRig, PlaysInTheGameplaySceneWithoutErrors)
     const auto& lines = f.runtime().log().lines();
     for (size_t i = before; i < lines.size(); ++i)
         EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
+}
+
+TEST(MeleeRig, TheHelicopterGunFellsWhatTheChaseCameraCentresAndMarksWhereTheNosePoints)
+{
+    RiggedRobot r;
+    auto& heli = r.rt.createObject("PlayerCar");
+    heli.transform().setPosition({0, 20, -40});
+    auto& chase = r.rt.createObject("HeliCamera");
+    chase.transform().setPosition({0, 24, -52});
+    chase.transform().setEulerAngles({8, 0, 0});
+    chase.addComponent<engine::Camera>();
+    auto& hud = r.rt.createObject("CarCanvas");
+    game::HeliFireHandler* gun = content::hero::rigHelicopterGun(r.rt, heli, chase, &hud);
+    auto& target = r.rt.createObject("Gunner");
+    target.setTag("Enemy");
+    // On the chase camera's centre line, 60 m out.
+    target.transform().setPosition(chase.transform().position() + chase.transform().forward() * 60.0f);
+    target.addComponent<engine::BoxCollider>(glm::vec3(30.0f));
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->addBool("Die").addLayer("Base").addState("Idle");
+    auto& anim = target.addComponent<engine::Animator>(controller);
+    r.frame();
+    r.vitals->Stars->setFillAmount(0.5f);
+    const float before = 0.5f;
+    gun->FireFunction();
+    r.frame();
+    gun->StopFire();
+    EXPECT_TRUE(anim.getBool("Die"));
+    EXPECT_NEAR(r.vitals->Stars->fillAmount(), before + 0.04f, 1e-4f);
+    EXPECT_TRUE(game::GettingSpawnPoints::DestructionStarted);
+    const engine::UiRect& mark = *gun->crosshairImage;
+    EXPECT_GT(mark.anchorMin.x, 0.3f); // moved onto the target's place on the screen
+    EXPECT_LT(mark.anchorMin.x, 0.7f);
+    r.frame(101);
+    EXPECT_FALSE(r.rt.find("Gunner").valid());
+    game::GettingSpawnPoints::DestructionStarted = false;
 }
