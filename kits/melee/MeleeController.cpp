@@ -222,6 +222,12 @@ void MeleeController::DisableActions()
     firing = false;
 }
 
+void MeleeController::OnDisable()
+{
+    punching = firing = false;
+    jump = isJumping = false;
+}
+
 void MeleeController::EnableActions() { actionsEnabled = true; }
 
 void MeleeController::DeathAnimation()

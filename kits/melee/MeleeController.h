@@ -66,6 +66,8 @@ public:
     void Update() override;
     void LateUpdate() override;
     void FixedUpdate() override;
+    // Hidden mid-action (the hero changes form, the scene resets it): the action ends with it.
+    void OnDisable() override;
 
     // Ragdoll: actions stop and their flags clear.
     void DisableActions();

@@ -294,7 +294,7 @@ TEST(RobotMeleeController, ThePunchButtonStartsAPunchThatEndsFortyPercentThrough
     }
 }
 
-TEST(RobotMeleeController, DeathAndRagdollEndAPunchAndShooting)
+TEST(RobotMeleeController, DeathRagdollAndHidingEndAPunchAndShooting)
 {
     Arena a;
     a.melee->punching = a.melee->firing = true;
@@ -304,6 +304,10 @@ TEST(RobotMeleeController, DeathAndRagdollEndAPunchAndShooting)
     a.frame();
     EXPECT_FALSE(a.melee->punching);
     a.melee->EnableActions();
+    a.melee->punching = a.melee->firing = true;
+    a.hero->setActive(false); // hidden mid-punch, as when the hero changes form
+    EXPECT_FALSE(a.melee->punching || a.melee->firing);
+    a.hero->setActive(true);
     a.melee->punching = a.melee->firing = true;
     a.melee->DeathAnimation();
     EXPECT_FALSE(a.melee->punching || a.melee->firing);
