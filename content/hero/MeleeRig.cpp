@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/FireManagerScript.h"
@@ -204,6 +205,12 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     auto& melee = robot.addComponent<game::RobotMeleeController>();
     melee.useLocomotion = false; // MoveBehaviour walks the robot
     melee.jumpSpeed = 14.0f;
+    // The on-screen punch holds the named button "Punch"; L is its desk key.
+    melee.punchAction.input = "Punch";
+    rt.input().bindKey("L", "Punch");
+    // The on-screen jump also holds "Jump" while pressed, so a tap starts the controller's jump.
+    if (engine::GameObject* jump = rt.findPath("Canvas/RobotCanvas/Jump"); jump && !jump->getComponent<engine::VirtualButton>())
+        jump->addComponent<engine::VirtualButton>("Jump");
     rig.controller = &melee;
 
     // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part the poser
@@ -232,6 +239,11 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     zone.setTag("Particle"); // shots fly through it, as through effects
     zone.addComponent<engine::SphereCollider>(9.0f, glm::vec3(0, 3.5f, 0)).setIsTrigger(true);
     rig.enemyNear = &zone.addComponent<game::hittingScript>();
+    // The on-screen kick is a close-range move: it shows while an enemy is within reach.
+    if (engine::GameObject* kick = rt.findPath("Canvas/RobotCanvas/KickButton")) {
+        rig.enemyNear->Kick = kick;
+        kick->setActive(false);
+    }
 
     engine::GameObject& sound = rt.createObject("JumpSound", &robot);
     sound.setTag("JumpSound");

@@ -38,6 +38,7 @@ void FireManagerScript::reflect(engine::ClassInfo& info)
         .method<&FireManagerScript::ShootStart>("ShootStart")
         .method<&FireManagerScript::ShootEnd>("ShootEnd")
         .field("Cube2", &FireManagerScript::Cube2)
+        .field("kickButton", &FireManagerScript::kickButton)
         .field("Player", &FireManagerScript::Player)
         .field("FireCam", &FireManagerScript::FireCam)
         .field("NormalCam", &FireManagerScript::NormalCam)
@@ -59,7 +60,10 @@ void FireManagerScript::Start()
 
 void FireManagerScript::Update()
 {
-    if (runtime().input().getKeyDown("5"))
+    auto& in = runtime().input();
+    if (!kickButton.empty() && in.getButtonDown(kickButton))
+        Kick();
+    if (in.getKeyDown("5"))
         playerAnimator(runtime()).play("Kick");
 }
 

@@ -27,6 +27,8 @@ public:
     static constexpr float kKickWindow = 2.0f;
 
     engine::Ref<engine::GameObject> Cube2; // shown by Kick
+    // An on-screen button holding this named button kicks when pressed; empty: only calls of Kick.
+    std::string kickButton = "Kick";
 
     engine::Ref<engine::GameObject> Player;
     engine::Ref<engine::GameObject> FireCam;

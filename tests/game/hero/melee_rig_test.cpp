@@ -188,12 +188,15 @@ TEST(MeleeRig, PlaysInTheGameplaySceneWithoutErrors)
     auto& changer = f.runtime().createObject("GunChanger");
     changer.addComponent<engine::Image>();
     rig.fire->GunChangerButton = &changer.addComponent<engine::Button>();
-    rig.enemyNear->Kick = &f.runtime().createObject("KickHint");
+    ASSERT_TRUE(rig.enemyNear->Kick.valid()); // the scene's kick button
+    EXPECT_FALSE(f.shown("Canvas/RobotCanvas/KickButton"));
     f.click("ObjectiveOK");
     const size_t before = f.runtime().log().lines().size();
     auto& in = f.runtime().input();
     in.setAxis("Vertical", 1.0f);
     in.press("L");
+    f.frame();
+    EXPECT_TRUE(rig.controller->punching);
     f.frame(60);
     in.pressButton("Jump");
     f.frame(200);

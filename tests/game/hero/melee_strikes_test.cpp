@@ -418,6 +418,13 @@ TEST(FireManagerScript, KickOpensATwoSecondWindowThatASecondKickDoesNotStretch)
     EXPECT_FALSE(FireManagerScript::ShouldKick);
     EXPECT_TRUE(cube.activeSelf()); // nothing hides it again
 
+    a.frame(100);
+    a.rt.input().pressButton("Kick"); // the on-screen kick
+    a.frame();
+    EXPECT_TRUE(FireManagerScript::ShouldKick);
+    a.frame(101);
+    EXPECT_FALSE(FireManagerScript::ShouldKick);
+
     a.animator->play("Idle");
     a.rt.input().press("5");
     a.frame(2);
