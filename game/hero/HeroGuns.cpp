@@ -78,7 +78,8 @@ void bulletInstantiation::reflect(engine::ClassInfo& info)
         .field("nextFire", &bulletInstantiation::nextFire)
         .field("FirePressed", &bulletInstantiation::FirePressed)
         .field("once", &bulletInstantiation::once)
-        .field("newBall", &bulletInstantiation::newBall);
+        .field("newBall", &bulletInstantiation::newBall)
+        .field("fireButton", &bulletInstantiation::fireButton);
 }
 
 void bulletInstantiation::Start()
@@ -87,8 +88,23 @@ void bulletInstantiation::Start()
     mycamera = FireCamera->getComponent<engine::Camera>();
 }
 
+namespace {
+
+void readFireButton(const engine::Input& in, const std::string& name, bool& pressed)
+{
+    if (name.empty())
+        return;
+    if (in.getButtonDown(name))
+        pressed = true;
+    else if (in.getButtonUp(name))
+        pressed = false;
+}
+
+} // namespace
+
 void bulletInstantiation::Update()
 {
+    readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
     if (runtime().input().getKey("F") && now > nextFire)
         keyFShot();
@@ -194,7 +210,8 @@ void HeliFireHandler::reflect(engine::ClassInfo& info)
         .field("fireRate", &HeliFireHandler::fireRate)
         .field("nextFire", &HeliFireHandler::nextFire)
         .field("FirePressed", &HeliFireHandler::FirePressed)
-        .field("muzzle", &HeliFireHandler::muzzle);
+        .field("muzzle", &HeliFireHandler::muzzle)
+        .field("fireButton", &HeliFireHandler::fireButton);
 }
 
 void HeliFireHandler::Start()
@@ -205,6 +222,7 @@ void HeliFireHandler::Start()
 
 void HeliFireHandler::Update()
 {
+    readFireButton(runtime().input(), fireButton, FirePressed);
     if (kits::touch::getKey(runtime().input(), "F") && runtime().time().time() > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -35,6 +36,9 @@ public:
     engine::Ref<engine::Camera> mycamera;
     bool once = false;
     engine::Ref<engine::GameObject> newBall;
+    // A held on-screen button (or key) of this name is the fire control: FireFunction when it goes
+    // down, StopFire when it comes up. Empty: only the controls' own calls.
+    std::string fireButton = "Fire1";
 
     // Energy drained per second of frame time by each shot, per gun.
     static constexpr float kDrain[4] = {0.0f, 5.0f, 0.1f, 0.2f};
@@ -71,6 +75,7 @@ public:
     engine::Ref<engine::Camera> cam;
     engine::Ref<engine::GameObject> muzzle;
     engine::Ref<engine::Camera> mycamera;
+    std::string fireButton = "Fire1"; // as for the robot's gun
 
     void Start() override;
     void Update() override;

@@ -247,6 +247,14 @@ TEST(bulletInstantiation, TheFireControlDrainsEnergyByGunHitOrMiss)
         EXPECT_NEAR(r.vitals->ExpBar->fillAmount(), 1.0f - c.drainPerShot, 1e-4f) << c.gun;
         r.frame(2);
         EXPECT_NEAR(r.vitals->ExpBar->fillAmount(), 1.0f - 2 * c.drainPerShot, 1e-4f) << c.gun;
+        r.gun->StopFire();
+        // The on-screen fire control holds "Fire1": shots while held, none after.
+        r.rt.input().setButton("Fire1", true, "touch");
+        r.frame(6);
+        EXPECT_NEAR(r.vitals->ExpBar->fillAmount(), 1.0f - 3 * c.drainPerShot, 1e-4f) << c.gun;
+        r.rt.input().setButton("Fire1", false, "touch");
+        r.frame(20);
+        EXPECT_NEAR(r.vitals->ExpBar->fillAmount(), 1.0f - 3 * c.drainPerShot, 1e-4f) << c.gun;
     }
 }
 
