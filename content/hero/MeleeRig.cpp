@@ -192,8 +192,11 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
 void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume)
 {
     target.addComponent<game::JumpHandler>().particles = slamEffect();
-    target.addComponent<engine::BoxCollider>(punchVolume).setIsTrigger(true);
-    target.addComponent<game::PunchHandler>().particles = punchEffect();
+    // The punch volume is an object of its own, tagged as effects are, so shots fly through it.
+    engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
+    volume.setTag("Particle");
+    volume.addComponent<engine::BoxCollider>(punchVolume).setIsTrigger(true);
+    volume.addComponent<game::PunchHandler>().particles = punchEffect();
 }
 
 MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera)

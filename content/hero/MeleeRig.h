@@ -52,8 +52,9 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
 engine::PrefabRef slamEffect();
 engine::PrefabRef punchEffect();
 
-// Makes an object slammable and punchable: JumpHandler (its solid collider meets the landing hero) and
-// PunchHandler with a trigger volume of `punchVolume` (local size) for the fist to enter.
+// Makes an object slammable and punchable: JumpHandler on it (its solid collider meets the landing hero)
+// and a child "PunchVolume" (tagged "Particle", so shots pass) with PunchHandler and a trigger box of
+// `punchVolume` (local size) for the fist to enter. On a structure's part both bring the structure down.
 void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume);
 
 } // namespace content::hero

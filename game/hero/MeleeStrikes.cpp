@@ -61,11 +61,14 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
     }
 }
 
-// Where the struck part belongs to a structure, the strike brings the structure down; elsewhere it blasts.
+// Where the struck object belongs to a structure (its parent, or further up for a volume under a part),
+// the strike brings the structure down; elsewhere it blasts.
 void strike(engine::Component& self, engine::GameObject& striker, float radius)
 {
     engine::GameObject* structure = self.gameObject().parent();
-    if (structure && structure->compareTag(tags::Destroyable))
+    while (structure && !structure->compareTag(tags::Destroyable))
+        structure = structure->parent();
+    if (structure)
         structure->getComponent<ObjectDestruction>()->Destruction();
     else
         explosionDamage(self, striker.transform().position(), radius);

@@ -10,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DamageManager.h"
+#include "game/combat/ObjectDestruction.h"
+#include "engine/audio/AudioSource.h"
 #include "game/core/StaticClass.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
@@ -249,4 +251,24 @@ TEST(MeleeRig, TheHelicopterGunFellsWhatTheChaseCameraCentresAndMarksWhereTheNos
     r.frame(101);
     EXPECT_FALSE(r.rt.find("Gunner").valid());
     game::GettingSpawnPoints::DestructionStarted = false;
+}
+
+TEST(MeleeRig, PunchingAStrikeablePartOfAStructureBringsTheStructureDown)
+{
+    RiggedRobot r;
+    auto& tower = r.rt.createObject("Tower");
+    tower.setTag("Destroyable");
+    tower.addComponent<engine::Rigidbody>(100.0f).setIsKinematic(true);
+    tower.addComponent<engine::AudioSource>();
+    auto& collapse = tower.addComponent<game::ObjectDestruction>();
+    collapse.explosion = &r.rt.createObject("Boom");
+    auto& wall = r.rt.createObject("Wall", &tower);
+    wall.transform().setPosition({0, 4, 4});
+    wall.addComponent<engine::BoxCollider>(glm::vec3(2, 4, 2));
+    content::hero::makeStrikeable(wall, glm::vec3(2.4f, 4.4f, 2.4f));
+    r.frame(5);
+    r.rt.input().press("L");
+    r.frame(40);
+    EXPECT_EQ(r.rt.log().count("Punch Occured"), 1u);
+    EXPECT_TRUE(collapse.collapsing());
 }
