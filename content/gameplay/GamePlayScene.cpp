@@ -13,6 +13,9 @@
 #include "content/hero/HeroModels.h"
 #include "content/hero/HeliRig.h"
 #include "content/hero/HeroRig.h"
+#include "content/hero/MeleeRig.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/hero/MeleeStrikes.h"
 #include "content/menus/CharacterLooks.h"
 #include "game/hero/MoveBehaviour.h"
 #include "engine/render/Camera.h"
@@ -194,6 +197,44 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     vitals.RobotCanvas = &robotCanvas;
 }
 
+// The robot's melee kit and guns, the helicopter's gun, and the on-screen controls that drive them.
+void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& hero)
+{
+    auto melee = hero::rigMelee(rt, hero.robot, rt.findPath("RobotCamera"));
+    GameObject& robotCanvas = *canvas.findChild("RobotCanvas");
+    melee.fire->PunchButton = robotCanvas.findChild("PunchButton");
+    melee.enemyNear->Kick = robotCanvas.findChild("KickButton");
+    melee.enemyNear->Kick->setActive(false); // shown while an enemy is within reach
+
+    const glm::vec4 gunColour{0.25f, 0.45f, 0.9f, 0.8f};
+    ui::button(rt, "ShootStart", robotCanvas, ui::at({1, 0}, {-370, 230}, {104, 104}), "枪", gunColour)
+        .call(*melee.fire, "ShootStart");
+    ui::button(rt, "ShootEnd", robotCanvas, ui::at({1, 0}, {-500, 230}, {104, 104}), "收", gunColour)
+        .call(*melee.fire, "ShootEnd");
+    auto& changer = ui::button(rt, "GunChanger", robotCanvas, ui::at({1, 0}, {-500, 90}, {104, 104}), "换", gunColour);
+    changer.call(*melee.fire, "GunChanger");
+    melee.fire->GunChangerButton = &changer;
+    melee.fire->gunchangerImage = changer.getComponent<engine::Image>();
+    GameObject& trigger = rt.createObject("FireButton", &robotCanvas);
+    auto& tr = trigger.addComponent<engine::UiRect>();
+    tr.place({1, 0}, {1, 0}, {-370, 370}, {104, 104});
+    tr.color = {0.9f, 0.2f, 0.15f, 0.8f};
+    trigger.addComponent<engine::Image>();
+    trigger.addComponent<engine::VirtualButton>("Fire1");
+    ui::text(rt, "Label", trigger, ui::stretch(), "射", 34.0f);
+    melee.fire->fireButton1 = &trigger;
+
+    GameObject& carCanvas = *canvas.findChild("CarCanvas");
+    hero::rigHelicopterGun(rt, hero.car, *rt.findPath("HeliCamera"), &carCanvas);
+    GameObject& heliTrigger = rt.createObject("HeliFireButton", &carCanvas);
+    auto& hr = heliTrigger.addComponent<engine::UiRect>();
+    hr.place({1, 0}, {1, 0}, {-240, 110}, {104, 104});
+    hr.color = {0.9f, 0.2f, 0.15f, 0.8f};
+    heliTrigger.addComponent<engine::Image>();
+    heliTrigger.addComponent<engine::VirtualButton>("Fire1");
+    ui::text(rt, "Label", heliTrigger, ui::stretch(), "射", 34.0f);
+}
+
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
@@ -265,6 +306,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
 
     buildHud(rt, canvas, hero, pause, menu);
     hero::rigHelicopter(rt, hero.robot, hero.car, hero.camera);
+    buildCombatControls(rt, canvas, hero);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "content/art/Art.h"
 #include "content/art/Effects.h"
+#include "content/hero/MeleeRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/Collider.h"
@@ -49,8 +50,10 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     auto tank = art::color("TowerTank", {0.62f, 0.36f, 0.24f, 1});
     auto legs = art::color("TowerLegs", {0.3f, 0.3f, 0.32f, 1});
     for (int i = 0; i < 4; ++i)
-        shape(rt, "Leg", root, {i % 2 ? 1.6f : -1.6f, 2.5f, i / 2 ? 1.6f : -1.6f}, {0.35f, 5.0f, 0.35f}, legs);
-    shape(rt, "Tank", root, {0, 6.5f, 0}, {4.2f, 3.2f, 4.2f}, tank);
+        hero::makeStrikeable(
+            shape(rt, "Leg", root, {i % 2 ? 1.6f : -1.6f, 2.5f, i / 2 ? 1.6f : -1.6f}, {0.35f, 5.0f, 0.35f}, legs),
+            glm::vec3(1.2f, 5.4f, 1.2f));
+    hero::makeStrikeable(shape(rt, "Tank", root, {0, 6.5f, 0}, {4.2f, 3.2f, 4.2f}, tank), glm::vec3(5.0f, 4.0f, 5.0f));
     shape(rt, "Roof", root, {0, 8.4f, 0}, {3.4f, 0.6f, 3.4f}, legs);
     GameObject& explosion = rt.createObject("explosion", &root);
     explosion.transform().setLocalPosition({0, 5, 0});
