@@ -19,6 +19,15 @@ inline engine::RuntimeOptions quietOptions()
 
 using Events = std::vector<std::string>;
 
+// How many live objects of that name there are (destroyed-this-frame ones excluded).
+inline size_t countNamed(const engine::Runtime& rt, std::string_view name)
+{
+    size_t n = 0;
+    for (const auto& o : rt.objects())
+        n += (o->name() == name && !o->destroyPending()) ? 1 : 0;
+    return n;
+}
+
 class Tracer : public engine::Behaviour<Tracer> {
 public:
     static constexpr std::string_view className = "Tracer";

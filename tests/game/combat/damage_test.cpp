@@ -49,14 +49,7 @@ struct Scene {
     {
         engine::send(o, "ApplyDamage", game::DamagePackage{damage, owner}, engine::Receiver::NotRequired);
     }
-    size_t count(const std::string& name)
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            if (o->name() == name && !o->destroyPending())
-                ++n;
-        return n;
-    }
+    size_t count(const std::string& name) { return testing_support::countNamed(rt, name); }
     size_t oneShots()
     {
         size_t n = 0;

@@ -73,13 +73,7 @@ struct Range {
         body.setVelocity(velocity);
         return lite;
     }
-    size_t impacts() const
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            n += (o->name() == "Impact" && !o->destroyPending()) ? 1 : 0;
-        return n;
-    }
+    size_t impacts() const { return testing_support::countNamed(rt, "Impact"); }
     void frame(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -200,13 +194,7 @@ struct Throw : Range {
         dog.webeffect = web;
         return p;
     }
-    size_t webs() const
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            n += (o->name() == "Web" && !o->destroyPending()) ? 1 : 0;
-        return n;
-    }
+    size_t webs() const { return testing_support::countNamed(rt, "Web"); }
 };
 
 } // namespace

@@ -126,13 +126,7 @@ struct Range {
         o.addComponent<engine::Animator>(animatorWith({"Death"}));
         return o;
     }
-    size_t named(const std::string& name) const
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            n += (o->name() == name && !o->destroyPending()) ? 1 : 0;
-        return n;
-    }
+    size_t named(const std::string& name) const { return testing_support::countNamed(rt, name); }
     float stars() const { return vitals->Stars->fillAmount(); }
 
     engine::Runtime rt{testing_support::quietOptions()};

@@ -128,13 +128,7 @@ struct Arena {
         dm.HP = 100;
         return dm;
     }
-    size_t named(const std::string& name) const
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            n += (o->name() == name && !o->destroyPending()) ? 1 : 0;
-        return n;
-    }
+    size_t named(const std::string& name) const { return testing_support::countNamed(rt, name); }
     float stamina() const { return vitals->StaminaBar->fillAmount(); }
     float stars() const { return vitals->Stars->fillAmount(); }
 

@@ -68,13 +68,7 @@ struct Arena {
         for (int i = 0; i < n; ++i)
             rt.frame(kFrame);
     }
-    size_t named(const std::string& name) const
-    {
-        size_t n = 0;
-        for (const auto& o : rt.objects())
-            n += (o->name() == name && !o->destroyPending()) ? 1 : 0;
-        return n;
-    }
+    size_t named(const std::string& name) const { return testing_support::countNamed(rt, name); }
     glm::vec2 flat() const { return {hero->transform().position().x, hero->transform().position().z}; }
 
     engine::Runtime rt{testing_support::quietOptions()};
