@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/messages/Fields.h"
+#include "kits/common/ChaseView.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 
@@ -22,22 +23,9 @@ void HeliCamera::reflect(engine::ClassInfo& info)
         .field("smoothing", &HeliCamera::smoothing);
 }
 
-glm::vec3 HeliCamera::desired() const
-{
-    const engine::Transform& t = target->transform();
-    glm::vec3 back = t.forward();
-    back.y = 0.0f;
-    if (glm::length(back) < 1e-4f)
-        back = {0, 0, 1};
-    return t.position() - glm::normalize(back) * distance + glm::vec3(0, height, 0);
-}
+glm::vec3 HeliCamera::desired() const { return chasePosition(target->transform(), distance, height); }
 
-void HeliCamera::aim()
-{
-    glm::vec3 look = target->transform().position() + glm::vec3(0, lookHeight, 0) - transform().position();
-    if (glm::length(look) > 1e-4f)
-        transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
-}
+void HeliCamera::aim() { lookAtTarget(transform(), target->transform(), lookHeight); }
 
 void HeliCamera::Start() { LateUpdate(); }
 

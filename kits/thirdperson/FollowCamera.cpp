@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/messages/Fields.h"
+#include "kits/common/ChaseView.h"
 #include "engine/runtime/Runtime.h"
 
 namespace kits {
@@ -18,15 +19,7 @@ void FollowCamera::reflect(engine::ClassInfo& info)
         .field("smoothing", &FollowCamera::smoothing);
 }
 
-glm::vec3 FollowCamera::desired() const
-{
-    const engine::Transform& t = target->transform();
-    glm::vec3 back = t.forward();
-    back.y = 0.0f;
-    if (glm::length(back) < 1e-4f)
-        back = {0, 0, 1};
-    return t.position() - glm::normalize(back) * distance + glm::vec3(0, height, 0);
-}
+glm::vec3 FollowCamera::desired() const { return chasePosition(target->transform(), distance, height); }
 
 void FollowCamera::snap()
 {
@@ -44,9 +37,7 @@ void FollowCamera::LateUpdate()
 
     glm::vec3 pos = transform().position() + (goal - transform().position()) * k;
     transform().setPosition(pos);
-    glm::vec3 look = target->transform().position() + glm::vec3(0, lookHeight, 0) - pos;
-    if (glm::length(look) > 1e-4f)
-        transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    lookAtTarget(transform(), target->transform(), lookHeight);
 }
 
 } // namespace kits
