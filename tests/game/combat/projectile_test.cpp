@@ -14,6 +14,7 @@
 #include "game/core/StaticClass.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/Scaffold.h"
 
 using game::StaticClass;
 
@@ -40,14 +41,9 @@ struct Range {
     {
         StaticClass::reset();
         engine::AudioService::setHeadless(true);
-        auto& hh = rt.createObject("HealthHandler");
-        hh.setTag("HealthHandler");
-        auto& vitals = hh.addComponent<game::HealthStaminaHandler>();
-        for (auto* bar : {&vitals.HealthBar, &vitals.StaminaBar, &vitals.ExpBar, &vitals.Stars})
-            *bar = &rt.createObject("Bar", &hh).addComponent<engine::Image>();
+        auto& vitals = testing_support::addVitals(rt);
         vitals.Stars->setFillAmount(0.5f);
         stars = vitals.Stars.tryGet();
-        vitals.GameOverPanel = &rt.createObject("GameOver");
     }
     ~Range() { StaticClass::reset(); }
 

@@ -23,6 +23,7 @@
 #include "game/level/HealthStaminaHandler.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/Scaffold.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -36,15 +37,8 @@ struct RiggedRobot {
         game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
         game::FireManagerScript::ShouldKick = false;
         engine::AudioService::setHeadless(true);
-        auto& ground = rt.createObject("Ground");
-        ground.transform().setPosition({0, -1, 0});
-        ground.addComponent<engine::BoxCollider>(glm::vec3(400, 2, 400));
-        auto& hh = rt.createObject("HealthHandler");
-        hh.setTag("HealthHandler");
-        vitals = &hh.addComponent<game::HealthStaminaHandler>();
-        for (auto* bar : {&vitals->HealthBar, &vitals->StaminaBar, &vitals->ExpBar, &vitals->Stars})
-            *bar = &rt.createObject("Bar", &hh).addComponent<engine::Image>();
-        vitals->GameOverPanel = &rt.createObject("GameOver");
+        testing_support::addGround(rt);
+        vitals = &testing_support::addVitals(rt);
         vitals->setEnabled(false);
         auto& camera = rt.createObject("Camera");
         camera.transform().setPosition({0, 10, -20});

@@ -21,6 +21,7 @@
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/Scaffold.h"
 
 using game::FireManagerScript;
 using game::JumpHandler;
@@ -59,17 +60,10 @@ struct Arena {
         game::StaticClass::reset();
         clearFlags();
         engine::AudioService::setHeadless(true);
-        auto& ground = rt.createObject("Ground");
-        ground.transform().setPosition({0, -1, 0});
-        ground.addComponent<engine::BoxCollider>(glm::vec3(400, 2, 400));
+        testing_support::addGround(rt);
 
-        auto& hh = rt.createObject("HealthHandler");
-        hh.setTag("HealthHandler");
-        vitals = &hh.addComponent<game::HealthStaminaHandler>();
-        for (auto* bar : {&vitals->HealthBar, &vitals->StaminaBar, &vitals->ExpBar, &vitals->Stars})
-            *bar = &rt.createObject("Bar", &hh).addComponent<engine::Image>();
+        vitals = &testing_support::addVitals(rt);
         vitals->Stars->setFillAmount(0.0f);
-        vitals->GameOverPanel = &rt.createObject("GameOver");
         // Plain bars: no regeneration, and no loss when one runs empty.
         vitals->setEnabled(false);
 

@@ -13,6 +13,7 @@
 #include "game/hero/MoveBehaviour.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/Scaffold.h"
 
 namespace {
 
@@ -23,18 +24,11 @@ struct Arena {
     {
         game::StaticClass::reset();
         engine::AudioService::setHeadless(true);
-        auto& ground = rt.createObject("Ground");
-        ground.transform().setPosition({0, -1, 0});
-        ground.addComponent<engine::BoxCollider>(glm::vec3(400, 2, 400));
+        testing_support::addGround(rt);
 
-        auto& hh = rt.createObject("HealthHandler");
-        hh.setTag("HealthHandler");
-        auto& vitals = hh.addComponent<game::HealthStaminaHandler>();
-        for (auto* bar : {&vitals.HealthBar, &vitals.StaminaBar, &vitals.ExpBar, &vitals.Stars})
-            *bar = &rt.createObject("Bar", &hh).addComponent<engine::Image>();
+        auto& vitals = testing_support::addVitals(rt);
         vitals.Stars->setFillAmount(0.0f);
         stars = vitals.Stars.tryGet();
-        vitals.GameOverPanel = &rt.createObject("GameOver");
 
         // The camera looks along +Z, so "forward" is +Z and "right" is +X.
         camera = &rt.createObject("Camera");
