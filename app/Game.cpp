@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/automation/AutomationDriver.h"
+#include "app/autoplay/AutoplayRun.h"
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/Session.h"
 #include "app/window/WindowMode.h"
@@ -40,7 +41,8 @@ Game::Game(const Options& options) : options_(options)
 bool Game::start(std::string& error)
 {
     content::registerScenes(*runtime_);
-    if (options_.level)
+    // Autoplay reaches its level through the menus, as a player does.
+    if (options_.level && !options_.autoplay)
         game::StaticClass::levelIndex = *options_.level;
     auto& scenes = runtime_->scenes();
     if (options_.scene.empty()) {
@@ -81,6 +83,32 @@ int Game::runWindow()
     auto& pages = runtime_->service<engine::UrlOpener>();
     pages.setLauncher(pages.systemBrowser());
     return app::runWindow(*runtime_, w);
+}
+
+int Game::runAutoplay()
+{
+    autoplay::AutoplayPlan plan;
+    plan.firstLevel = options_.allLevels ? 1 : options_.level.value_or(1);
+    plan.lastLevel = options_.allLevels ? 10 : plan.firstLevel;
+    if (options_.headless)
+        return autoplay::runHeadless(*runtime_, plan, options_.dt, stdout);
+    autoplay::Autoplayer bot(*runtime_, plan);
+    bot.onResult = [](const autoplay::LevelResult& r) {
+        std::printf("%s\n", autoplay::describe(r).c_str());
+        std::fflush(stdout);
+    };
+    WindowOptions w;
+    w.width = options_.width;
+    w.height = options_.height;
+    w.beforeFrame = [&bot] { return bot.beforeFrame(); };
+    int code = app::runWindow(*runtime_, w);
+    if (code != 0)
+        return code;
+    if (!bot.succeeded()) {
+        std::printf("autoplay failed: %s\n", bot.problem().empty() ? "the window closed first" : bot.problem().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int Game::runScreenshot()

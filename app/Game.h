@@ -19,6 +19,8 @@ public:
 
     int runAutomation();
     int runWindow();
+    // The game plays itself (headless, or in the window for people to watch).
+    int runAutoplay();
     // Runs --frames headless frames, then renders offscreen into --screenshot.
     int runScreenshot();
 

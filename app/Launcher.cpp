@@ -46,7 +46,7 @@ int launch(int argc, char** argv)
     }
     Options& o = *options;
     if (o.host.empty())
-        o.host = o.automation ? "record" : (o.headless ? "none" : "desktop");
+        o.host = o.automation ? "record" : (o.headless && !o.autoplay ? "none" : "desktop");
     if (o.dataDir.empty())
         o.dataDir = defaultDataDir();
 
@@ -57,6 +57,8 @@ int launch(int argc, char** argv)
     }
     if (o.automation)
         return game.runAutomation();
+    if (o.autoplay)
+        return game.runAutoplay();
     if (!o.screenshot.empty() && (o.headless || !std::getenv("DISPLAY")))
         return game.runScreenshot();
     if (o.headless)

@@ -23,10 +23,13 @@ std::string usage()
 {
     return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
            "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
-           "                [--screenshot FILE [--width W --height H]]\n"
+           "                [--screenshot FILE [--width W --height H]] [--autoplay [--level N | --all]]\n"
            "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
            "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
-           "  --frames N    stop after N frames\n";
+           "  --frames N    stop after N frames\n"
+           "  --autoplay    the game plays itself from the start-up screen through the menus, level N (or\n"
+           "                --all ten), with a player's inputs only; one line per level; exit 1 on a level\n"
+           "                lost three times\n";
 }
 
 std::filesystem::path defaultDataDir()
@@ -57,6 +60,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         else if (a == "--automation")
             o.automation = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--all")
+            o.allLevels = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
@@ -113,6 +120,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument " + a;
             return std::nullopt;
         }
+    }
+    if (o.allLevels && !o.autoplay) {
+        error = "--all goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplay && (o.automation || !o.screenshot.empty())) {
+        error = "--autoplay does not go with --automation or --screenshot";
+        return std::nullopt;
+    }
+    if (o.autoplay && o.level && (*o.level < 1 || *o.level > 10)) {
+        error = "--level for --autoplay is a level from 1 to 10";
+        return std::nullopt;
     }
     return o;
 }

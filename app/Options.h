@@ -12,6 +12,8 @@ namespace app {
 struct Options {
     bool headless = false;
     bool automation = false;
+    bool autoplay = false; // the game plays itself through the menus and its levels
+    bool allLevels = false; // with autoplay: levels 1 to 10 in a row
     bool help = false;
     std::filesystem::path dataDir;
     std::string host;     // empty: the mode's default

@@ -116,6 +116,8 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
             dt = focused ? std::clamp(dt, 0.0f, options.maxFrameTime) : 0.0f;
             rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
             runtime.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});
+            if (options.beforeFrame && !options.beforeFrame())
+                running = false;
             runtime.frame(dt);
             rs.present();
             if (!options.screenshotOnExit.empty() && options.maxFrames > 0 && frames + 1 >= options.maxFrames)

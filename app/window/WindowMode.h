@@ -2,6 +2,7 @@
 // displayless screenshots of the current frame.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,8 @@ struct WindowOptions {
     int maxFrames = 0;
     // Written just before the window closes, when set.
     std::string screenshotOnExit;
+    // Called before each frame, after the window's own events (a bot at the controls); false closes the window.
+    std::function<bool()> beforeFrame;
 };
 
 // Returns 0 after a normal exit; 2 (after one line on stderr) when no window can be opened.

@@ -1,0 +1,341 @@
+// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it.
+#include "app/autoplay/Autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/input/Input.h"
+#include "engine/navigation/NavMeshService.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace app::autoplay {
+
+namespace {
+
+constexpr int kTapFinger = 11;
+constexpr int kStickFinger = 10;
+constexpr long kFramesBetweenTaps = 20; // a person needs a moment to read a new screen
+constexpr float kSlamReach = 8.0f;      // the slam reaches 15 m; go close so that moving targets stay in it
+constexpr double kSlamCycle = 2.9;      // the pound's own cycle: a press sooner does nothing
+constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
+
+float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+glm::vec3 flat(glm::vec3 v)
+{
+    v.y = 0.0f;
+    float l = glm::length(v);
+    return l > 1e-4f ? v / l : glm::vec3(0.0f);
+}
+
+bool wanted(const ScreenView& v, TargetKind kind)
+{
+    switch (kind) {
+    case TargetKind::Enemy: return v.enemiesLeft.value_or(1) > 0;
+    case TargetKind::Structure: return v.structuresLeft.value_or(1) > 0;
+    case TargetKind::Pedestrian: return v.pedestriansLeft.value_or(1) > 0;
+    }
+    return false;
+}
+
+} // namespace
+
+Autoplayer::Autoplayer(engine::Runtime& rt, AutoplayPlan plan) : rt_(rt), plan_(plan) {}
+
+double Autoplayer::now() const { return rt_.time().time(); }
+
+bool Autoplayer::beforeFrame()
+{
+    if (done_)
+        return false;
+    ++frames_;
+    auto& ui = rt_.service<engine::UiSystem>();
+    if (tapDown_) { // a tap lets go one frame after it touched
+        ui.pointerUp(kTapFinger, tapAt_);
+        tapDown_ = false;
+    }
+    if (tapCooldown_ > 0)
+        --tapCooldown_;
+    ScreenView v = look(rt_);
+    if (v.scene == "GamePlay")
+        play(v);
+    else
+        menus(v);
+    return !done_;
+}
+
+void Autoplayer::tap(const SeenControl& c)
+{
+    letGoOfStick();
+    rt_.service<engine::UiSystem>().pointerDown(kTapFinger, c.centre);
+    tapDown_ = true;
+    tapAt_ = c.centre;
+    tapCooldown_ = kFramesBetweenTaps;
+}
+
+void Autoplayer::menus(const ScreenView& v)
+{
+    inLevel_ = false;
+    if (tapCooldown_ > 0 || tapDown_)
+        return;
+    // Whatever covers the menu first: the privacy notice wants an answer.
+    for (const char* answer : {"Agree", "disclaimer2Agree"})
+        if (const auto* b = v.button(answer)) {
+            tap(*b);
+            return;
+        }
+    if (v.scene != "MainMenu")
+        return; // the start-up screen hands over by itself
+    // The level screen: the wanted level, or the furthest open one below it (a player has to earn it).
+    const int want = level_ > 0 ? level_ : plan_.firstLevel;
+    for (int k = want; k >= 1; --k)
+        if (const auto* b = v.button("Level" + std::to_string(k))) {
+            level_ = k;
+            tap(*b);
+            return;
+        }
+    if (const auto* b = v.button("Next", "characterScreen")) {
+        tap(*b);
+        return;
+    }
+    if (const auto* b = v.button("Play"))
+        tap(*b);
+}
+
+void Autoplayer::play(const ScreenView& v)
+{
+    if (tapDown_)
+        return;
+    if (const auto* ok = v.button("ObjectiveOK")) {
+        if (tapCooldown_ == 0) {
+            tap(*ok);
+            if (level_ == 0)
+                level_ = plan_.firstLevel;
+            inLevel_ = true;
+            current_ = LevelResult{};
+            current_.level = level_;
+            levelStart_ = now();
+            known_.clear();
+            target_ = nullptr;
+            route_.clear();
+            explore_.clear();
+            exploreAt_ = 0;
+            lastSlam_ = -10.0;
+            start_ = v.hero.value_or(glm::vec3(0.0f));
+            stuckFrom_ = start_;
+            stuckSince_ = now();
+        }
+        return;
+    }
+    if (const auto* next = v.button("Next", "levelWin")) {
+        if (inLevel_)
+            endLevel(v, true, "");
+        if (done_ || tapCooldown_ > 0)
+            return;
+        if (level_ >= plan_.lastLevel) {
+            done_ = true;
+            return;
+        }
+        ++level_;
+        tries_ = 0;
+        tap(*next);
+        return;
+    }
+    for (const char* panel : {"GameOverPanel", "levelFail"})
+        if (const auto* restart = v.button("Restart", panel)) {
+            if (inLevel_) {
+                endLevel(v, false, panel);
+                if (++tries_ >= plan_.triesPerLevel) {
+                    failed_ = done_ = true;
+                    problem_ = "level " + std::to_string(level_) + " lost " + std::to_string(tries_) + " times";
+                    return;
+                }
+            }
+            if (tapCooldown_ == 0)
+                tap(*restart);
+            return;
+        }
+    // A message that stops the game until it is read (a mission's text) is read and confirmed.
+    for (const char* confirm : {"MissionOK", "TypewriterOK", "OK"})
+        if (const auto* b = v.button(confirm)) {
+            if (tapCooldown_ == 0)
+                tap(*b);
+            return;
+        }
+    if (!inLevel_ || !v.hero)
+        return;
+
+    if (v.health)
+        current_.lowestHealth = std::min(current_.lowestHealth, *v.health);
+    if (now() - levelStart_ > plan_.levelTimeLimit) {
+        endLevel(v, false, "time limit");
+        failed_ = done_ = true;
+        problem_ = "level " + std::to_string(level_) + " not won in " + std::to_string(int(plan_.levelTimeLimit)) + " s";
+        return;
+    }
+
+    // Remember what was seen; forget what is gone.
+    const double t = now();
+    for (const auto& s : v.targets) {
+        auto& k = known_[s.object.tryGet()];
+        k.object = s.object;
+        k.kind = s.kind;
+        k.position = s.position;
+        k.seen = t;
+    }
+    for (auto it = known_.begin(); it != known_.end();) {
+        engine::GameObject* g = it->second.object.tryGet();
+        it = (!g || !g->activeInHierarchy()) ? known_.erase(it) : std::next(it);
+    }
+
+    const glm::vec3 hero = *v.hero;
+    Known* target = chooseTarget(v);
+    target_ = target ? target->object.tryGet() : nullptr;
+    glm::vec3 goal = target ? target->position : exploreGoal(v);
+    const float distance = flatDistance(hero, goal);
+
+    if (target && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
+        rt_.input().press("G");
+        lastSlam_ = t;
+        if (target->kind != TargetKind::Enemy)
+            target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
+    }
+
+    // Unstick: walking but not getting anywhere means a wall; side-step for a moment.
+    if (flatDistance(hero, stuckFrom_) > 2.0f) {
+        stuckFrom_ = hero;
+        stuckSince_ = t;
+    } else if (t - stuckSince_ > 1.5 && distance > 4.0f && t > dodgeUntil_) {
+        glm::vec3 toward = flat(goal - hero);
+        dodgeLeft_ = !dodgeLeft_; // the other way from last time, in case that way was blocked too
+        const float side = dodgeLeft_ ? 1.0f : -1.0f;
+        dodge_ = glm::vec3(toward.z * side, 0.0f, -toward.x * side) - toward * 0.3f;
+        dodgeUntil_ = t + 0.8;
+        stuckSince_ = t;
+        routeAge_ = -1.0;
+    }
+    if (t < dodgeUntil_) {
+        steer(v, dodge_, 1.0f);
+        return;
+    }
+    if (target && distance < 3.0f) {
+        steer(v, glm::vec3(0.0f), 0.0f);
+        return;
+    }
+    steer(v, nextWaypoint(v, goal) - hero, 1.0f);
+}
+
+Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
+{
+    const glm::vec3 hero = *v.hero;
+    const double t = now();
+    Known* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (auto& [object, k] : known_) {
+        if (k.leaveUntil > t)
+            continue;
+        const float d = flatDistance(hero, k.position);
+        // Enemies that shoot come first when close; any kind still counted is worth the walk.
+        const bool threat = k.kind == TargetKind::Enemy && d < 25.0f;
+        if (!threat && !wanted(v, k.kind))
+            continue;
+        float score = d * (k.kind == TargetKind::Enemy ? 0.7f : 1.0f);
+        if (object == target_)
+            score *= 0.8f; // keep to the chosen one rather than dithering between two
+        if (score < bestScore) {
+            bestScore = score;
+            best = &k;
+        }
+    }
+    return best;
+}
+
+glm::vec3 Autoplayer::exploreGoal(const ScreenView& v)
+{
+    if (explore_.empty()) {
+        // The street crossings around the level's start, nearest first: that is where its targets stand.
+        for (float x = -kLevelRing; x <= kLevelRing; x += 40.0f)
+            for (float z = -kLevelRing; z <= kLevelRing; z += 40.0f) {
+                glm::vec3 p(std::round((start_.x + x) / 40.0f) * 40.0f, 0.0f, std::round((start_.z + z) / 40.0f) * 40.0f);
+                if (std::fabs(p.x) <= 200.0f && std::fabs(p.z) <= 200.0f)
+                    explore_.push_back(p);
+            }
+        std::sort(explore_.begin(), explore_.end(),
+                  [&](glm::vec3 a, glm::vec3 b) { return flatDistance(a, start_) < flatDistance(b, start_); });
+        explore_.erase(std::unique(explore_.begin(), explore_.end()), explore_.end());
+        exploreAt_ = 0;
+    }
+    const glm::vec3 hero = *v.hero;
+    while (flatDistance(hero, explore_[exploreAt_]) < 10.0f)
+        exploreAt_ = (exploreAt_ + 1) % explore_.size();
+    return explore_[exploreAt_];
+}
+
+glm::vec3 Autoplayer::nextWaypoint(const ScreenView& v, glm::vec3 goal)
+{
+    const glm::vec3 hero = *v.hero;
+    const double t = now();
+    if (routeAge_ < 0.0 || t - routeAge_ > 1.0 || flatDistance(goal, routeGoal_) > 5.0f) {
+        auto& nav = rt_.service<engine::NavMeshService>();
+        route_ = nav.built() ? nav.findPath(hero, goal) : std::vector<glm::vec3>{};
+        routeAt_ = 0;
+        routeAge_ = t;
+        routeGoal_ = goal;
+    }
+    while (routeAt_ < route_.size() && flatDistance(hero, route_[routeAt_]) < 3.0f)
+        ++routeAt_;
+    return routeAt_ < route_.size() ? route_[routeAt_] : goal;
+}
+
+void Autoplayer::steer(const ScreenView& v, glm::vec3 worldDirection, float strength)
+{
+    glm::vec3 d = flat(worldDirection);
+    const glm::vec3 f = v.cameraForward;
+    const glm::vec3 right(f.z, 0.0f, -f.x);
+    glm::vec2 tilt = glm::vec2(glm::dot(d, right), glm::dot(d, f)) * strength;
+    if (!v.stick) { // no stick on screen: the keyboard
+        auto& in = rt_.input();
+        in.setKey("D", tilt.x > 0.38f);
+        in.setKey("A", tilt.x < -0.38f);
+        in.setKey("W", tilt.y > 0.38f);
+        in.setKey("S", tilt.y < -0.38f);
+        return;
+    }
+    auto& ui = rt_.service<engine::UiSystem>();
+    if (!stickDown_ || stickCentre_ != *v.stick) {
+        letGoOfStick();
+        ui.pointerDown(kStickFinger, *v.stick);
+        stickDown_ = true;
+        stickCentre_ = *v.stick;
+    }
+    ui.pointerMove(kStickFinger, *v.stick + glm::vec2(tilt.x, -tilt.y) * v.stickReach);
+}
+
+void Autoplayer::letGoOfStick()
+{
+    if (!stickDown_)
+        return;
+    rt_.service<engine::UiSystem>().pointerUp(kStickFinger, stickCentre_);
+    stickDown_ = false;
+}
+
+void Autoplayer::endLevel(const ScreenView& v, bool won, std::string why)
+{
+    inLevel_ = false;
+    letGoOfStick();
+    current_.level = level_;
+    current_.won = won;
+    current_.why = std::move(why);
+    current_.gameSeconds = now() - levelStart_;
+    current_.enemiesLeft = v.enemiesLeft.value_or(-999);
+    current_.structuresLeft = v.structuresLeft.value_or(-999);
+    current_.pedestriansLeft = v.pedestriansLeft.value_or(-999);
+    results_.push_back(current_);
+    if (onResult)
+        onResult(current_);
+}
+
+} // namespace app::autoplay
