@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/input/Input.h"
@@ -43,7 +45,11 @@ bool wanted(const ScreenView& v, TargetKind kind)
 
 } // namespace
 
-Autoplayer::Autoplayer(engine::Runtime& rt, AutoplayPlan plan) : rt_(rt), plan_(plan) {}
+Autoplayer::Autoplayer(engine::Runtime& rt, AutoplayPlan plan) : rt_(rt), plan_(plan)
+{
+    const char* trace = std::getenv("COLOSSUS_AUTOPLAY_TRACE"); // a line a second on standard error
+    trace_ = trace && *trace && *trace != '0';
+}
 
 double Autoplayer::now() const { return rt_.time().time(); }
 
@@ -197,6 +203,15 @@ void Autoplayer::play(const ScreenView& v)
     glm::vec3 goal = target ? target->position : exploreGoal(v);
     const float distance = flatDistance(hero, goal);
 
+    if (trace_ && t - lastTrace_ >= 1.0) {
+        lastTrace_ = t;
+        static const char* kinds[] = {"enemy", "structure", "pedestrian"};
+        std::fprintf(stderr, "autoplay t=%.1f hero=(%.0f,%.0f) health=%.2f known=%zu %s %s at %.1f m, left %d %d %d\n",
+                     t - levelStart_, hero.x, hero.z, v.health.value_or(-1.0f), known_.size(),
+                     target ? kinds[int(target->kind)] : "exploring",
+                     target && target->object.tryGet() ? target->object.tryGet()->name().c_str() : "", distance,
+                     v.enemiesLeft.value_or(-1), v.structuresLeft.value_or(-1), v.pedestriansLeft.value_or(-1));
+    }
     if (target && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
         lastSlam_ = t;

@@ -102,6 +102,8 @@ private:
     double dodgeUntil_ = 0.0;
     glm::vec3 dodge_{0.0f};
     bool dodgeLeft_ = false;
+    bool trace_ = false;
+    double lastTrace_ = -1.0;
 };
 
 } // namespace app::autoplay

@@ -71,10 +71,10 @@ ScreenView look(engine::Runtime& rt)
 
     auto& ui = rt.service<engine::UiSystem>();
     const auto& items = ui.layout();
-    // A control counts as tappable when nothing that takes taps lies over its centre.
+    // A control counts as tappable when nothing drawn over its centre hides it (a lock, a panel, another control).
     auto onTop = [&](size_t index, glm::vec2 p) {
         for (size_t j = items.size(); j-- > index + 1;)
-            if (items[j].screen.contains(p) && isControl(*items[j].object))
+            if (items[j].screen.contains(p) && (isControl(*items[j].object) || items[j].object->getComponent<engine::Image>()))
                 return false;
         return true;
     };
