@@ -39,6 +39,7 @@ bool wanted(const ScreenView& v, TargetKind kind)
     case TargetKind::Enemy: return v.enemiesLeft.value_or(1) > 0;
     case TargetKind::Structure: return v.structuresLeft.value_or(1) > 0;
     case TargetKind::Pedestrian: return v.pedestriansLeft.value_or(1) > 0;
+    case TargetKind::HealthBox: return v.health.value_or(1.0f) < 0.5f;
     }
     return false;
 }
@@ -205,14 +206,14 @@ void Autoplayer::play(const ScreenView& v)
 
     if (trace_ && t - lastTrace_ >= 1.0) {
         lastTrace_ = t;
-        static const char* kinds[] = {"enemy", "structure", "pedestrian"};
+        static const char* kinds[] = {"enemy", "structure", "pedestrian", "health box"};
         std::fprintf(stderr, "autoplay t=%.1f hero=(%.0f,%.0f) health=%.2f known=%zu %s %s at %.1f m, left %d %d %d\n",
                      t - levelStart_, hero.x, hero.z, v.health.value_or(-1.0f), known_.size(),
                      target ? kinds[int(target->kind)] : "exploring",
                      target && target->object.tryGet() ? target->object.tryGet()->name().c_str() : "", distance,
                      v.enemiesLeft.value_or(-1), v.structuresLeft.value_or(-1), v.pedestriansLeft.value_or(-1));
     }
-    if (target && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
+    if (target && target->kind != TargetKind::HealthBox && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
@@ -236,7 +237,7 @@ void Autoplayer::play(const ScreenView& v)
         steer(v, dodge_, 1.0f);
         return;
     }
-    if (target && distance < 3.0f) {
+    if (target && target->kind != TargetKind::HealthBox && distance < 3.0f) {
         steer(v, glm::vec3(0.0f), 0.0f);
         return;
     }
@@ -258,6 +259,8 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
         if (!threat && !wanted(v, k.kind))
             continue;
         float score = d * (k.kind == TargetKind::Enemy ? 0.7f : 1.0f);
+        if (k.kind == TargetKind::HealthBox)
+            score *= 0.25f; // hurt: the crate first, unless a fight is right here
         if (object == target_)
             score *= 0.8f; // keep to the chosen one rather than dithering between two
         if (score < bestScore) {

@@ -18,7 +18,7 @@ class Runtime;
 
 namespace app::autoplay {
 
-enum class TargetKind { Enemy, Structure, Pedestrian };
+enum class TargetKind { Enemy, Structure, Pedestrian, HealthBox };
 
 struct SeenTarget {
     engine::Ref<engine::GameObject> object; // the tagged object the player recognises
