@@ -9,6 +9,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 
@@ -75,12 +76,39 @@ struct Walk {
             for (const std::string& entry : f.unset(c))
                 findings.push_back(where + "." + f.name + (entry == "[]" ? " is empty" : entry + " is unset"));
         }
+        if (const auto* b = dynamic_cast<const Button*>(&c))
+            button(*b, where);
         for (const SendInfo& send : info.sends()) {
             if (!send.targetTag.empty()) {
                 tagged[send.targetTag.id()].emplace_back(&send, info.name());
                 continue;
             }
             fieldSend(c, where, send);
+        }
+    }
+
+    // A button's bindings are references too: each must reach a method it can call, or an object.
+    // One with none is a cover that swallows taps.
+    void button(const Button& b, const std::string& where)
+    {
+        for (size_t i = 0; i < b.onClick.size(); ++i) {
+            const UiBinding& bind = b.onClick[i];
+            const std::string which = where + ".onClick[" + std::to_string(i) + "]";
+            if (bind.method.empty()) {
+                if (!bind.activateTarget)
+                    findings.push_back(which + " shows or hides an unset object");
+                continue;
+            }
+            const Component* target = bind.target.tryGet();
+            if (!target) {
+                findings.push_back(which + " calls \"" + bind.method.str() + "\" on an unset target");
+                continue;
+            }
+            const MethodInfo* m = target->info().find(bind.method);
+            const bool callable = m && (!m->argType || (bind.textArg && m->argType == typeKey<std::string>()));
+            if (!callable)
+                findings.push_back(which + " calls \"" + bind.method.str() + "\", which " + target->info().name() +
+                                   " on '" + target->gameObject().path() + "' does not take");
         }
     }
 

@@ -7,6 +7,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneCheck.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/runtime/Trace.h"
 
 using namespace engine;
@@ -69,7 +70,9 @@ struct Scene {
         t.target = &target;
         t.crates = {Ref<GameObject>(&crate)};
         t.shot = makePrefab("Shot", [](GameObject&) {});
+        rt.createObject("ok").addComponent<Button>().call(*crateParent.getComponent<Takes>(), "Collapse").show(crate);
     }
+    Button& button() { return rt.createObject("button").addComponent<Button>(); }
     std::vector<std::string> check() { return SceneCheck("S").run(rt); }
 };
 
@@ -118,6 +121,19 @@ TEST(SceneCheck, ReportsEachFaultOfAScene)
          [](Scene& s) { s.t.shot = makePrefab("Shot", [](GameObject& root) { root.addComponent<Thrower>(); }); },
          {"S: Thrower on '(templates)/Shot'.crates is empty", "S: Thrower on '(templates)/Shot'.shot is unset",
           "S: Thrower on '(templates)/Shot'.target is unset"}},
+        {"button calling a method its target lacks",
+         [](Scene& s) { s.button().callWith(s.t, "Collapse", "now"); },
+         {"S: Button on 'button'.onClick[0] calls \"Collapse\", which Thrower on 'thrower' does not take"}},
+        {"button calling a method that wants another argument",
+         [](Scene& s) { s.button().call(*s.target.getComponent<Takes>(), "Hit"); },
+         {"S: Button on 'button'.onClick[0] calls \"Hit\", which Takes on 'target' does not take"}},
+        {"button bound to a destroyed target",
+         [](Scene& s) {
+             s.button().call(*s.target.getComponent<Takes>(), "Collapse");
+             s.rt.destroy(s.target);
+             s.rt.frame(0.01f);
+         },
+         {"S: Button on 'button'.onClick[0] calls \"Collapse\" on an unset target", "S: Thrower on 'thrower'.target is unset"}},
     };
     for (const auto& c : cases) {
         Scene s;
