@@ -14,19 +14,22 @@ using testing_support::GameFixture;
 
 namespace {
 
-// Known findings that fixes under way elsewhere remove; drop an entry once its fix is in.
-const std::vector<std::string> kKnown = {
+// Known findings that fixes under way elsewhere remove; drop an entry once its fix is in. A finding
+// is known when it holds every text of an entry.
+const std::vector<std::vector<std::string>> kKnown = {
     // The gun changer's second fire button.
-    "FireManagerScript on 'Player/fireManager'.fireButton2 is unset",
+    {"FireManagerScript on 'Player/fireManager'.fireButton2 is unset"},
     // Billboards do not collapse when the hero strikes them.
-    "/Billboard",
+    {"/Billboard", "(tagged \"Destroyable\") takes no \"Destruction\""},
     // The gameplay music.
-    "HealthStaminaHandler on 'HealthHandler'.GamePlay is unset",
+    {"HealthStaminaHandler on 'HealthHandler'.GamePlay is unset"},
 };
 
 bool known(const std::string& finding)
 {
-    return std::any_of(kKnown.begin(), kKnown.end(), [&](const std::string& k) { return finding.find(k) != std::string::npos; });
+    return std::any_of(kKnown.begin(), kKnown.end(), [&](const std::vector<std::string>& entry) {
+        return std::all_of(entry.begin(), entry.end(), [&](const std::string& part) { return finding.find(part) != std::string::npos; });
+    });
 }
 
 std::vector<std::string> unknownFindings(engine::SceneCheck check, engine::Runtime& rt)
