@@ -11,7 +11,9 @@ namespace engine {
 
 void AudioSource::reflect(ClassInfo& info)
 {
-    info.field("volume", &AudioSource::volume)
+    info.field("clip", &AudioSource::clip)
+        .optional() // a source may only ever play one-shots
+        .field("volume", &AudioSource::volume)
         .field("mute", &AudioSource::mute)
         .field("loop", &AudioSource::loop)
         .field("pitch", &AudioSource::pitch)

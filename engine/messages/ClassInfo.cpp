@@ -1,6 +1,8 @@
 // Method lookup tables: one dense index per class, filled once.
 #include "engine/messages/ClassInfo.h"
 
+#include <stdexcept>
+
 namespace engine {
 
 void ClassInfo::addMethod(MethodInfo info)
@@ -22,6 +24,23 @@ const FieldInfo* ClassInfo::field(std::string_view name) const noexcept
         if (f.name == name)
             return &f;
     return nullptr;
+}
+
+ClassInfo& ClassInfo::optional()
+{
+    if (fields_.empty() || !fields_.back().unset)
+        throw std::logic_error(name_ + ": optional() follows the declaration of a reference field");
+    fields_.back().optional = true;
+    return *this;
+}
+
+ClassInfo& ClassInfo::sendsNamedBy(std::string_view messageField, std::string_view targetField)
+{
+    SendInfo info;
+    info.messageField = std::string(messageField);
+    info.targetField = std::string(targetField);
+    sends_.push_back(std::move(info));
+    return *this;
 }
 
 } // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+struct Prefab;
 
 template <class T>
 inline constexpr char typeTag = 0;
@@ -49,6 +50,25 @@ struct FieldInfo {
     std::function<FieldValue(const Component&)> get;
     // Returns an empty text on success, else what was wrong; a failed write changes nothing.
     std::function<std::string(Component&, const FieldValue&)> set;
+    // References only (objects, components, templates, clips): the entries left unset, "" for a lone
+    // reference, "[i]" for a list's, "[]" for an empty list. Null for plain values.
+    std::function<std::vector<std::string>(const Component&)> unset;
+    // Template fields only: the templates held, so a check can look inside them.
+    std::function<std::vector<std::shared_ptr<const Prefab>>(const Component&)> templates;
+    // The class copes with the reference being unset, so a scene may leave it.
+    bool optional = false;
+};
+
+// A message a class sends with a required receiver, and where to: a reference field of its own, or
+// whatever object with a tag it meets at run time.
+struct SendInfo {
+    Name message;
+    std::string messageField; // the message's name is this text field's value instead
+    TypeKey argType = nullptr;
+    std::string argTypeName;
+    std::string targetField;
+    Name targetTag;
+    bool upwards = false; // sent upwards: the object or one of its parents answers
 };
 
 // Bits for the per-frame callbacks a class overrides, so the runtime only walks who needs it.
@@ -93,6 +113,7 @@ public:
     const std::vector<MethodInfo>& methods() const noexcept { return methods_; }
     const std::vector<FieldInfo>& fields() const noexcept { return fields_; }
     const FieldInfo* field(std::string_view name) const noexcept;
+    const std::vector<SendInfo>& sends() const noexcept { return sends_; }
 
     // Binds a method reachable by name (messages, delayed calls, buttons, host callbacks).
     template <auto M>
@@ -122,6 +143,31 @@ public:
     template <class C, class F, class S>
     ClassInfo& property(std::string_view name, F (C::*getter)() const, void (C::*setter)(S));
 
+    // Marks the field declared last as a reference the class copes without.
+    ClassInfo& optional();
+
+    // Declares that the class sends this message, with a required receiver, to the object in a field.
+    template <class A = void>
+    ClassInfo& sends(std::string_view message, std::string_view targetField)
+    {
+        SendInfo info = sendInfo<A>(message);
+        info.targetField = std::string(targetField);
+        sends_.push_back(std::move(info));
+        return *this;
+    }
+    // ...to objects carrying a tag that it finds at run time (by contact, by a query).
+    template <class A = void>
+    ClassInfo& sendsToTagged(std::string_view message, std::string_view tag, bool upwards = false)
+    {
+        SendInfo info = sendInfo<A>(message);
+        info.targetTag = Name(tag);
+        info.upwards = upwards;
+        sends_.push_back(std::move(info));
+        return *this;
+    }
+    // ...a message named by one of its text fields, to the object in another field.
+    ClassInfo& sendsNamedBy(std::string_view messageField, std::string_view targetField);
+
     void addMethod(MethodInfo info);
     void addField(FieldInfo info) { fields_.push_back(std::move(info)); }
     void setCallbacks(uint32_t mask) { callbacks_ = mask; }
@@ -132,6 +178,10 @@ private:
     std::vector<MethodInfo> methods_;
     std::vector<int32_t> index_;
     std::vector<FieldInfo> fields_;
+    std::vector<SendInfo> sends_;
+
+    template <class A>
+    static SendInfo sendInfo(std::string_view message);
 };
 
 template <class T>
@@ -149,6 +199,18 @@ const char* argTypeName()
         return "bool";
     else
         return "value";
+}
+
+template <class A>
+SendInfo ClassInfo::sendInfo(std::string_view message)
+{
+    SendInfo info;
+    info.message = Name(message);
+    if constexpr (!std::is_void_v<A>) {
+        info.argType = typeKey<A>();
+        info.argTypeName = argTypeName<A>();
+    }
+    return info;
 }
 
 } // namespace engine

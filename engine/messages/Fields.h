@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,23 @@
 
 namespace engine {
 
+struct Prefab;
+struct AudioClip;
+
 namespace fields {
+
+// Which entries of a list of references are unset; an empty list counts as one.
+template <class List, class IsSet>
+std::vector<std::string> unsetEntries(const List& list, IsSet isSet)
+{
+    if (list.empty())
+        return {"[]"};
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!isSet(list[i]))
+            out.push_back("[" + std::to_string(i) + "]");
+    return out;
+}
 
 template <class F>
 struct Codec;
@@ -122,6 +139,7 @@ template <>
 struct Codec<Ref<GameObject>> {
     static constexpr const char* type = "object";
     static FieldValue get(const Ref<GameObject>& v) { return ObjectLink{v.tryGet()}; }
+    static std::vector<std::string> unset(const Ref<GameObject>& v) { return v.valid() ? std::vector<std::string>{} : std::vector<std::string>{""}; }
     static std::string set(Ref<GameObject>& v, const FieldValue& in)
     {
         if (auto* l = std::get_if<ObjectLink>(&in)) {
@@ -138,6 +156,7 @@ template <class T>
 struct Codec<Ref<T>> {
     static constexpr const char* type = "component";
     static FieldValue get(const Ref<T>& v) { return ObjectLink{v.valid() ? &v->gameObject() : nullptr}; }
+    static std::vector<std::string> unset(const Ref<T>& v) { return v.valid() ? std::vector<std::string>{} : std::vector<std::string>{""}; }
     static std::string set(Ref<T>& v, const FieldValue& in)
     {
         auto* l = std::get_if<ObjectLink>(&in);
@@ -165,6 +184,10 @@ struct Codec<std::vector<Ref<GameObject>>> {
             out.push_back({r.tryGet()});
         return out;
     }
+    static std::vector<std::string> unset(const std::vector<Ref<GameObject>>& v)
+    {
+        return unsetEntries(v, [](const Ref<GameObject>& r) { return r.valid(); });
+    }
     static std::string set(std::vector<Ref<GameObject>>& v, const FieldValue& in)
     {
         auto* l = std::get_if<std::vector<ObjectLink>>(&in);
@@ -174,6 +197,64 @@ struct Codec<std::vector<Ref<GameObject>>> {
         for (auto link : *l)
             v.emplace_back(link.object);
         return {};
+    }
+};
+
+// Templates and clips are made by the scene's code: they read as their name, and can only be cleared.
+template <class T>
+constexpr const char* assetTypeName()
+{
+    if constexpr (std::is_same_v<T, Prefab>)
+        return "template";
+    else if constexpr (std::is_same_v<T, AudioClip>)
+        return "clip";
+    else
+        return "asset";
+}
+
+template <class T>
+    requires std::is_same_v<T, Prefab> || std::is_same_v<T, AudioClip>
+struct Codec<std::shared_ptr<const T>> {
+    static constexpr const char* type = assetTypeName<T>();
+    static FieldValue get(const std::shared_ptr<const T>& v)
+    {
+        if (!v)
+            return std::monostate{};
+        return v->name;
+    }
+    static std::string set(std::shared_ptr<const T>& v, const FieldValue& in)
+    {
+        if (std::holds_alternative<std::monostate>(in)) {
+            v.reset();
+            return {};
+        }
+        return std::string(type) + "s are made by the scene; only null clears one";
+    }
+    static std::vector<std::string> unset(const std::shared_ptr<const T>& v) { return v ? std::vector<std::string>{} : std::vector<std::string>{""}; }
+};
+
+template <class T>
+    requires std::is_same_v<T, Prefab> || std::is_same_v<T, AudioClip>
+struct Codec<std::vector<std::shared_ptr<const T>>> {
+    static constexpr const char* type = std::is_same_v<T, Prefab> ? "template list" : "clip list";
+    static FieldValue get(const std::vector<std::shared_ptr<const T>>& v)
+    {
+        std::vector<std::string> out;
+        for (const auto& a : v)
+            out.push_back(a ? a->name : std::string());
+        return out;
+    }
+    static std::string set(std::vector<std::shared_ptr<const T>>& v, const FieldValue& in)
+    {
+        if (std::holds_alternative<std::monostate>(in)) {
+            v.clear();
+            return {};
+        }
+        return std::string(type) + "s are made by the scene; only null clears one";
+    }
+    static std::vector<std::string> unset(const std::vector<std::shared_ptr<const T>>& v)
+    {
+        return unsetEntries(v, [](const std::shared_ptr<const T>& a) { return a != nullptr; });
     }
 };
 
@@ -194,6 +275,12 @@ ClassInfo& ClassInfo::field(std::string_view name, F C::*member)
             static_cast<C&>(c).*member = std::move(copy);
         return error;
     };
+    if constexpr (requires(const F& f) { Codec::unset(f); })
+        info.unset = [member](const Component& c) { return Codec::unset(static_cast<const C&>(c).*member); };
+    if constexpr (std::is_same_v<F, std::shared_ptr<const Prefab>>)
+        info.templates = [member](const Component& c) { return std::vector<std::shared_ptr<const Prefab>>{static_cast<const C&>(c).*member}; };
+    else if constexpr (std::is_same_v<F, std::vector<std::shared_ptr<const Prefab>>>)
+        info.templates = [member](const Component& c) { return static_cast<const C&>(c).*member; };
     addField(std::move(info));
     return *this;
 }

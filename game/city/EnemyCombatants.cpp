@@ -26,7 +26,8 @@ glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
 
 void EnemyFiringScript::reflect(engine::ClassInfo& info)
 {
-    info.field("Gun", &EnemyFiringScript::Gun)
+    info.sends("Shoot", "Gun")
+        .field("Gun", &EnemyFiringScript::Gun)
         .field("Speed", &EnemyFiringScript::Speed)
         .field("NextFire", &EnemyFiringScript::NextFire)
         .field("FireRate", &EnemyFiringScript::FireRate);

@@ -35,7 +35,9 @@ void GettingSpawnPoints::reflect(engine::ClassInfo& info)
         .method<&GettingSpawnPoints::SpawnEnemyCarsFunction>("SpawnEnemyCarsFunction")
         .method<&GettingSpawnPoints::SpawnPoliceCarsFunction>("SpawnPoliceCarsFunction")
         .method<&GettingSpawnPoints::StopDestruction>("StopDestruction")
-        .method<&GettingSpawnPoints::SetBackPosition>("SetBackPosition");
+        .method<&GettingSpawnPoints::SetBackPosition>("SetBackPosition")
+        .field("EnemyObjects", &GettingSpawnPoints::EnemyObjects)
+        .field("PoliceCars", &GettingSpawnPoints::PoliceCars);
 }
 
 void GettingSpawnPoints::Start()

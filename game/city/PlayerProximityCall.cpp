@@ -13,7 +13,8 @@ void PlayerProximityCall::reflect(engine::ClassInfo& info)
 {
     info.field("target", &PlayerProximityCall::target)
         .field("message", &PlayerProximityCall::message)
-        .field("once", &PlayerProximityCall::once);
+        .field("once", &PlayerProximityCall::once)
+        .sendsNamedBy("message", "target");
 }
 
 void PlayerProximityCall::OnTriggerEnter(engine::Collider& other)

@@ -21,10 +21,15 @@ namespace game {
 void DamageLite::reflect(engine::ClassInfo& info)
 {
     info.field("Owner", &DamageLite::Owner)
+        .optional() // none: the shot hits whatever it meets
+        .field("effect", &DamageLite::effect)
+        .optional()
         .field("Damage", &DamageLite::Damage)
         .field("Explosive", &DamageLite::Explosive)
         .field("ExplosionRadius", &DamageLite::ExplosionRadius)
-        .field("ExplosionForce", &DamageLite::ExplosionForce);
+        .field("ExplosionForce", &DamageLite::ExplosionForce)
+        .sendsToTagged("SplitCar", "PoliceCar")
+        .sendsToTagged("Destruction", "Destroyable");
 }
 
 void DamageLite::Start()

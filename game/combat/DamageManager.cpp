@@ -31,6 +31,10 @@ void DamageManager::reflect(engine::ClassInfo& info)
         .field("HP", &DamageManager::HP)
         .field("HPmax", &DamageManager::HPmax)
         .field("OnFireParticle", &DamageManager::OnFireParticle)
+        .optional() // only some burn when hurt
+        .field("HitSound", &DamageManager::HitSound)
+        .field("Effect", &DamageManager::Effect)
+        .optional() // the wreck left behind, where there is one
         .field("onceInstallment", &DamageManager::onceInstallment)
         .field("onceEnemy", &DamageManager::onceEnemy);
 }
@@ -89,7 +93,11 @@ void DamageManager::RestoreOnce()
 
 void DamageManagerLite::reflect(engine::ClassInfo& info)
 {
-    info.method<&DamageManagerLite::ApplyDamage>("ApplyDamage").field("HP", &DamageManagerLite::HP);
+    info.method<&DamageManagerLite::ApplyDamage>("ApplyDamage")
+        .field("HP", &DamageManagerLite::HP)
+        .field("hitsound", &DamageManagerLite::hitsound)
+        .field("effect", &DamageManagerLite::effect)
+        .optional();
 }
 
 void DamageManagerLite::ApplyDamage(const float& damage)

@@ -15,7 +15,11 @@ namespace game {
 
 void DogAttackHandler::reflect(engine::ClassInfo& info)
 {
-    info.field("speed", &DogAttackHandler::speed).field("particles", &DogAttackHandler::particles);
+    info.field("speed", &DogAttackHandler::speed)
+        .field("webeffect", &DogAttackHandler::webeffect)
+        .field("particles", &DogAttackHandler::particles)
+        .optional() // the last effect made
+        .sendsToTagged("Destruction", "Destroyable");
 }
 
 void DogAttackHandler::Start() { startCoroutine(launch()); }

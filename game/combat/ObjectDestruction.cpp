@@ -15,6 +15,7 @@ void ObjectDestruction::reflect(engine::ClassInfo& info)
     info.method<&ObjectDestruction::Destruction>("Destruction")
         .method<&ObjectDestruction::Destroy>("Destroy")
         .field("explosion", &ObjectDestruction::explosion)
+        .field("explode", &ObjectDestruction::explode)
         .field("destroyed", &ObjectDestruction::destroyed);
 }
 

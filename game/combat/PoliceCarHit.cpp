@@ -11,6 +11,8 @@ void PoliceCarHit::reflect(engine::ClassInfo& info)
 {
     info.method<&PoliceCarHit::SplitCar>("SplitCar")
         .field("hitsToWreck", &PoliceCarHit::hitsToWreck)
+        .field("wreckEffect", &PoliceCarHit::wreckEffect)
+        .optional()
         .field("hits", &PoliceCarHit::hits_)
         .field("wrecked", &PoliceCarHit::wrecked_);
 }

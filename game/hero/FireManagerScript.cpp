@@ -45,6 +45,10 @@ void FireManagerScript::reflect(engine::ClassInfo& info)
         .field("fireButton1", &FireManagerScript::fireButton1)
         .field("fireButton2", &FireManagerScript::fireButton2)
         .field("PunchButton", &FireManagerScript::PunchButton)
+        .field("GunChangerButton", &FireManagerScript::GunChangerButton)
+        .field("GunsObjects", &FireManagerScript::GunsObjects)
+        .field("gunchangerImage", &FireManagerScript::gunchangerImage)
+        .optional() // taken from GunChangerButton when unset
         .field("count", &FireManagerScript::count)
         .field("startFire", &FireManagerScript::startFire);
 }

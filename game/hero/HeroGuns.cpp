@@ -78,7 +78,12 @@ void bulletInstantiation::reflect(engine::ClassInfo& info)
         .field("nextFire", &bulletInstantiation::nextFire)
         .field("FirePressed", &bulletInstantiation::FirePressed)
         .field("once", &bulletInstantiation::once)
+        .field("bullet", &bulletInstantiation::bullet)
+        .field("mycamera", &bulletInstantiation::mycamera)
+        .optional() // taken from FireCamera at Start
         .field("newBall", &bulletInstantiation::newBall)
+        .optional() // the last shot, none before the first
+        .sendsToTagged("Destruction", "Destroyable")
         .field("fireButton", &bulletInstantiation::fireButton);
 }
 
@@ -211,6 +216,14 @@ void HeliFireHandler::reflect(engine::ClassInfo& info)
         .field("nextFire", &HeliFireHandler::nextFire)
         .field("FirePressed", &HeliFireHandler::FirePressed)
         .field("muzzle", &HeliFireHandler::muzzle)
+        .field("bullet", &HeliFireHandler::bullet)
+        .field("fireSound", &HeliFireHandler::fireSound)
+        .field("crosshairImage", &HeliFireHandler::crosshairImage)
+        .field("cam", &HeliFireHandler::cam)
+        .field("mycamera", &HeliFireHandler::mycamera)
+        .optional() // taken from FireCamera at Start
+        // A hit on a structure's part: the part or the structure above it collapses.
+        .sendsToTagged("Destruction", "Destroyable", true)
         .field("fireButton", &HeliFireHandler::fireButton);
 }
 

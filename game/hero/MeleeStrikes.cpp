@@ -89,7 +89,7 @@ void effect(engine::Runtime& rt, const engine::PrefabRef& particles, glm::vec3 a
 void JumpHandler::reflect(engine::ClassInfo& info)
 {
     (void)registered;
-    (void)info;
+    info.field("particles", &JumpHandler::particles);
 }
 
 void JumpHandler::Update()
@@ -130,7 +130,7 @@ void JumpHandler::ExplosionDamage(glm::vec3 centre, float radius) { explosionDam
 
 // --- PunchHandler -----------------------------------------------------------------------------
 
-void PunchHandler::reflect(engine::ClassInfo&) {}
+void PunchHandler::reflect(engine::ClassInfo& info) { info.field("particles", &PunchHandler::particles); }
 
 void PunchHandler::OnTriggerEnter(engine::Collider& other)
 {

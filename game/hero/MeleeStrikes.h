@@ -85,7 +85,7 @@ private:
 class robotpunchattack : public engine::Behaviour<robotpunchattack> {
 public:
     static constexpr std::string_view className = "robotpunchattack";
-    static void reflect(engine::ClassInfo&) {}
+    static void reflect(engine::ClassInfo& info) { info.sendsToTagged("Destruction", "Destroyable"); }
     static constexpr int32_t kDamage = 100;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -29,10 +29,15 @@ void MoveBehaviour::reflect(engine::ClassInfo& info)
         .field("speed", &MoveBehaviour::speed)
         .field("attackPoint", &MoveBehaviour::attackPoint)
         .field("firePoint", &MoveBehaviour::firePoint)
+        .field("attackParticles", &MoveBehaviour::attackParticles)
+        .field("fireParticles", &MoveBehaviour::fireParticles)
         .field("particles", &MoveBehaviour::particles)
+        .optional() // the last effect made, none before the first
         .field("fireparticlesystem", &MoveBehaviour::fireparticlesystem)
+        .optional()
         .field("attack", &MoveBehaviour::attack)
-        .field("fire", &MoveBehaviour::fire);
+        .field("fire", &MoveBehaviour::fire)
+        .sendsToTagged("Destruction", "Destroyable");
 }
 
 void MoveBehaviour::Start()

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 
 namespace game {
@@ -20,6 +21,14 @@ void turn(engine::GameObject& root, const char* joint, glm::vec3 euler)
 float reach(float t) { return t < 0.3f ? t / 0.3f : std::max(0.0f, 1.0f - (t - 0.3f) / 0.5f); }
 
 } // namespace
+
+void StrikePoser::reflect(engine::ClassInfo& info)
+{
+    info.field("striker", &StrikePoser::striker)
+        .optional() // none: no fist to pose
+        .field("gun", &StrikePoser::gun)
+        .optional(); // none: the gun arm follows the animator only
+}
 
 void StrikePoser::Start()
 {

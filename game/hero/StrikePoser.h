@@ -10,7 +10,7 @@ namespace game {
 class StrikePoser : public engine::Behaviour<StrikePoser> {
 public:
     static constexpr std::string_view className = "StrikePoser";
-    static void reflect(engine::ClassInfo&) {}
+    static void reflect(engine::ClassInfo& info);
 
     engine::Ref<engine::Collider> striker; // the fist's striking part (with robotpunchattack)
     engine::Ref<engine::Component> gun;    // while it is enabled (shooting mode) the gun arm points ahead

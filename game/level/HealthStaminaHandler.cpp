@@ -27,6 +27,7 @@ void HealthStaminaHandler::reflect(engine::ClassInfo& info)
         .field("PlayerCar", &HealthStaminaHandler::PlayerCar)
         .field("PlayerPosition", &HealthStaminaHandler::PlayerPosition)
         .field("PausePanel", &HealthStaminaHandler::PausePanel)
+        .field("GamePlay", &HealthStaminaHandler::GamePlay)
         .field("MainCamera", &HealthStaminaHandler::MainCamera)
         .field("CarCanvas", &HealthStaminaHandler::CarCanvas)
         .field("RobotCanvas", &HealthStaminaHandler::RobotCanvas);

@@ -19,6 +19,7 @@ void LevelHandler::reflect(engine::ClassInfo& info)
         .field("targetDestroy", &LevelHandler::targetDestroy)
         .field("targetPadestrians", &LevelHandler::targetPadestrians)
         .field("spawnPoints", &LevelHandler::spawnPoints)
+        .field("enemies", &LevelHandler::enemies)
         .field("once", &LevelHandler::once);
 }
 

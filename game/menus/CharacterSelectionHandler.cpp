@@ -35,6 +35,7 @@ void CharacterSelectionHandler::reflect(engine::ClassInfo& info)
         .field("characterProperties", &CharacterSelectionHandler::characterProperties)
         .field("mainMenu", &CharacterSelectionHandler::mainMenu)
         .field("characterPreview", &CharacterSelectionHandler::characterPreview)
+        .field("buttonSound", &CharacterSelectionHandler::buttonSound)
         .field("c1", &CharacterSelectionHandler::c1)
         .field("c2", &CharacterSelectionHandler::c2)
         .field("c3", &CharacterSelectionHandler::c3);

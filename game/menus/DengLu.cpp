@@ -18,7 +18,8 @@ void DengLu::reflect(engine::ClassInfo& info)
         .method<&DengLu::LoginSetFalse>("LoginSetFalse")
         .method<&DengLu::LoginSetTrue>("LoginSetTrue")
         .field("sceneindex", &DengLu::sceneindex)
-        .field("DengLuPanel", &DengLu::DengLuPanel);
+        .field("DengLuPanel", &DengLu::DengLuPanel)
+        .optional(); // the start-up scene's has no login panel to hide
 }
 
 void DengLu::Start()
@@ -64,7 +65,9 @@ void DengLu::WeiXindengLu()
 void DengLu::QQCallBack()
 {
     runtime().settings().setInt(keys::denglu, 0);
-    DengLuPanel->setActive(false);
+    // The answer may come while the start-up scene, which has no panel, is still up.
+    if (auto* panel = DengLuPanel.tryGet())
+        panel->setActive(false);
 }
 
 void DengLu::LoginSetFalse() { runtime().settings().setInt(keys::denglu, 0); }

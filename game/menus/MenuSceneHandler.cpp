@@ -32,7 +32,8 @@ void MenuSceneHandler::reflect(engine::ClassInfo& info)
         .field("characterScreen", &MenuSceneHandler::characterScreen)
         .field("volumeSlider", &MenuSceneHandler::volumeSlider)
         .field("musicSlider", &MenuSceneHandler::musicSlider)
-        .field("characterPreview", &MenuSceneHandler::characterPreview);
+        .field("characterPreview", &MenuSceneHandler::characterPreview)
+        .field("buttonSound", &MenuSceneHandler::buttonSound);
 }
 
 void MenuSceneHandler::Start()

@@ -10,7 +10,9 @@ void NumberButton::reflect(engine::ClassInfo& info)
     info.method<&NumberButton::Press>("Press")
         .field("method", &NumberButton::method)
         .field("number", &NumberButton::number)
-        .field("lockOverlay", &NumberButton::lockOverlay);
+        .field("target", &NumberButton::target)
+        .field("lockOverlay", &NumberButton::lockOverlay)
+        .optional(); // buttons that are never locked have none
 }
 
 void NumberButton::Press()

@@ -19,8 +19,13 @@ void WeaponLauncher::reflect(engine::ClassInfo& info)
         .field("damage", &WeaponLauncher::damage)
         .field("range", &WeaponLauncher::range)
         .field("owner", &WeaponLauncher::owner)
+        .optional() // none: the launcher's own object
         .field("muzzle", &WeaponLauncher::muzzle)
+        .optional() // none: shots leave from the launcher itself
         .field("muzzleFlash", &WeaponLauncher::muzzleFlash)
+        .optional()
+        .field("tracer", &WeaponLauncher::tracer)
+        .optional()
         .field("flashTime", &WeaponLauncher::flashTime)
         .field("tracerTime", &WeaponLauncher::tracerTime);
 }

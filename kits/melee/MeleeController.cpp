@@ -22,6 +22,7 @@ void MeleeController::reflect(engine::ClassInfo& info)
         .method<&MeleeController::DeathAnimation>("DeathAnimation")
         .field("useLocomotion", &MeleeController::useLocomotion)
         .field("camera", &MeleeController::camera)
+        .optional() // none: walking follows the world axes
         .field("walkSpeed", &MeleeController::walkSpeed)
         .field("jumpSpeed", &MeleeController::jumpSpeed)
         .field("maxStamina", &MeleeController::maxStamina)

@@ -43,6 +43,18 @@ TEST(StartUp, LoginPanelFollowsTheStoredFlagFromHostCallbacks)
     EXPECT_FALSE(f.runtime().deliverHostCallback({"Nobody", "LoginSetTrue", std::nullopt}));
 }
 
+// The start-up scene has no login panel: an early answer is still stored, with nothing to hide.
+TEST(StartUp, LoginAnswerDuringTheSplashIsStored)
+{
+    GameFixture f;
+    f.load("StartUp");
+    f.runtime().settings().setInt("denglu", 1);
+    EXPECT_TRUE(f.runtime().deliverHostCallback({"DengLu", "QQCallBack", std::nullopt}));
+    EXPECT_EQ(f.stored("denglu"), 0);
+    for (const auto& line : f.runtime().log().lines())
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
 TEST(StartUp, ChannelCaptionFollowsTheHostsAnswerAndTheKeyK)
 {
     const struct {
