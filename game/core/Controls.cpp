@@ -40,7 +40,7 @@ const std::vector<Binding> kTable = {
     {Act::GunChange, Form::Robot, "change gun", {{"5"}}, "", {"GunChanger"}, "换",
      "next of four guns, then fists only (5 also swings a kick)"},
     {Act::Fire, Form::Robot, "fire", {{kF}, {kLeftControl, true}}, kFire1, {"FireButton", "FireButton2"}, kShot,
-     "fire while held, in shooting mode; the energy bar drains as the on-screen trigger fires"},
+     "fire while held, in shooting mode; with 射 or LeftControl the energy bar drains as the gun fires (not with the first gun)"},
     {Act::Transform, Form::Robot, "transform", {{kM}}, "Transform", {"TransformButton"}, "变",
      "turn into the helicopter and back (M also starts a sprint on foot)"},
     {Act::Fly, Form::Helicopter, "fly", {{kWasd}, {kArrows}}, "", {kStick}, "", "fly ahead and back, turn"},

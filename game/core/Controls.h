@@ -58,7 +58,9 @@ std::string_view key(Act act);
 std::string_view button(Act act);
 // Lets every holding key hold its action's named button.
 void bindKeys(engine::Input& input);
-// The README's controls table.
+// The README's controls table, which sits between these two lines there.
 std::string markdownTable();
+inline constexpr std::string_view kTableBegin = "<!-- controls table: made by colossus_controls -->";
+inline constexpr std::string_view kTableEnd = "<!-- end of controls table -->";
 
 } // namespace game::controls
