@@ -213,8 +213,11 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
 {
     auto melee = hero::rigMelee(rt, hero.robot, rt.findPath("RobotCamera"));
     GameObject& robotCanvas = *canvas.findChild("RobotCanvas");
-    melee.fire->PunchButton = robotCanvas.findChild("PunchButton");
-    melee.enemyNear->Kick = robotCanvas.findChild("KickButton");
+    auto control = [&](game::controls::Act act) {
+        return robotCanvas.findChild(std::string(game::controls::of(act).controls.front()));
+    };
+    melee.fire->PunchButton = control(game::controls::Act::Punch);
+    melee.enemyNear->Kick = control(game::controls::Act::Kick);
     melee.enemyNear->Kick->setActive(false); // shown while an enemy is within reach
 
     using game::controls::Act;

@@ -248,7 +248,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     zone.addComponent<engine::SphereCollider>(9.0f, glm::vec3(0, 3.5f, 0)).setIsTrigger(true);
     rig.enemyNear = &zone.addComponent<game::hittingScript>();
     // The on-screen kick is a close-range move: it shows while an enemy is within reach.
-    if (engine::GameObject* kick = rt.findPath("Canvas/RobotCanvas/" + std::string(game::controls::of(Act::Kick).controls.front()))) {
+    const std::string kickControl(game::controls::of(Act::Kick).controls.front());
+    if (engine::GameObject* kick = rt.findPath("Canvas/RobotCanvas/" + kickControl)) {
         rig.enemyNear->Kick = kick;
         kick->setActive(false);
     }

@@ -20,6 +20,7 @@ constexpr std::string_view kStick = "Joystick";
 constexpr std::string_view kFire1 = "Fire1";
 constexpr std::string_view kShot = "射";
 
+// Walking and flying keys are the input layer's own; their rows are here for the players' table.
 const std::vector<Binding> kTable = {
     {Act::Walk, Form::Robot, "walk", {{kWasd}, {kArrows}}, "", {kStick}, "",
      "walk, relative to the camera (25 m/s: it is a giant)"},
@@ -40,7 +41,8 @@ const std::vector<Binding> kTable = {
     {Act::GunChange, Form::Robot, "change gun", {{"5"}}, "", {"GunChanger"}, "换",
      "next of four guns, then fists only (5 also swings a kick)"},
     {Act::Fire, Form::Robot, "fire", {{kF}, {kLeftControl, true}}, kFire1, {"FireButton", "FireButton2"}, kShot,
-     "fire while held, in shooting mode; with 射 or LeftControl the energy bar drains as the gun fires (not with the first gun)"},
+     "fire while held, in shooting mode; with 射 or LeftControl the energy bar drains as the gun fires "
+     "(not with the first gun)"},
     {Act::Transform, Form::Robot, "transform", {{kM}}, "Transform", {"TransformButton"}, "变",
      "turn into the helicopter and back (M also starts a sprint on foot)"},
     {Act::Fly, Form::Helicopter, "fly", {{kWasd}, {kArrows}}, "", {kStick}, "", "fly ahead and back, turn"},

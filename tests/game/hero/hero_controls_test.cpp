@@ -224,6 +224,25 @@ TEST(HeroControls, TheGunChangerSelectsGunsAndFiringDrainsEnergy)
     EXPECT_EQ(errorLines(p), 0u) << lastLine(p);
 }
 
+// The keys keep the swing their own components give them besides the move they now reach.
+TEST(HeroControls, KeysKeepTheirOwnAnimations)
+{
+    const struct {
+        const char* key;
+        const char* state;
+    } keys[] = {{"5", "Kick"}, {"1", "Fire"}, {"J", "Jump"}, {"G", "Attack"}};
+    for (const auto& k : keys) {
+        HeroPlay p;
+        p.runtime().input().press(k.key);
+        bool played = false;
+        for (int i = 0; i < 10 && !played; ++i) {
+            p.frame();
+            played = p.animator().currentState().isName(k.state);
+        }
+        EXPECT_TRUE(played) << k.key << " plays " << k.state;
+    }
+}
+
 // M held in either form: the robot sprints, the craft only changes; nothing fails on the way.
 TEST(HeroControls, HoldingMLogsNoErrorInEitherForm)
 {
