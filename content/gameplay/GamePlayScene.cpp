@@ -25,6 +25,7 @@
 #include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
+#include "game/core/Controls.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/GameMenuHandler.h"
@@ -93,6 +94,20 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
     }
 }
 
+// An on-screen control that holds its action's named button while touched; anchored bottom right unless told.
+GameObject& holdControl(engine::Runtime& rt, GameObject& parent, const game::controls::Binding& action, size_t which,
+                        glm::vec2 offset, glm::vec4 colour, glm::vec2 anchor = {1, 0})
+{
+    GameObject& b = rt.createObject(std::string(action.controls.at(which)), &parent);
+    auto& r = b.addComponent<engine::UiRect>();
+    r.place(anchor, anchor, offset, {104, 104});
+    r.color = colour;
+    b.addComponent<engine::Image>();
+    b.addComponent<engine::VirtualButton>(std::string(action.button));
+    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), 34.0f);
+    return b;
+}
+
 // The four vital bars, the remaining targets, the lose panel with its revive and reset.
 void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::MenuHandlersScript& pause,
               game::GameMenuHandler& menu)
@@ -128,31 +143,27 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     GameObject& stick = rt.createObject("Joystick", &robotCanvas);
     stick.addComponent<engine::UiRect>().place({0, 0}, {0, 0}, {170, 170}, {220, 220});
     stick.addComponent<engine::VirtualJoystick>();
+    using game::controls::Act;
     const struct {
-        const char* button;
-        const char* label;
+        Act act;
         glm::vec2 offset;
-    } moves[] = {{"Punch", "拳", {-240, 90}}, {"Kick", "踢", {-370, 90}}, {"Sprint", "冲", {-110, 370}},
-                 {"Transform", "变", {-240, 370}}};
+    } moves[] = {{Act::Punch, {-240, 90}}, {Act::Kick, {-370, 90}}, {Act::Sprint, {-110, 370}},
+                 {Act::Transform, {-240, 370}}};
     // The robot's own moves are buttons bound to its operations, named after them.
     const struct {
-        const char* operation;
-        const char* label;
+        Act act;
         glm::vec2 offset;
-    } actions[] = {{"Jump", "跳", {-110, 110}}, {"Attack", "砸", {-110, 240}}, {"fireBall", "火", {-240, 230}}};
+    } actions[] = {{Act::Jump, {-110, 110}}, {Act::Slam, {-110, 240}}, {Act::Fireball, {-240, 230}}};
     auto& walker = *hero.robot.getComponent<game::MoveBehaviour>();
-    for (const auto& a : actions)
-        ui::button(rt, a.operation, robotCanvas, ui::at({1, 0}, a.offset, {104, 104}), a.label, {0.9f, 0.5f, 0.15f, 0.75f})
-            .call(walker, a.operation);
-    for (const auto& m : moves) {
-        GameObject& b = rt.createObject(std::string(m.button) + "Button", &robotCanvas);
-        auto& r = b.addComponent<engine::UiRect>();
-        r.place({1, 0}, {1, 0}, m.offset, {104, 104});
-        r.color = {0.9f, 0.5f, 0.15f, 0.75f};
-        b.addComponent<engine::Image>();
-        b.addComponent<engine::VirtualButton>(m.button);
-        ui::text(rt, "Label", b, ui::stretch(), m.label, 34.0f);
+    for (const auto& a : actions) {
+        const auto& c = game::controls::of(a.act);
+        const std::string operation(c.controls.front());
+        ui::button(rt, operation, robotCanvas, ui::at({1, 0}, a.offset, {104, 104}), std::string(c.label),
+                   {0.9f, 0.5f, 0.15f, 0.75f})
+            .call(walker, operation);
     }
+    for (const auto& m : moves)
+        holdControl(rt, robotCanvas, game::controls::of(m.act), 0, m.offset, {0.9f, 0.5f, 0.15f, 0.75f});
     GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
     carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     carCanvas.setActive(false);
@@ -202,37 +213,35 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
 {
     auto melee = hero::rigMelee(rt, hero.robot, rt.findPath("RobotCamera"));
     GameObject& robotCanvas = *canvas.findChild("RobotCanvas");
-    melee.fire->PunchButton = robotCanvas.findChild("PunchButton");
-    melee.enemyNear->Kick = robotCanvas.findChild("KickButton");
+    auto control = [&](game::controls::Act act) {
+        return robotCanvas.findChild(std::string(game::controls::of(act).controls.front()));
+    };
+    melee.fire->PunchButton = control(game::controls::Act::Punch);
+    melee.enemyNear->Kick = control(game::controls::Act::Kick);
     melee.enemyNear->Kick->setActive(false); // shown while an enemy is within reach
 
+    using game::controls::Act;
     const glm::vec4 gunColour{0.25f, 0.45f, 0.9f, 0.8f};
-    ui::button(rt, "ShootStart", robotCanvas, ui::at({1, 0}, {-370, 230}, {104, 104}), "枪", gunColour)
-        .call(*melee.fire, "ShootStart");
-    ui::button(rt, "ShootEnd", robotCanvas, ui::at({1, 0}, {-500, 230}, {104, 104}), "收", gunColour)
-        .call(*melee.fire, "ShootEnd");
-    auto& changer = ui::button(rt, "GunChanger", robotCanvas, ui::at({1, 0}, {-500, 90}, {104, 104}), "换", gunColour);
-    changer.call(*melee.fire, "GunChanger");
+    auto gunButton = [&](Act act, glm::vec2 offset) -> engine::Button& {
+        const auto& c = game::controls::of(act);
+        const std::string operation(c.controls.front());
+        return ui::button(rt, operation, robotCanvas, ui::at({1, 0}, offset, {104, 104}), std::string(c.label), gunColour)
+            .call(*melee.fire, operation);
+    };
+    gunButton(Act::ShootOn, {-370, 230});
+    gunButton(Act::ShootOff, {-500, 230});
+    auto& changer = gunButton(Act::GunChange, {-500, 90});
     melee.fire->GunChangerButton = &changer;
     melee.fire->gunchangerImage = changer.getComponent<engine::Image>();
-    GameObject& trigger = rt.createObject("FireButton", &robotCanvas);
-    auto& tr = trigger.addComponent<engine::UiRect>();
-    tr.place({1, 0}, {1, 0}, {-370, 370}, {104, 104});
-    tr.color = {0.9f, 0.2f, 0.15f, 0.8f};
-    trigger.addComponent<engine::Image>();
-    trigger.addComponent<engine::VirtualButton>("Fire1");
-    ui::text(rt, "Label", trigger, ui::stretch(), "射", 34.0f);
-    melee.fire->fireButton1 = &trigger;
+    const glm::vec4 triggerColour{0.9f, 0.2f, 0.15f, 0.8f};
+    const auto& fire = game::controls::of(Act::Fire);
+    melee.fire->fireButton1 = &holdControl(rt, robotCanvas, fire, 0, {-370, 370}, triggerColour);
+    // A second trigger above the stick, for the left thumb; the gun changer hides and shows both.
+    melee.fire->fireButton2 = &holdControl(rt, robotCanvas, fire, 1, {170, 400}, triggerColour, {0, 0});
 
     GameObject& carCanvas = *canvas.findChild("CarCanvas");
     hero::rigHelicopterGun(rt, hero.car, *rt.findPath("HeliCamera"), &carCanvas);
-    GameObject& heliTrigger = rt.createObject("HeliFireButton", &carCanvas);
-    auto& hr = heliTrigger.addComponent<engine::UiRect>();
-    hr.place({1, 0}, {1, 0}, {-240, 110}, {104, 104});
-    hr.color = {0.9f, 0.2f, 0.15f, 0.8f};
-    heliTrigger.addComponent<engine::Image>();
-    heliTrigger.addComponent<engine::VirtualButton>("Fire1");
-    ui::text(rt, "Label", heliTrigger, ui::stretch(), "射", 34.0f);
+    holdControl(rt, carCanvas, game::controls::of(Act::HeliFire), 0, {-240, 110}, triggerColour);
 }
 
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)

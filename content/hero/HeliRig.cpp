@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/VirtualControls.h"
+#include "game/core/Controls.h"
 #include "game/hero/AnimatorPlayerScript.h"
 #include "kits/flight/FlightSteering.h"
 #include "kits/flight/HeliCamera.h"
@@ -61,16 +62,15 @@ engine::Camera& lensLike(GameObject& object, GameObject& mainCamera)
     return lens;
 }
 
-void holdButton(engine::Runtime& rt, GameObject& parent, const char* name, const char* button, const char* label,
-                glm::vec2 offset)
+void holdButton(engine::Runtime& rt, GameObject& parent, const game::controls::Binding& action, glm::vec2 offset)
 {
-    GameObject& b = rt.createObject(name, &parent);
+    GameObject& b = rt.createObject(std::string(action.controls.front()), &parent);
     auto& r = b.addComponent<engine::UiRect>();
     r.place({1, 0}, {1, 0}, offset, {104, 104});
     r.color = {0.2f, 0.45f, 0.9f, 0.75f};
     b.addComponent<engine::Image>();
-    b.addComponent<engine::VirtualButton>(button);
-    ui::text(rt, "Label", b, ui::stretch(), label, 34.0f);
+    b.addComponent<engine::VirtualButton>(std::string(action.button));
+    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), 34.0f);
 }
 
 } // namespace
@@ -118,11 +118,9 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
     GameObject& stick = rt.createObject("Joystick", carCanvas);
     stick.addComponent<engine::UiRect>().place({0, 0}, {0, 0}, {170, 170}, {220, 220});
     stick.addComponent<engine::VirtualJoystick>();
-    holdButton(rt, *carCanvas, "AscendButton", "Ascend", "升", {-110, 240});
-    holdButton(rt, *carCanvas, "DescendButton", "Descend", "降", {-110, 110});
-    rt.input().bindKey("E", "Ascend");
-    rt.input().bindKey("Space", "Ascend");
-    rt.input().bindKey("Q", "Descend");
+    holdButton(rt, *carCanvas, game::controls::of(game::controls::Act::Climb), {-110, 240});
+    holdButton(rt, *carCanvas, game::controls::of(game::controls::Act::Sink), {-110, 110});
+    game::controls::bindKeys(rt.input());
 
     // The transform control serves both forms, so it moves out of the robot's controls.
     transformButton->setParent(canvas, false);

@@ -19,6 +19,7 @@
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/Controls.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
 #include "game/hero/MeleeStrikes.h"
@@ -208,12 +209,16 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     auto& melee = robot.addComponent<game::RobotMeleeController>();
     melee.useLocomotion = false; // MoveBehaviour walks the robot
     melee.jumpSpeed = 14.0f;
-    // The on-screen punch holds the named button "Punch"; L is its desk key.
-    melee.punchAction.input = "Punch";
-    rt.input().bindKey("L", "Punch");
-    // The on-screen jump also holds "Jump" while pressed, so a tap starts the controller's jump.
-    if (engine::GameObject* jump = rt.findPath("Canvas/RobotCanvas/Jump"); jump && !jump->getComponent<engine::VirtualButton>())
-        jump->addComponent<engine::VirtualButton>("Jump");
+    // The on-screen punch and jump hold named buttons, and so do their desk keys.
+    using game::controls::Act;
+    melee.punchAction.input = game::controls::button(Act::Punch);
+    melee.jumpAction.input = game::controls::button(Act::Jump);
+    game::controls::bindKeys(rt.input());
+    // The on-screen jump also holds its button while pressed, so a tap starts the controller's jump.
+    const std::string jumpControl(game::controls::of(Act::Jump).controls.front());
+    if (engine::GameObject* jump = rt.findPath("Canvas/RobotCanvas/" + jumpControl);
+        jump && !jump->getComponent<engine::VirtualButton>())
+        jump->addComponent<engine::VirtualButton>(std::string(game::controls::button(Act::Jump)));
     rig.controller = &melee;
 
     // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part the poser
@@ -243,7 +248,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     zone.addComponent<engine::SphereCollider>(9.0f, glm::vec3(0, 3.5f, 0)).setIsTrigger(true);
     rig.enemyNear = &zone.addComponent<game::hittingScript>();
     // The on-screen kick is a close-range move: it shows while an enemy is within reach.
-    if (engine::GameObject* kick = rt.findPath("Canvas/RobotCanvas/KickButton")) {
+    const std::string kickControl(game::controls::of(Act::Kick).controls.front());
+    if (engine::GameObject* kick = rt.findPath("Canvas/RobotCanvas/" + kickControl)) {
         rig.enemyNear->Kick = kick;
         kick->setActive(false);
     }

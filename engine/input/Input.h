@@ -42,8 +42,13 @@ public:
     }
     // Adds a key that holds a named button; the defaults are Space Jump, LeftControl Fire1, LeftAlt Fire2,
     // LeftShift Fire3, Return Submit, Escape Cancel.
+    // Binding the same pair again (each load of a scene that binds it) changes nothing.
     void bindKey(std::string_view key, std::string_view button)
     {
+        auto [first, last] = keyBindings_.equal_range(std::string(key));
+        for (auto it = first; it != last; ++it)
+            if (it->second == button)
+                return;
         keyBindings_.emplace(std::string(key), std::string(button));
     }
     // A press: down this frame, up the next.

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/FlagRegistry.h"
+#include "game/core/Controls.h"
 #include "game/core/Tags.h"
 
 namespace game {
@@ -99,7 +100,7 @@ void GettingSpawnPoints::Update()
     auto& rt = runtime();
     if (getComponent<engine::Animator>()->currentState(0).isName("Falling") && rt.time().time() > 0.4)
         logInfo("Falling is Calling");
-    if (rt.input().getKeyDown("J"))
+    if (rt.input().getKeyDown(controls::key(controls::Act::Jump)))
         SpawnEnemyCars(transform().position(), 30.0f);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/Controls.h"
 
 namespace game {
 
@@ -54,7 +55,8 @@ void AnimatorPlayerScript::Update()
     }
     auto& in = runtime().input();
     // Not while the game is stopped: the change would hang half-done under a panel.
-    if (runtime().time().timeScale() > 0.0f && (in.getKeyDown("M") || in.getButtonDown("Transform")))
+    if (runtime().time().timeScale() > 0.0f && (in.getKeyDown(controls::key(controls::Act::Transform)) ||
+                                                 in.getButtonDown(controls::button(controls::Act::Transform))))
         TransformFunction();
 }
 

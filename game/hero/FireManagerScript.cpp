@@ -9,6 +9,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/FlagRegistry.h"
+#include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/HeroGuns.h"
 
@@ -67,8 +68,16 @@ void FireManagerScript::Update()
     auto& in = runtime().input();
     if (!kickButton.empty() && in.getButtonDown(kickButton))
         Kick();
-    if (in.getKeyDown("5"))
+    using controls::Act;
+    // 5 keeps its kick swing and changes the gun, as 换 does; 1 and 2 are 枪 and 收.
+    if (in.getKeyDown(controls::key(Act::GunChange))) {
         playerAnimator(runtime()).play("Kick");
+        GunChanger();
+    }
+    if (in.getKeyDown(controls::key(Act::ShootOn)))
+        ShootStart();
+    if (in.getKeyDown(controls::key(Act::ShootOff)))
+        ShootEnd();
 }
 
 void FireManagerScript::Kick()

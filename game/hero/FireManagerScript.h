@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/Controls.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ public:
 
     engine::Ref<engine::GameObject> Cube2; // shown by Kick
     // An on-screen button holding this named button kicks when pressed; empty: only calls of Kick.
-    std::string kickButton = "Kick";
+    std::string kickButton{controls::button(controls::Act::Kick)};
 
     engine::Ref<engine::GameObject> Player;
     engine::Ref<engine::GameObject> FireCam;

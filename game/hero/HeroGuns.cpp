@@ -15,6 +15,7 @@
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
 #include "game/core/StaticClass.h"
+#include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
@@ -111,7 +112,7 @@ void bulletInstantiation::Update()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
-    if (runtime().input().getKey("F") && now > nextFire)
+    if (runtime().input().getKey(controls::key(controls::Act::Fire)) && now > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();
@@ -236,7 +237,7 @@ void HeliFireHandler::Start()
 void HeliFireHandler::Update()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
-    if (kits::touch::getKey(runtime().input(), "F") && runtime().time().time() > nextFire)
+    if (kits::touch::getKey(runtime().input(), controls::key(controls::Act::HeliFire)) && runtime().time().time() > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();

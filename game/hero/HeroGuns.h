@@ -15,6 +15,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
+#include "game/core/Controls.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ public:
     engine::Ref<engine::GameObject> newBall;
     // A held on-screen button (or key) of this name is the fire control: FireFunction when it goes
     // down, StopFire when it comes up. Empty: only the controls' own calls.
-    std::string fireButton = "Fire1";
+    std::string fireButton{controls::button(controls::Act::Fire)};
 
     // Energy drained per second of frame time by each shot, per gun.
     static constexpr float kDrain[4] = {0.0f, 5.0f, 0.1f, 0.2f};
@@ -75,7 +76,7 @@ public:
     engine::Ref<engine::Camera> cam;
     engine::Ref<engine::GameObject> muzzle;
     engine::Ref<engine::Camera> mycamera;
-    std::string fireButton = "Fire1"; // as for the robot's gun
+    std::string fireButton{controls::button(controls::Act::HeliFire)};
 
     void Start() override;
     void Update() override;

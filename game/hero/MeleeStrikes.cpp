@@ -19,6 +19,7 @@
 #include "game/combat/Names.h"
 #include "game/combat/ObjectDestruction.h"
 #include "game/core/FlagRegistry.h"
+#include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
@@ -95,7 +96,8 @@ void JumpHandler::reflect(engine::ClassInfo& info)
 void JumpHandler::Update()
 {
     auto& in = runtime().input();
-    if (!in.getKey("M") && !in.getKeyUp("M"))
+    const std::string_view sprint = controls::key(controls::Act::Sprint);
+    if (!in.getKey(sprint) && !in.getKeyUp(sprint))
         return;
     // Every slammable object carries one; one of them speaks for all (the writes are the same).
     static engine::Ref<JumpHandler> speaker;
@@ -103,12 +105,16 @@ void JumpHandler::Update()
     if (current && current != this && current->isActiveAndEnabled() && &current->runtime() == &runtime())
         return;
     speaker = this;
-    if (in.getKey("M"))
-        playerAnimator(runtime()).setBool("SprintAnim", true);
-    if (in.getKeyUp("M")) {
-        auto& anim = playerAnimator(runtime());
-        anim.setBool("SprintEnd", true);
-        anim.setBool("SprintAnim", false);
+    // In helicopter form "Player" is the craft, which has no legs to sprint on; the same key
+    // is changing its form meanwhile.
+    engine::Ref<engine::Animator> anim = runtime().findWithTag(tags::Player)->getComponent<engine::Animator>();
+    if (!anim.valid())
+        return;
+    if (in.getKey(sprint))
+        anim->setBool("SprintAnim", true);
+    if (in.getKeyUp(sprint)) {
+        anim->setBool("SprintEnd", true);
+        anim->setBool("SprintAnim", false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "game/core/Controls.h"
 
 namespace game {
 
@@ -103,7 +104,7 @@ public:
 
     // A held on-screen button of this name sprints: StartSprint every frame it is held,
     // StopSprint when it is let go. Empty: only the controls' own calls.
-    std::string sprintButton = "Sprint";
+    std::string sprintButton{controls::button(controls::Act::Sprint)};
 
     void Update() override;
     void StartSprint();

@@ -14,6 +14,7 @@
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
+#include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 
@@ -51,10 +52,13 @@ void MoveBehaviour::Start()
 void MoveBehaviour::Update()
 {
     auto& in = runtime().input();
-    if (in.getKeyDown("G"))
+    if (in.getKeyDown(controls::key(controls::Act::Slam)))
         Attack();
-    if (in.getKeyDown("J"))
+    if (in.getKeyDown(controls::key(controls::Act::Jump)))
         Jump();
+    // A desk key for the fireball too, which otherwise only its on-screen control throws.
+    if (in.getKeyDown(controls::key(controls::Act::Fireball)))
+        fireBall();
 }
 
 void MoveBehaviour::LocalFixedUpdate() { MovementManagement(base().horizontal(), base().vertical()); }

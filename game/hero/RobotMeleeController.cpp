@@ -2,6 +2,7 @@
 #include "game/hero/RobotMeleeController.h"
 
 #include "engine/runtime/Runtime.h"
+#include "game/core/Controls.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/MeleeStrikes.h"
 
@@ -20,7 +21,7 @@ void RobotMeleeController::punchStarted(bool touch)
 
 void RobotMeleeController::fireInput()
 {
-    if (runtime().input().getKeyDown("1"))
+    if (runtime().input().getKeyDown(controls::key(controls::Act::ShootOn)))
         animator().play("Fire");
     if (FireManagerScript::StartShooting) {
         firing = true;

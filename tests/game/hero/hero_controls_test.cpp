@@ -1,0 +1,263 @@
+// Every action of the hero, played in the gameplay scene as the game builds it: its key and its on-screen
+// control each reach the same move.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/platform/Log.h"
+#include "engine/ui/VirtualControls.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/Controls.h"
+#include "game/core/Tags.h"
+#include "game/level/HealthStaminaHandler.h"
+#include "tests/game/hero/HeroControls.h"
+
+namespace {
+
+using testing_support::HeroPlay;
+
+size_t errorLines(HeroPlay& p)
+{
+    size_t n = 0;
+    for (const auto& l : p.runtime().log().lines())
+        n += l.level == engine::LogLevel::Error ? 1 : 0;
+    return n;
+}
+
+std::string lastLine(HeroPlay& p)
+{
+    const auto& lines = p.runtime().log().lines();
+    return lines.empty() ? std::string() : lines.back().text;
+}
+
+struct Case {
+    const char* name;
+    const char* key;     // what the player presses on a keyboard
+    const char* control; // what the player touches on the screen
+    bool held;           // held for a while rather than tapped
+    bool flying;         // played in helicopter form
+    std::function<void(HeroPlay&)> before;
+    // Reads what the move should change, before the input and after each frame of it.
+    std::function<glm::vec3(HeroPlay&)> measure;
+    std::function<bool(glm::vec3 start, glm::vec3 now)> happened;
+};
+
+auto flag(std::function<bool(HeroPlay&)> f)
+{
+    return [f](HeroPlay& p) { return glm::vec3(f(p) ? 1.0f : 0.0f); };
+}
+bool turnedOn(glm::vec3 start, glm::vec3 now) { return start.x == 0.0f && now.x == 1.0f; }
+auto position(engine::GameObject& (HeroPlay::*form)())
+{
+    return [form](HeroPlay& p) { return (p.*form)().transform().position(); };
+}
+bool walked(glm::vec3 start, glm::vec3 now) { return glm::length(glm::vec2(now.x - start.x, now.z - start.z)) > 3.0f; }
+bool rose(glm::vec3 start, glm::vec3 now) { return now.y > start.y + 1.0f; }
+bool fell(glm::vec3 start, glm::vec3 now) { return now.y < start.y - 1.0f; }
+// A shot sets the time before which no next one is fired.
+bool shot(glm::vec3 start, glm::vec3 now) { return now.x > start.x; }
+
+void shootingMode(HeroPlay& p) { p.tap("ShootStart"); }
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> table = {
+        {"Walk", "W", "Joystick", true, false, nullptr, position(&HeroPlay::robot), walked},
+        {"Punch", "L", "PunchButton", false, false, nullptr,
+         flag([](HeroPlay& p) { return p.melee().punching && game::PunchHandler::PunchOccured; }), turnedOn},
+        {"Jump", "J", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
+        {"JumpArmsTheSlam", "J", "Jump", false, false, nullptr,
+         flag([](HeroPlay& p) { return game::JumpHandler::JumpHappened && p.animator().currentState().isName("Jump"); }),
+         turnedOn},
+        {"JumpOnSpace", "Space", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
+        {"Slam", "G", "Attack", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().attack; }), turnedOn},
+        {"Fireball", "R", "fireBall", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().fire; }),
+         turnedOn},
+        {"Kick", "H", "KickButton", false, false,
+         [](HeroPlay& p) {
+             // The on-screen kick shows when an enemy is within reach: stand next to one.
+             engine::GameObject* enemy = p.runtime().findWithTag(game::tags::Enemy).tryGet();
+             ASSERT_NE(enemy, nullptr);
+             p.robot().transform().setPosition(enemy->transform().position() + glm::vec3(5, 0, 0));
+             for (int i = 0; i < 60 && !p.control("KickButton"); ++i)
+                 p.frame();
+         },
+         flag([](HeroPlay& p) {
+             return game::FireManagerScript::ShouldKick && p.animator().currentState().isName("Kick");
+         }),
+         turnedOn},
+        {"Sprint", "M", "SprintButton", true, false, nullptr,
+         flag([](HeroPlay& p) { return p.animator().getBool("SprintAnim"); }), turnedOn},
+        {"ShootingModeOn", "1", "ShootStart", false, false, nullptr,
+         flag([](HeroPlay& p) { return p.guns().startFire && p.object("Player/FireCam").activeSelf(); }), turnedOn},
+        {"ShootingModeOff", "2", "ShootEnd", false, false, shootingMode,
+         flag([](HeroPlay& p) { return !p.guns().startFire && !p.object("Player/FireCam").activeSelf(); }),
+         turnedOn},
+        {"GunChanger", "5", "GunChanger", false, false, nullptr,
+         flag([](HeroPlay& p) {
+             return p.guns().count == 1 && p.object("Player/Body/Torso/RightArm/RightForearm/Gun1").activeSelf();
+         }),
+         turnedOn},
+        {"Fire", "F", "FireButton", true, false, shootingMode,
+         [](HeroPlay& p) { return glm::vec3(p.gun().nextFire); }, shot},
+        {"FireOnLeftControl", "LeftControl", "FireButton2", true, false, shootingMode,
+         [](HeroPlay& p) { return glm::vec3(p.gun().nextFire); }, shot},
+        {"Transform", "M", "TransformButton", false, false, nullptr,
+         flag([](HeroPlay& p) { return !p.change().RobotActive && p.shown("Canvas/CarCanvas"); }), turnedOn},
+        {"Fly", "W", "Joystick", true, true, nullptr, position(&HeroPlay::heli), walked},
+        {"Climb", "E", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
+        {"ClimbOnSpace", "Space", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
+        {"Sink", "Q", "DescendButton", true, true, nullptr, position(&HeroPlay::heli), fell},
+        {"HeliFire", "F", "HeliFireButton", true, true, nullptr,
+         [](HeroPlay& p) { return glm::vec3(p.heliGun().nextFire); }, shot},
+        {"TransformBack", "M", "TransformButton", false, true, nullptr,
+         flag([](HeroPlay& p) { return p.change().RobotActive && p.shown("Canvas/RobotCanvas"); }), turnedOn},
+    };
+    return table;
+}
+
+class HeroControl : public ::testing::TestWithParam<std::tuple<size_t, bool>> {};
+
+TEST_P(HeroControl, ReachesItsMove)
+{
+    const Case& c = cases()[std::get<0>(GetParam())];
+    const bool byKey = std::get<1>(GetParam());
+    HeroPlay p;
+    if (c.flying)
+        p.fly();
+    if (c.before)
+        c.before(p);
+    ASSERT_NE(p.control(c.control), nullptr) << c.control << " is not on the screen";
+    const glm::vec3 start = c.measure(p);
+    const size_t errors = errorLines(p);
+    const int frames = c.held ? 45 : 20;
+    bool happened = false;
+    if (byKey) {
+        if (c.held)
+            p.runtime().input().setKey(c.key, true);
+        else
+            p.runtime().input().press(c.key);
+    } else {
+        p.touchAt(c.control);
+        if (std::string(c.control) == "Joystick")
+            p.drag({0, -80}); // the stick pushed up: ahead
+    }
+    for (int i = 0; i < frames && !happened; ++i) {
+        p.frame();
+        if (!byKey && !c.held && i == 0)
+            p.letGo();
+        happened = c.happened(start, c.measure(p));
+    }
+    EXPECT_TRUE(happened) << (byKey ? std::string("key ") + c.key : std::string("control ") + c.control);
+    EXPECT_EQ(errorLines(p), errors) << lastLine(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAndControl, HeroControl,
+                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<HeroControl::ParamType>& info) {
+                             return std::string(cases()[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "ByKey" : "ByControl");
+                         });
+
+// Each key the table gives an action is the one the cases above press, and each control is where they touch.
+TEST(HeroControls, TheTableNamesTheKeysAndControlsThePlayerUses)
+{
+    using game::controls::Act;
+    const struct {
+        Act act;
+        const char* key;
+        const char* control;
+    } expected[] = {{Act::Punch, "L", "PunchButton"},       {Act::Jump, "J", "Jump"},
+                    {Act::Slam, "G", "Attack"},              {Act::Fireball, "R", "fireBall"},
+                    {Act::Kick, "H", "KickButton"},          {Act::Sprint, "M", "SprintButton"},
+                    {Act::ShootOn, "1", "ShootStart"},       {Act::ShootOff, "2", "ShootEnd"},
+                    {Act::GunChange, "5", "GunChanger"},     {Act::Fire, "F", "FireButton"},
+                    {Act::Transform, "M", "TransformButton"}, {Act::Climb, "E", "AscendButton"},
+                    {Act::Sink, "Q", "DescendButton"},       {Act::HeliFire, "F", "HeliFireButton"}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(game::controls::key(e.act), e.key);
+        EXPECT_EQ(game::controls::of(e.act).controls.front(), e.control);
+    }
+}
+
+// The scene draws each control the table names, with the table's label, holding the table's button.
+TEST(HeroControls, EveryControlInTheTableIsInTheSceneWithItsLabel)
+{
+    HeroPlay p;
+    for (const auto& b : game::controls::all())
+        for (auto name : b.controls) {
+            std::vector<engine::GameObject*> found;
+            for (auto* r : p.runtime().findObjectsOfType<engine::UiRect>(true))
+                if (r->gameObject().name() == name)
+                    found.push_back(&r->gameObject());
+            ASSERT_FALSE(found.empty()) << name;
+            if (b.label.empty())
+                continue;
+            ASSERT_EQ(found.size(), 1u) << name;
+            engine::GameObject& c = *found.front();
+            EXPECT_EQ(c.findChild("Label")->getComponent<engine::Text>()->text(), b.label) << name;
+            if (b.button.empty())
+                EXPECT_TRUE(c.getComponent<engine::Button>().valid()) << name;
+            else
+                EXPECT_EQ(c.getComponent<engine::VirtualButton>()->buttonName, b.button) << name;
+        }
+}
+
+// 换 reaches the gun changer, and firing the second gun drains the energy bar.
+TEST(HeroControls, TheGunChangerSelectsGunsAndFiringDrainsEnergy)
+{
+    HeroPlay p;
+    p.tap("GunChanger");
+    p.tap("GunChanger");
+    EXPECT_EQ(game::FireManagerScript::currentGun, 1);
+    p.tap("ShootStart");
+    auto& energy = *p.runtime().findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->ExpBar;
+    const float full = energy.fillAmount();
+    p.touchAt("FireButton");
+    p.frame(10);
+    p.letGo();
+    p.frame();
+    EXPECT_LT(energy.fillAmount(), full);
+    EXPECT_EQ(errorLines(p), 0u) << lastLine(p);
+}
+
+// The keys keep the swing their own components give them besides the move they now reach.
+TEST(HeroControls, KeysKeepTheirOwnAnimations)
+{
+    const struct {
+        const char* key;
+        const char* state;
+    } keys[] = {{"5", "Kick"}, {"1", "Fire"}, {"J", "Jump"}, {"G", "Attack"}};
+    for (const auto& k : keys) {
+        HeroPlay p;
+        p.runtime().input().press(k.key);
+        bool played = false;
+        for (int i = 0; i < 10 && !played; ++i) {
+            p.frame();
+            played = p.animator().currentState().isName(k.state);
+        }
+        EXPECT_TRUE(played) << k.key << " plays " << k.state;
+    }
+}
+
+// M held in either form: the robot sprints, the craft only changes; nothing fails on the way.
+TEST(HeroControls, HoldingMLogsNoErrorInEitherForm)
+{
+    for (bool flying : {false, true}) {
+        HeroPlay p;
+        if (flying)
+            p.fly();
+        const size_t errors = errorLines(p);
+        p.runtime().input().setKey("M", true);
+        p.frame(60);
+        p.runtime().input().setKey("M", false);
+        p.frame();
+        EXPECT_EQ(errorLines(p), errors) << (flying ? "helicopter: " : "robot: ") << lastLine(p);
+        EXPECT_TRUE(p.change().changing()) << "M changes the form";
+    }
+}
+
+} // namespace
