@@ -9,6 +9,7 @@
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 
 namespace game {
@@ -49,9 +50,9 @@ void DogAttackHandler::contact(engine::GameObject& other)
         effect();
         engine::send(other, names::ApplyDamage, DamagePackage{50, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);
-    } else if (other.compareTag(tags::Destroyable)) {
+    } else if (engine::GameObject* structure = structureOf(other)) {
         effect();
-        engine::send(other, names::Destruction, engine::Receiver::Required);
+        strikeStructure(*structure, 50, &gameObject());
     } else {
         particles = effect();
         if (other.compareTag(tags::Pedestrians))

@@ -17,7 +17,7 @@
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
-#include "game/combat/ObjectDestruction.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/Tags.h"
 #include "game/hero/FireManagerScript.h"
@@ -40,6 +40,8 @@ engine::Animator& playerAnimator(engine::Runtime& rt)
     return *rt.findWithTag(tags::Player)->getComponent<engine::Animator>();
 }
 
+constexpr int32_t kBlastDamage = 20;
+
 // The slam's and the punch's blast: pedestrians die, enemies take 20, loose bodies fly.
 void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
 {
@@ -50,7 +52,7 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
             o.getComponent<PadestrianHandler>()->Death();
             rt.destroy(o, 3.0f);
         } else if (o.compareTag(tags::Enemy)) {
-            engine::send(o, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(self.gameObject())},
+            engine::send(o, names::ApplyDamage, DamagePackage{kBlastDamage, engine::Ref<engine::GameObject>(self.gameObject())},
                          engine::Receiver::NotRequired);
             vitals(rt).Stars->addFill(0.04f);
         }
@@ -69,7 +71,7 @@ void strike(engine::Component& self, engine::GameObject& striker, float radius)
     while (structure && !structure->compareTag(tags::Destroyable))
         structure = structure->parent();
     if (structure)
-        structure->getComponent<ObjectDestruction>()->Destruction();
+        strikeStructure(*structure, kBlastDamage, &self.gameObject());
     else
         explosionDamage(self, striker.transform().position(), radius);
     GettingSpawnPoints::DestructionStarted = true;
@@ -237,8 +239,8 @@ void robotpunchattack::strike(engine::GameObject& o)
     if (o.compareTag(tags::Enemy))
         engine::send(o, names::ApplyDamage, DamagePackage{kDamage, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);
-    else if (o.compareTag(tags::Destroyable))
-        engine::send(o, names::Destruction, engine::Receiver::Required);
+    else if (engine::GameObject* structure = structureOf(o))
+        strikeStructure(*structure, kDamage, &gameObject());
 }
 
 // --- sprinthandler ----------------------------------------------------------------------------
