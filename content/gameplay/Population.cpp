@@ -289,6 +289,8 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0)).setIsTrigger(true);
     p.addComponent<engine::Animator>(pedestrianAnimator());
     p.addComponent<game::PadestrianHandler>();
+    // A giant's fist or landing can reach someone this small.
+    hero::makeStrikeable(p, glm::vec3(1.6f, 3.6f, 1.6f));
     return p;
 }
 

@@ -29,7 +29,12 @@ engine::Routine DogAttackHandler::launch()
     rt.destroy(gameObject());
 }
 
-void DogAttackHandler::OnTriggerEnter(engine::Collider& other) { contact(other.gameObject()); }
+// It burns bodies, not the zones around them (a pedestrian's notice, a punch volume).
+void DogAttackHandler::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        contact(other.gameObject());
+}
 
 void DogAttackHandler::OnCollisionEnter(const engine::Collision& collision)
 {

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Runtime.h"
@@ -63,14 +64,11 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
     }
 }
 
-// Where the struck object belongs to a structure (its parent, or further up for a volume under a part),
-// the strike brings the structure down; elsewhere it blasts.
+// Where the struck object belongs to a structure (itself, its parent, or further up for a volume under a
+// part), the strike goes to the structure; elsewhere it blasts.
 void strike(engine::Component& self, engine::GameObject& striker, float radius)
 {
-    engine::GameObject* structure = self.gameObject().parent();
-    while (structure && !structure->compareTag(tags::Destroyable))
-        structure = structure->parent();
-    if (structure)
+    if (engine::GameObject* structure = structureOf(self.gameObject()))
         strikeStructure(*structure, kBlastDamage, &self.gameObject());
     else
         explosionDamage(self, striker.transform().position(), radius);
@@ -174,9 +172,17 @@ void KickScript::kick(engine::GameObject& o, engine::Rigidbody* body)
     logInfo("Hitted");
     glm::vec3 d = o.transform().position() - transform().position();
     d = glm::length(d) > 1e-6f ? glm::normalize(d) : glm::vec3(0.0f);
-    if (!body)
-        throw engine::MissingObject("no Rigidbody on " + o.name());
-    body->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    if (body) {
+        body->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    } else {
+        // People and soldiers walk on their own feet, with no body to take an impulse: the kick shoves
+        // them a stride along the ground instead.
+        d.y = 0.0f;
+        if (auto feet = o.getComponent<engine::CharacterController>())
+            feet->move(d * kShove);
+        else
+            o.transform().setPosition(o.transform().position() + d * kShove);
+    }
     logInfo("Force Is Applied");
 }
 
