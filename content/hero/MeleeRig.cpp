@@ -213,14 +213,26 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     return &gun;
 }
 
-void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume)
+namespace {
+void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 centre)
 {
     target.addComponent<game::JumpHandler>().particles = slamEffect();
     // The punch volume is an object of its own, tagged as effects are, so shots fly through it.
     engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
     volume.setTag("Particle");
-    volume.addComponent<engine::BoxCollider>(punchVolume).setIsTrigger(true);
+    volume.addComponent<engine::BoxCollider>(punchVolume, centre).setIsTrigger(true);
     volume.addComponent<game::PunchHandler>().particles = punchEffect();
+}
+
+// The robot's fist swings up and out from about 2 m to 6 m above its feet.
+constexpr float kFistSwingTop = 6.5f;
+} // namespace
+
+void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume) { strikeable(target, punchVolume, glm::vec3(0.0f)); }
+
+void makeStrikeableFromBelow(engine::GameObject& target, glm::vec2 footprint)
+{
+    strikeable(target, glm::vec3(footprint.x, kFistSwingTop, footprint.y), glm::vec3(0, kFistSwingTop * 0.5f, 0));
 }
 
 MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera)

@@ -45,7 +45,12 @@ void DamageLite::OnCollisionEnter(const engine::Collision& collision)
         contact(*collision.gameObject);
 }
 
-void DamageLite::OnTriggerEnter(engine::Collider& other) { contact(other.gameObject()); }
+// A shot lands on bodies, not on the zones around them (a gunner's alert range, a punch volume).
+void DamageLite::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        contact(other.gameObject());
+}
 
 // A gun's slug covers metres in one step, more than a soldier is thick: what lay on its path since the
 // last step is what it touched.
