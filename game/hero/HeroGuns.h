@@ -2,6 +2,7 @@
 // helicopter's gun, a stand-alone crosshair, a turntable, and the aiming camera's marker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>

@@ -479,3 +479,22 @@ TEST(AttackTable, EveryAttackOnAnEnemy) { checkAll(Aim::Enemy); }
 TEST(AttackTable, EveryAttackOnATower) { checkAll(Aim::Tower); }
 TEST(AttackTable, EveryAttackOnABillboard) { checkAll(Aim::Billboard); }
 TEST(AttackTable, EveryAttackOnAPedestrian) { checkAll(Aim::Pedestrian); }
+
+// A slam, a punch and a fireball into one tower within its collapse: it falls once and counts once.
+TEST(AttackTable, ATowerStruckOverAndOverCountsOnce)
+{
+    Attack a(Aim::Tower);
+    auto& in = a.runtime().input();
+    a.standBefore(4.5f, 1.0f);
+    a.frame();
+    in.press("G");
+    a.run(1.0f);
+    in.press("L");
+    a.run(0.3f);
+    a.click("fireBall");
+    a.run(4.0f);
+    EXPECT_FALSE(a.target.valid());
+    EXPECT_TRUE(a.targetCounted());
+    EXPECT_EQ(a.destruction0 - game::StaticClass::targetDestruction, static_cast<int>(a.counted.size()));
+    EXPECT_LE(a.destruction0 - game::StaticClass::targetDestruction, 2); // the tower, and a billboard near it at most
+}
