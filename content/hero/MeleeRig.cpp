@@ -220,6 +220,7 @@ void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 cen
     // The punch volume is an object of its own, tagged as effects are, so shots fly through it.
     engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
     volume.setTag("Particle");
+    volume.setLayer(target.layer()); // crowds that pass through each other pass through these too
     volume.addComponent<engine::BoxCollider>(punchVolume, centre).setIsTrigger(true);
     volume.addComponent<game::PunchHandler>().particles = punchEffect();
 }
