@@ -289,6 +289,8 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0)).setIsTrigger(true);
     p.addComponent<engine::Animator>(pedestrianAnimator());
     p.addComponent<game::PadestrianHandler>();
+    // A giant's fist or landing can reach someone this small.
+    hero::makeStrikeableFromBelow(p, glm::vec2(2.0f, 2.0f));
     return p;
 }
 
@@ -387,7 +389,7 @@ void buildGunner(GameObject& root)
     root.setTag(game::tags::Enemy);
     trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}));
     root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
-    hero::makeStrikeable(root, glm::vec3(1.4f, 2.6f, 1.4f));
+    hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     root.addComponent<engine::Animator>(gunnerAnimator());
     hitPoints(rt, root, 60);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
@@ -404,7 +406,7 @@ void buildSoldier(GameObject& root)
     rifle.transform().setLocalPosition({0.42f, 1.3f, 0.35f});
     part(rt, rifle, "Barrel", art::box(), dark(), {0, 0, 0.3f}, {0.1f, 0.12f, 0.9f});
     root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
-    hero::makeStrikeable(root, glm::vec3(1.4f, 2.6f, 1.4f));
+    hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 4.0f;
     agent.stoppingDistance = 20.0f;
@@ -426,7 +428,7 @@ void buildEnemyVehicle(GameObject& root)
     robot.setTag(game::tags::Enemy);
     trooperModel(rt, robot, art::color("RobotArmour", {0.55f, 0.55f, 0.6f, 1}), 1.5f);
     robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
-    hero::makeStrikeable(robot, glm::vec3(2.0f, 3.8f, 2.0f));
+    hero::makeStrikeableFromBelow(robot, glm::vec2(2.4f, 2.4f));
     robot.addComponent<engine::Animator>(gunnerAnimator());
     hitPoints(rt, robot, 90);
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
@@ -443,7 +445,7 @@ void buildEnemyVehicle(GameObject& root)
             .transform()
             .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
     root.addComponent<engine::BoxCollider>(glm::vec3(2.2f, 1.6f, 4.4f), glm::vec3(0, 0.8f, 0));
-    hero::makeStrikeable(root, glm::vec3(2.8f, 2.2f, 5.0f));
+    hero::makeStrikeableFromBelow(root, glm::vec2(2.8f, 5.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 8.0f;
     agent.stoppingDistance = 16.0f;
@@ -508,7 +510,7 @@ engine::PrefabRef policeCarTemplate()
                 .transform()
                 .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
         root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
-        hero::makeStrikeable(root, glm::vec3(2.6f, 2.1f, 5.0f));
+        hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
         root.addComponent<game::DisablePoliceCars>();
         const glm::vec3 at = root.transform().position();
         officer(rt, at + glm::vec3(-2.2f, 0, 0.5f), &root, kCarOfficerAlert);

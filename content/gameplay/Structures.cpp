@@ -72,7 +72,10 @@ void hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, 
     root.setTag(game::tags::Destroyable);
     root.transform().setPosition(at + glm::vec3(0, 4.5f, 0));
     root.transform().setEulerAngles({0, yaw, 0});
-    shape(rt, "Post", root, {0, -3.0f, 0}, {0.4f, 3.0f, 0.4f}, art::color("Post", {0.3f, 0.3f, 0.32f, 1}));
+    GameObject& post = shape(rt, "Post", root, {0, -3.0f, 0}, {0.4f, 3.0f, 0.4f}, art::color("Post", {0.3f, 0.3f, 0.32f, 1}));
+    // Slammed or punched, board or post, the billboard takes the blow.
+    hero::makeStrikeable(root, glm::vec3(6.6f, 4.1f, 1.6f));
+    hero::makeStrikeable(post, glm::vec3(1.6f, 3.4f, 1.6f));
     auto& dm = root.addComponent<game::DamageManager>();
     dm.HP = 60;
     dm.Effect = art::wreckTemplate();

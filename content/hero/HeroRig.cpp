@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "game/combat/DogAttackHandler.h"
 #include "game/hero/MoveBehaviour.h"
 #include "game/hero/RobotPoser.h"
 #include "kits/thirdperson/ThirdPersonBase.h"
@@ -48,14 +49,21 @@ engine::PrefabRef poundHit()
     return prefab;
 }
 
+// A thrown ball of fire: it flies along the hero's facing through whatever it meets, burning each.
 engine::PrefabRef fireball()
 {
     static auto prefab = engine::makePrefab("Fireball", [](engine::GameObject& root) {
+        root.setTag("Particle"); // shots fly through it, as through other effects
         auto& ps = art::fireEffect(root.runtime(), root);
         ps.playOnAwake = true;
         ps.startSize = 3.0f;
         ps.startSpeed = 12.0f;
         ps.emissionRate = 80.0f;
+        root.addComponent<engine::SphereCollider>(1.5f).setIsTrigger(true);
+        root.addComponent<engine::Rigidbody>(1.0f).setUseGravity(false);
+        auto& ball = root.addComponent<game::DogAttackHandler>();
+        ball.speed = 1500.0f; // 30 m/s after the launch push
+        ball.webeffect = poundHit();
     });
     return prefab;
 }

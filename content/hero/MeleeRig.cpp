@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
+#include "game/combat/DamageLite.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
 #include "game/hero/MeleeStrikes.h"
@@ -65,8 +66,19 @@ engine::GameObject& part(engine::GameObject& robot, const char* path)
     return *p;
 }
 
-// A glowing slug per gun: the hit is the ray's; the slug only shows the shot.
-engine::PrefabRef bulletTemplate(int gun)
+// Sparks where a slug lands.
+engine::PrefabRef slugImpact()
+{
+    static auto prefab = engine::makePrefab("SlugImpact", [](engine::GameObject& root) {
+        root.setTag("Particle");
+        art::explosionEffect(root.runtime(), root, 0.3f).startColor = {1.0f, 0.8f, 0.4f, 1.0f};
+    });
+    return prefab;
+}
+
+// A glowing slug per gun. The ray decides the hit; the robot's slugs land too (the impact of a shot),
+// the helicopter's only show, since its gun harms by the ray alone.
+engine::PrefabRef bulletTemplate(int gun, bool impact = true)
 {
     static const glm::vec4 colours[4] = {
         {1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.45f, 0.1f, 1}, {0.4f, 0.9f, 1.0f, 1}, {0.8f, 0.3f, 1.0f, 1}};
@@ -85,7 +97,19 @@ engine::PrefabRef bulletTemplate(int gun)
         }
         return out;
     }();
-    return prefabs[static_cast<size_t>(gun)];
+    static std::vector<engine::PrefabRef> landing = [] {
+        std::vector<engine::PrefabRef> out;
+        for (int g = 0; g < 4; ++g) {
+            auto plain = prefabs[static_cast<size_t>(g)];
+            out.push_back(engine::makePrefab("Bullet" + std::to_string(g), [plain](engine::GameObject& root) {
+                plain->build(root);
+                root.addComponent<engine::SphereCollider>(0.3f).setIsTrigger(true);
+                root.addComponent<game::DamageLite>().effect = slugImpact();
+            }));
+        }
+        return out;
+    }();
+    return (impact ? landing : prefabs)[static_cast<size_t>(gun)];
 }
 
 engine::TextureRef crosshairTexture()
@@ -172,7 +196,7 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     if (!heli.getComponent<engine::AudioSource>())
         heli.addComponent<engine::AudioSource>();
     auto& gun = heli.addComponent<game::HeliFireHandler>();
-    gun.bullet = bulletTemplate(1);
+    gun.bullet = bulletTemplate(1, false);
     gun.spawner = &muzzle;
     gun.muzzle = &muzzle;
     gun.FireCamera = &heliCamera;
@@ -190,14 +214,27 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     return &gun;
 }
 
-void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume)
+namespace {
+void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 centre)
 {
     target.addComponent<game::JumpHandler>().particles = slamEffect();
     // The punch volume is an object of its own, tagged as effects are, so shots fly through it.
     engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
     volume.setTag("Particle");
-    volume.addComponent<engine::BoxCollider>(punchVolume).setIsTrigger(true);
+    volume.setLayer(target.layer()); // crowds that pass through each other pass through these too
+    volume.addComponent<engine::BoxCollider>(punchVolume, centre).setIsTrigger(true);
     volume.addComponent<game::PunchHandler>().particles = punchEffect();
+}
+
+// The robot's fist swings up and out from about 2 m to 6 m above its feet.
+constexpr float kFistSwingTop = 6.5f;
+} // namespace
+
+void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume) { strikeable(target, punchVolume, glm::vec3(0.0f)); }
+
+void makeStrikeableFromBelow(engine::GameObject& target, glm::vec2 footprint)
+{
+    strikeable(target, glm::vec3(footprint.x, kFistSwingTop, footprint.y), glm::vec3(0, kFistSwingTop * 0.5f, 0));
 }
 
 MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject* normalCamera)

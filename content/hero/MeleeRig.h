@@ -2,6 +2,7 @@
 // the kicking foot, the enemy-near zone, sprint, the slam/punch sound, and the kick and gun control object.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Prefab.h"
@@ -56,5 +57,9 @@ engine::PrefabRef punchEffect();
 // and a child "PunchVolume" (tagged "Particle", so shots pass) with PunchHandler and a trigger box of
 // `punchVolume` (local size) for the fist to enter. On a structure's part both bring the structure down.
 void makeStrikeable(engine::GameObject& target, glm::vec3 punchVolume);
+
+// The same for people and machines standing on the street that are shorter than the robot: their punch
+// volume (`footprint` across, local x and z) rises from their feet to the top of the fist's swing.
+void makeStrikeableFromBelow(engine::GameObject& target, glm::vec2 footprint);
 
 } // namespace content::hero

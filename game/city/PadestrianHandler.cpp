@@ -81,6 +81,9 @@ void PadestrianHandler::OnTriggerExit(engine::Collider& other)
 
 void PadestrianHandler::Death()
 {
+    if (dead_)
+        return; // a second blow on the way down counts nothing more
+    dead_ = true;
     --StaticClass::targetPeople;
     getComponent<engine::Animator>()->setTrigger("Death");
     startCoroutine(removeAfter(3.0f));

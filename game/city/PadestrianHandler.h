@@ -28,6 +28,7 @@ public:
     void Death();
 
     bool running() const noexcept { return run; }
+    bool dead() const noexcept { return dead_; }
     float currentHeading() const noexcept { return heading; }
 
 private:
@@ -39,6 +40,7 @@ private:
     float heading = 0.0f;
     glm::vec3 targetRotation{0.0f};
     bool wandering_ = false;
+    bool dead_ = false;
 };
 
 } // namespace game

@@ -12,7 +12,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
-#include "game/core/StaticClass.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 
@@ -50,14 +50,63 @@ void DamageLite::OnCollisionEnter(const engine::Collision& collision)
         contact(*collision.gameObject);
 }
 
-void DamageLite::OnTriggerEnter(engine::Collider& other) { contact(other.gameObject()); }
+// A shot lands on bodies, not on the zones around them (a gunner's alert range, a punch volume).
+void DamageLite::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        contact(other.gameObject());
+}
+
+// A gun's slug covers metres in one step, more than a soldier is thick: what lay on its path since the
+// last step is what it touched.
+void DamageLite::FixedUpdate()
+{
+    const glm::vec3 now = transform().position();
+    if (!swept_) {
+        swept_ = true;
+        last_ = now;
+        return;
+    }
+    const glm::vec3 path = now - last_;
+    const float length = glm::length(path);
+    const glm::vec3 from = last_;
+    last_ = now;
+    if (length < 1e-4f)
+        return;
+    for (const engine::RaycastHit& hit : runtime().service<engine::PhysicsWorld>().raycastAll(from, path, length)) {
+        if (!hit.gameObject || hit.gameObject == &gameObject())
+            continue;
+        contact(*hit.gameObject);
+        if (gone_)
+            return;
+    }
+}
+
+namespace {
+bool onShooter(const engine::GameObject& o)
+{
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+        if (p->compareTag(tags::Player))
+            return true;
+    return false;
+}
+} // namespace
 
 void DamageLite::contact(engine::GameObject& other)
 {
+    if (gone_)
+        return;
     if (Owner.valid() && &other == Owner.tryGet())
         return; // a trigger shot meets the gun it left; solid shots never touch it
     if (other.compareTag(tags::Particle) || other.compareTag(tags::Bullet))
         return;
+    // The hero fires from inside its own body; its shots leave it untouched.
+    if (onShooter(other))
+        return;
+    for (const auto& seen : touched_)
+        if (seen.tryGet() == &other)
+            return; // the sweep and the contact report the same touch
+    touched_.emplace_back(&other);
     if (Explosive)
         explode(&other);
     if (other.compareTag(tags::PoliceCar)) {
@@ -68,9 +117,10 @@ void DamageLite::contact(engine::GameObject& other)
         engine::send(other, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);
     }
-    if (other.compareTag(tags::Destroyable)) {
-        StaticClass::targetDestruction -= 1;
-        engine::send(other, names::Destruction, engine::Receiver::Required);
+    // A structure's part stands for the structure; the shot flies on through it.
+    if (engine::GameObject* structure = structureOf(other)) {
+        countStructure(*structure);
+        strikeStructure(*structure, 20, &gameObject());
     } else {
         Active();
     }
@@ -100,6 +150,7 @@ void DamageLite::explode(const engine::GameObject* direct)
 
 void DamageLite::Active()
 {
+    gone_ = true;
     auto& rt = runtime();
     if (effect)
         rt.destroy(rt.instantiate(*effect, transform().position(), transform().rotation()), 3.0f);

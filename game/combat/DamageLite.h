@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -26,12 +29,17 @@ public:
     void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void FixedUpdate() override;
 
 private:
     void contact(engine::GameObject& other);
     void explode(const engine::GameObject* direct);
     void Active();
     bool exploded_ = false;
+    bool gone_ = false;
+    bool swept_ = false;
+    glm::vec3 last_{0.0f};
+    std::vector<engine::Ref<engine::GameObject>> touched_;
 };
 
 } // namespace game

@@ -8,7 +8,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/combat/Names.h"
 #include "game/combat/RandomRotation.h"
-#include "game/core/StaticClass.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 
 namespace game {
@@ -60,7 +60,7 @@ void DamageManager::ApplyDamage(const DamagePackage& dm)
     if (gameObject().compareTag(tags::Destroyable) && !onceInstallment) {
         logInfo("Installment destroyed");
         onceInstallment = true;
-        StaticClass::targetDestruction -= 1;
+        countStructure(gameObject()); // a shot that hit it may have counted it already
         invoke(names::RestoreOnce, 2.0f);
     } else if (gameObject().compareTag(tags::Enemy) && !onceEnemy) {
         onceEnemy = true;

@@ -12,8 +12,11 @@ void EnemyDead::OnDead(const engine::Ref<engine::GameObject>& killer)
 {
     if (killer)
         kits::FlightOnDead::OnDead(killer);
-    if (gameObject().compareTag(tags::Enemy))
+    // Two killing hits in one frame both report the death; the enemy still counts once.
+    if (gameObject().compareTag(tags::Enemy) && !counted_) {
+        counted_ = true;
         StaticClass::targetEnemies -= 1;
+    }
 }
 
 void PlayerDead::reflect(engine::ClassInfo& info)

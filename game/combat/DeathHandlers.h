@@ -10,8 +10,11 @@ class EnemyDead : public engine::Behaviour<EnemyDead, kits::FlightOnDead> {
 public:
     static constexpr std::string_view className = "EnemyDead";
     static void reflect(engine::ClassInfo& info) { kits::FlightOnDead::reflect(info); }
-    // Counts every "OnDead" it gets; nothing guards against repeats.
+    // Counts the enemy at its first "OnDead".
     void OnDead(const engine::Ref<engine::GameObject>& killer) override;
+
+private:
+    bool counted_ = false;
 };
 
 class PlayerDead : public engine::Behaviour<PlayerDead, kits::FlightOnDead> {

@@ -9,6 +9,7 @@
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 
 namespace game {
@@ -32,7 +33,12 @@ engine::Routine DogAttackHandler::launch()
     rt.destroy(gameObject());
 }
 
-void DogAttackHandler::OnTriggerEnter(engine::Collider& other) { contact(other.gameObject()); }
+// It burns bodies, not the zones around them (a pedestrian's notice, a punch volume).
+void DogAttackHandler::OnTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        contact(other.gameObject());
+}
 
 void DogAttackHandler::OnCollisionEnter(const engine::Collision& collision)
 {
@@ -53,9 +59,9 @@ void DogAttackHandler::contact(engine::GameObject& other)
         effect();
         engine::send(other, names::ApplyDamage, DamagePackage{50, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);
-    } else if (other.compareTag(tags::Destroyable)) {
+    } else if (engine::GameObject* structure = structureOf(other)) {
         effect();
-        engine::send(other, names::Destruction, engine::Receiver::Required);
+        strikeStructure(*structure, 50, &gameObject());
     } else {
         particles = effect();
         if (other.compareTag(tags::Pedestrians))

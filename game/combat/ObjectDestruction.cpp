@@ -6,7 +6,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/combat/Names.h"
 #include "game/combat/RandomRotation.h"
-#include "game/core/StaticClass.h"
+#include "game/combat/StructureHit.h"
 
 namespace game {
 
@@ -21,6 +21,8 @@ void ObjectDestruction::reflect(engine::ClassInfo& info)
 
 void ObjectDestruction::Destruction()
 {
+    if (removed)
+        return; // already gone at the end of this frame
     getComponent<engine::Rigidbody>()->addForce(glm::vec3(1.0f) * 450.0f);
     getComponent<engine::AudioSource>()->playOneShot(explode);
     destroyed = true;
@@ -36,8 +38,12 @@ void ObjectDestruction::Update()
 
 void ObjectDestruction::Destroy()
 {
+    // Every strike that reached the collapse scheduled one; the first removes, the rest lapse.
+    if (removed)
+        return;
+    removed = true;
     destroyed = false;
-    StaticClass::targetDestruction -= 1;
+    countStructure(gameObject());
     runtime().destroy(gameObject());
 }
 

@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::GameObject> explosion;
     engine::AudioClipRef explode;
 
-    // Does not look at whether a collapse already runs: a second call repeats every step.
+    // A second call during the collapse repeats every step; the structure still counts once.
     void Destruction();
     void Update() override;
     bool collapsing() const noexcept { return destroyed; }
@@ -23,6 +23,7 @@ public:
 private:
     void Destroy();
     bool destroyed = false;
+    bool removed = false;
 };
 
 } // namespace game

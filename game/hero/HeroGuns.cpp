@@ -14,6 +14,8 @@
 #include "game/city/GettingSpawnPoints.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
+#include "game/combat/ObjectDestruction.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
@@ -32,12 +34,25 @@ engine::Image& bar(engine::Runtime& rt, engine::Ref<engine::Image> HealthStamina
 
 glm::ivec2 screen(engine::Runtime& rt) { return rt.service<engine::UiSystem>().screenSize(); }
 
-// The ray through the screen centre, with integer halves.
-std::optional<engine::RaycastHit> centreRay(engine::Runtime& rt, engine::Camera& camera)
+const engine::GameObject& rootOf(const engine::GameObject& o)
+{
+    const engine::GameObject* r = &o;
+    while (r->parent())
+        r = r->parent();
+    return *r;
+}
+
+// The ray through the screen centre, with integer halves. The aiming camera sits behind the gun's own
+// body, so the ray passes through whatever belongs to the shooter.
+std::optional<engine::RaycastHit> centreRay(engine::Runtime& rt, engine::Camera& camera, const engine::GameObject& shooter)
 {
     const glm::ivec2 s = screen(rt);
     const engine::Ray ray = camera.screenPointToRay(glm::vec2(s.x / 2, s.y / 2), glm::vec2(s));
-    return rt.service<engine::PhysicsWorld>().raycast(ray.origin, ray.direction);
+    const engine::GameObject& own = rootOf(shooter);
+    for (const engine::RaycastHit& hit : rt.service<engine::PhysicsWorld>().raycastAll(ray.origin, ray.direction))
+        if (hit.gameObject && &rootOf(*hit.gameObject) != &own)
+            return hit;
+    return std::nullopt;
 }
 
 engine::GameObject& launchBullet(engine::Runtime& rt, const engine::PrefabRef& bullet, engine::GameObject& spawner,
@@ -122,7 +137,7 @@ std::optional<engine::RaycastHit> bulletInstantiation::shoot()
 {
     const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
     nextFire = static_cast<float>(runtime().time().time()) + fireRate.at(gun);
-    auto hit = centreRay(runtime(), *mycamera);
+    auto hit = centreRay(runtime(), *mycamera, gameObject());
     if (hit)
         logInfo("Collider" + hit->gameObject->tag().str());
     return hit;
@@ -180,7 +195,7 @@ void bulletInstantiation::buttonShot()
         if (o.compareTag(tags::Destroyable)) {
             once = true;
             invoke("ResetOnce", 2.0f);
-            engine::send(o, names::Destruction, engine::Receiver::Required);
+            strikeStructure(o, 20, &gameObject());
         } else if (o.compareTag(tags::Pedestrians)) {
             logInfo("Police / Pedestrians Hitted");
             o.getComponent<engine::Animator>()->play("Death");
@@ -246,7 +261,7 @@ void HeliFireHandler::Update()
 std::optional<engine::RaycastHit> HeliFireHandler::shoot(bool logName)
 {
     nextFire = static_cast<float>(runtime().time().time()) + fireRate;
-    auto hit = centreRay(runtime(), *mycamera);
+    auto hit = centreRay(runtime(), *mycamera, gameObject());
     if (hit) {
         std::string line = "Collider" + hit->gameObject->tag().str();
         if (logName)
@@ -261,15 +276,21 @@ engine::GameObject& HeliFireHandler::launch(glm::vec3 target, bool turn)
     return launchBullet(runtime(), bullet, *spawner, target, turn);
 }
 
-// A hit on a structure's part pushes the structure, counts it and brings it down.
+// A hit on a structure pushes it, counts it (once) and brings it down; one with hit points takes the
+// shot's damage instead, and counts when it dies.
 void HeliFireHandler::structureRule(engine::GameObject& o)
 {
-    engine::GameObject* parent = o.parent();
-    if (!parent || !parent->compareTag(tags::Destroyable))
+    engine::GameObject* structure = structureOf(o);
+    if (!structure)
         return;
-    parent->getComponent<engine::Rigidbody>()->addForce(glm::vec3(450.0f));
-    StaticClass::targetDestruction -= 1;
-    engine::sendUpwards(o, names::Destruction, engine::Receiver::Required);
+    if (!structure->getComponent<ObjectDestruction>()) {
+        strikeStructure(*structure, kStructureDamage, &gameObject());
+        return;
+    }
+    if (auto body = structure->getComponent<engine::Rigidbody>())
+        body->addForce(glm::vec3(450.0f));
+    countStructure(*structure);
+    strikeStructure(*structure, kStructureDamage, &gameObject());
 }
 
 void HeliFireHandler::keyFShot()

@@ -2,6 +2,7 @@
 // helicopter's gun, a stand-alone crosshair, a turntable, and the aiming camera's marker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ class HeliFireHandler : public engine::Behaviour<HeliFireHandler> {
 public:
     static constexpr std::string_view className = "HeliFireHandler";
     static void reflect(engine::ClassInfo& info);
+    static constexpr int32_t kStructureDamage = 20; // what a shot does to a structure with hit points
 
     engine::PrefabRef bullet;
     engine::Ref<engine::GameObject> spawner;

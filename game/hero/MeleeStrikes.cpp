@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Runtime.h"
@@ -17,7 +18,7 @@
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
-#include "game/combat/ObjectDestruction.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
@@ -41,6 +42,8 @@ engine::Animator& playerAnimator(engine::Runtime& rt)
     return *rt.findWithTag(tags::Player)->getComponent<engine::Animator>();
 }
 
+constexpr int32_t kBlastDamage = 20;
+
 // The slam's and the punch's blast: pedestrians die, enemies take 20, loose bodies fly.
 void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
 {
@@ -51,7 +54,7 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
             o.getComponent<PadestrianHandler>()->Death();
             rt.destroy(o, 3.0f);
         } else if (o.compareTag(tags::Enemy)) {
-            engine::send(o, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(self.gameObject())},
+            engine::send(o, names::ApplyDamage, DamagePackage{kBlastDamage, engine::Ref<engine::GameObject>(self.gameObject())},
                          engine::Receiver::NotRequired);
             vitals(rt).Stars->addFill(0.04f);
         }
@@ -62,15 +65,12 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
     }
 }
 
-// Where the struck object belongs to a structure (its parent, or further up for a volume under a part),
-// the strike brings the structure down; elsewhere it blasts.
+// Where the struck object belongs to a structure (itself, its parent, or further up for a volume under a
+// part), the strike goes to the structure; elsewhere it blasts.
 void strike(engine::Component& self, engine::GameObject& striker, float radius)
 {
-    engine::GameObject* structure = self.gameObject().parent();
-    while (structure && !structure->compareTag(tags::Destroyable))
-        structure = structure->parent();
-    if (structure)
-        structure->getComponent<ObjectDestruction>()->Destruction();
+    if (engine::GameObject* structure = structureOf(self.gameObject()))
+        strikeStructure(*structure, kBlastDamage, &self.gameObject());
     else
         explosionDamage(self, striker.transform().position(), radius);
     GettingSpawnPoints::DestructionStarted = true;
@@ -178,9 +178,17 @@ void KickScript::kick(engine::GameObject& o, engine::Rigidbody* body)
     logInfo("Hitted");
     glm::vec3 d = o.transform().position() - transform().position();
     d = glm::length(d) > 1e-6f ? glm::normalize(d) : glm::vec3(0.0f);
-    if (!body)
-        throw engine::MissingObject("no Rigidbody on " + o.name());
-    body->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    if (body) {
+        body->addForce(d * kImpulse, engine::ForceMode::Impulse);
+    } else {
+        // People and soldiers walk on their own feet, with no body to take an impulse: the kick shoves
+        // them a stride along the ground instead.
+        d.y = 0.0f;
+        if (auto feet = o.getComponent<engine::CharacterController>())
+            feet->move(d * kShove);
+        else
+            o.transform().setPosition(o.transform().position() + d * kShove);
+    }
     logInfo("Force Is Applied");
 }
 
@@ -243,8 +251,8 @@ void robotpunchattack::strike(engine::GameObject& o)
     if (o.compareTag(tags::Enemy))
         engine::send(o, names::ApplyDamage, DamagePackage{kDamage, engine::Ref<engine::GameObject>(gameObject())},
                      engine::Receiver::NotRequired);
-    else if (o.compareTag(tags::Destroyable))
-        engine::send(o, names::Destruction, engine::Receiver::Required);
+    else if (engine::GameObject* structure = structureOf(o))
+        strikeStructure(*structure, kDamage, &gameObject());
 }
 
 // --- sprinthandler ----------------------------------------------------------------------------

@@ -55,6 +55,7 @@ public:
     static constexpr std::string_view className = "KickScript";
     static void reflect(engine::ClassInfo&) {}
     static constexpr float kImpulse = 100.0f;
+    static constexpr float kShove = 3.0f; // metres, for what has no body to push
 
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,6 +16,7 @@
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
 #include "game/core/Controls.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 
@@ -134,10 +136,17 @@ engine::Routine MoveBehaviour::attackRoutine()
 
 engine::Routine MoveBehaviour::fireRoutine()
 {
+    // Only the routine that holds the guard lets it go: a newer fireball may hold it by the time this one ends.
+    const unsigned mine = ++fireTurn_;
     struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{fire};
+        MoveBehaviour& self;
+        unsigned turn;
+        ~Release()
+        {
+            if (self.fireTurn_ == turn)
+                self.fire = false;
+        }
+    } release{*this, mine};
     fire = true;
     base().animator().setTrigger("Attack");
     co_await engine::seconds(0.8f);
@@ -152,6 +161,7 @@ engine::Routine MoveBehaviour::fireRoutine()
 void MoveBehaviour::ExplosionDamage(glm::vec3 centre, float radius)
 {
     auto& rt = runtime();
+    std::vector<engine::GameObject*> struck;
     for (engine::Collider* c : rt.service<engine::PhysicsWorld>().overlapSphere(centre, radius)) {
         engine::GameObject& o = c->gameObject();
         engine::Transform* effectAt = &o.transform();
@@ -163,8 +173,12 @@ void MoveBehaviour::ExplosionDamage(glm::vec3 centre, float radius)
             engine::send(o, names::ApplyDamage, DamagePackage{40, engine::Ref<engine::GameObject>(gameObject())},
                          engine::Receiver::NotRequired);
             rt.findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>()->Stars->addFill(0.04f);
-        } else if (o.parent() && o.parent()->compareTag(tags::Destroyable)) {
-            engine::send(*o.parent(), names::Destruction, engine::Receiver::Required);
+        } else if (engine::GameObject* structure = structureOf(o)) {
+            // One blow per structure, however many of its parts the blast covers.
+            if (std::find(struck.begin(), struck.end(), structure) == struck.end()) {
+                struck.push_back(structure);
+                strikeStructure(*structure, 40, &gameObject());
+            }
         } else {
             effectAt = &attackPoint->transform();
         }

@@ -42,6 +42,7 @@ private:
     engine::Routine attackRoutine();
     engine::Routine fireRoutine();
     void cameraAxes(glm::vec3& forward, glm::vec3& right) const;
+    unsigned fireTurn_ = 0;
 };
 
 } // namespace game

@@ -138,7 +138,7 @@ TEST(Pedestrian, RunsWhileTheHeroIsInsideItsVolumeAndSoNeverGetsFarFromIt)
     EXPECT_EQ(p.transform().position(), stopped);
 }
 
-TEST(Pedestrian, DeathTwiceCountsTwoPeopleAndTheFirstRoutineRemovesIt)
+TEST(Pedestrian, DeathTwiceCountsOnePersonAndTheFirstRoutineRemovesIt)
 {
     CityScene s;
     GameObject& p = content::makePedestrian(s.rt, {0, 0, 0});
@@ -148,7 +148,7 @@ TEST(Pedestrian, DeathTwiceCountsTwoPeopleAndTheFirstRoutineRemovesIt)
     EXPECT_EQ(engine::send(p, "Death"), 1);
     s.run(0.5);
     engine::send(p, "Death");
-    EXPECT_EQ(game::StaticClass::targetPeople, 3);
+    EXPECT_EQ(game::StaticClass::targetPeople, 4);
     s.run(2.4);
     EXPECT_TRUE(p.getComponent<engine::Animator>()->currentState().isName("Death"));
     s.run(0.05);

@@ -112,7 +112,7 @@ TEST(DamageManager, ExactlyZeroStillTakesAHitBelowZeroIgnoresIt)
     s.hit(enemy.gameObject(), 20); // HP 0: dead, and still takes the next
     s.hit(enemy.gameObject(), 20);
     EXPECT_EQ(s.count("Wreck"), 2u);
-    EXPECT_EQ(StaticClass::targetEnemies, 3);
+    EXPECT_EQ(StaticClass::targetEnemies, 4); // one enemy, counted once
 
     Scene d;
     StaticClass::targetDestruction = 5;
@@ -174,7 +174,7 @@ TEST(DamageManager, WreckInheritsVelocityAndSpins)
     EXPECT_GT(glm::length(wb->angularVelocity()), 0.0f);
 }
 
-TEST(DeathHandlers, EnemyCountsEveryNoticeEvenUnownedPlayerFailsTheLevel)
+TEST(DeathHandlers, EnemyCountsOnceEvenUnownedPlayerFailsTheLevel)
 {
     Scene s;
     StaticClass::targetEnemies = 3;
@@ -184,12 +184,12 @@ TEST(DeathHandlers, EnemyCountsEveryNoticeEvenUnownedPlayerFailsTheLevel)
     engine::Ref<engine::GameObject> none;
     engine::send(enemy, "OnDead", none);
     engine::send(enemy, "OnDead", engine::Ref<engine::GameObject>(enemy));
-    EXPECT_EQ(StaticClass::targetEnemies, 1);
+    EXPECT_EQ(StaticClass::targetEnemies, 2);
 
     auto& untagged = s.rt.createObject("Civilian");
     untagged.addComponent<game::EnemyDead>();
     engine::send(untagged, "OnDead", none);
-    EXPECT_EQ(StaticClass::targetEnemies, 1);
+    EXPECT_EQ(StaticClass::targetEnemies, 2);
 
     auto& heli = s.rt.createObject("PlayerCar");
     auto& fail = s.rt.createObject("levelFail");

@@ -109,7 +109,7 @@ TEST(DamageLite, PoliceCarGetsTwoImpactsOneSplitAndRaisesTheStars)
     EXPECT_NEAR(r.stars->fillAmount(), 0.54f - 0.01f * static_cast<float>(r.rt.time().time()), 1e-4f);
 }
 
-TEST(DamageLite, StructureIsCountedAtOnceAndAgainWhenItFallsAndTheShotStays)
+TEST(DamageLite, StructureIsCountedAtOnceAndNotAgainWhenItFallsAndTheShotStays)
 {
     Range r;
     StaticClass::targetDestruction = 5;
@@ -127,7 +127,7 @@ TEST(DamageLite, StructureIsCountedAtOnceAndAgainWhenItFallsAndTheShotStays)
     EXPECT_EQ(r.impacts(), 0u);
     r.frame(130);
     EXPECT_FALSE(r.rt.find("Tower"));
-    EXPECT_LE(StaticClass::targetDestruction, 3);
+    EXPECT_EQ(StaticClass::targetDestruction, 4); // one structure, one count
 }
 
 TEST(DamageLite, ExplosiveShotDamagesEnemiesAroundAndThrowsBodies)

@@ -389,7 +389,7 @@ struct HeliRange : Range {
 
 } // namespace
 
-TEST(HeliFireHandler, EachHitOnAStructurePartCountsItAndSendsTheCollapseUpwards)
+TEST(HeliFireHandler, HitsOnAStructurePartCountItOnceAndBringItDown)
 {
     for (bool key : {true, false}) {
         HeliRange r;
@@ -414,12 +414,13 @@ TEST(HeliFireHandler, EachHitOnAStructurePartCountsItAndSendsTheCollapseUpwards)
             r.heliGun->StopFire();
             r.frame(5);
         }
-        EXPECT_EQ(game::StaticClass::targetDestruction, 7) << key;
+        EXPECT_EQ(game::StaticClass::targetDestruction, 9) << key;
         EXPECT_TRUE(collapse.collapsing());
         EXPECT_EQ(r.rt.log().count("ColliderUntaggedName Wall"), key ? 3u : 0u);
         EXPECT_GT(tower.getComponent<engine::Rigidbody>()->velocity().x, 0.0f);
-        r.frame(110); // the collapse counts once more as it ends
-        EXPECT_EQ(game::StaticClass::targetDestruction, 6) << key;
+        r.frame(110); // its removal does not count it again
+        EXPECT_FALSE(r.rt.find("Tower").valid()) << key;
+        EXPECT_EQ(game::StaticClass::targetDestruction, 9) << key;
     }
 }
 

@@ -463,6 +463,8 @@ TEST(robotpunchattack, EveryContactStrikesAgain)
     body.setUseGravity(false);
     auto& wall = a.box("Wall", "Destroyable", {18, 1, 0}, glm::vec3(1.0f), 1.0f);
     wall.getComponent<engine::Rigidbody>()->setUseGravity(false);
+    auto& wallHp = wall.addComponent<game::DamageManager>();
+    wallHp.HP = 250;
     a.frame();
     for (int touch = 0; touch < 2; ++touch) {
         hp.transform().setPosition({21.05f, 1, 0});
@@ -477,8 +479,9 @@ TEST(robotpunchattack, EveryContactStrikesAgain)
         a.frame(5);
     }
     EXPECT_EQ(hp.HP, 50) << triggerPart;
-    // A structure without a collapse receiver: the engine reports each message.
-    EXPECT_EQ(a.rt.log().count("SendMessage Destruction has no receiver! (object 'Wall')"), 2u) << triggerPart;
+    // A structure with hit points takes the strike as damage, with nothing reported.
+    EXPECT_EQ(wallHp.HP, 50) << triggerPart;
+    EXPECT_EQ(a.rt.log().count("SendMessage Destruction has no receiver! (object 'Wall')"), 0u) << triggerPart;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/hero/MoveBehaviour.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "tests/engine/runtime/Trace.h"
+#include "tests/game/GameFixture.h"
 #include "tests/game/Scaffold.h"
 
 namespace {
@@ -171,4 +172,22 @@ TEST(MoveBehaviour, HidingTheRobotMidAttackDoesNotJamTheAttack)
     a.hero->setActive(true);
     a.move->Attack();
     EXPECT_TRUE(a.move->attack);
+}
+
+// In the gameplay scene, through the 火 button: a fireball thrown while an older one is still out is
+// not freed early by the older one's end, so a press in its own wind-up is still ignored.
+TEST(MoveBehaviour, AnOldFireballDoesNotReleaseANewOnesGuard)
+{
+    testing_support::GameFixture f;
+    f.playLevel(1);
+    f.click("ObjectiveOK");
+    f.frame();
+    auto seconds = [&](float s) { f.frame(static_cast<int>(std::lround(s / testing_support::GameFixture::kFrame))); };
+    f.click("fireBall");
+    seconds(6.5f); // the first is out and about to go
+    f.click("fireBall");
+    seconds(0.5f); // the first has ended; the second is still winding up
+    f.click("fireBall");
+    seconds(1.0f);
+    EXPECT_EQ(testing_support::countNamed(f.runtime(), "Fireball"), 1u);
 }
