@@ -28,6 +28,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/GameMenuHandler.h"
+#include "game/level/GameOverChoices.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "game/level/StatsHandler.h"
 #include "game/level/LevelHandler.h"
@@ -160,10 +161,13 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     GameObject& lose = ui::panel(rt, "GameOverPanel", canvas, ui::centered({760, 460}));
     lose.addComponent<game::OnPanel>();
     ui::text(rt, "Heading", lose, ui::at({0.5f, 0.85f}, {0, 0}, {700, 70}), "失败 / Level Failed", 48.0f);
-    ui::button(rt, "YesAddhealth", lose, ui::centered({300, 64}, {-170, 40}), "复活 Revive").call(vitals, "YesAddhealth");
-    ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
-        .call(pause, "Resume")
-        .show(lose, false);
+    auto& choices = lose.addComponent<game::GameOverChoices>();
+    choices.Revive = &ui::button(rt, "YesAddhealth", lose, ui::centered({300, 64}, {-170, 40}), "复活 Revive")
+                          .call(vitals, "YesAddhealth")
+                          .gameObject();
+    choices.Continue = &ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
+                            .call(choices, "ContinuePlay")
+                            .gameObject();
     ui::button(rt, "ResetScene", lose, ui::centered({300, 64}, {-170, -50}), "重置 Reset")
         .call(vitals, "ResetScene")
         .call(pause, "Resume");
