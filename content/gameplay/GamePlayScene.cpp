@@ -7,6 +7,7 @@
 #include "content/gameplay/Population.h"
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
+#include "content/art/Music.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
@@ -57,7 +58,10 @@ Hero buildHero(engine::Runtime& rt)
     hero::buildHelicopter(rt, car);
     car.setActive(false);
     GameObject& camera = rt.createObject("MainCamera");
-    camera.addComponent<engine::AudioSource>().loop = true;
+    auto& music = camera.addComponent<engine::AudioSource>();
+    music.clip = art::gameplayMusic();
+    music.loop = true;
+    music.playOnAwake = true;
     auto& lens = camera.addComponent<engine::Camera>();
     lens.farClipPlane = 700.0f;
     lens.fieldOfView = 55.0f;
@@ -197,6 +201,7 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     vitals.PlayerCar = &hero.car;
     vitals.PausePanel = pause.PausePanel;
     vitals.MainCamera = &hero.camera;
+    vitals.GamePlay = art::gameplayMusic();
     vitals.CarCanvas = &carCanvas;
     vitals.RobotCanvas = &robotCanvas;
 }
@@ -245,6 +250,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
 
     GameObject& env = rt.createObject("env");
     auto& ambient = env.addComponent<engine::AudioSource>();
+    ambient.clip = art::cityAmbience();
     ambient.loop = true;
     ambient.playOnAwake = true;
 
@@ -258,6 +264,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     auto& menu = menus.addComponent<game::GameMenuHandler>();
     menu.objectiveScreen = &objective;
     menu.env = &env;
+    menu.gameMusic = &hero.camera;
     ui::button(rt, "ObjectiveOK", objective, ui::at({0.5f, 0.14f}, {0, 0}, {240, 64}), "OK")
         .callWith(menu, "OnButton", "ObjectiveOK");
 
