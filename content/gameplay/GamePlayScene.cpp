@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/gameplay/MissionStaging.h"
 #include "content/gameplay/Population.h"
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
@@ -247,6 +248,7 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
+    stageMissions(rt, canvas, game::StaticClass::levelIndex); // under the panels that cover it
 
     GameObject& env = rt.createObject("env");
     auto& ambient = env.addComponent<engine::AudioSource>();

@@ -20,6 +20,7 @@ struct Vitals : GameFixture {
         // Out of reach of the level's shooters, so the bars change only as the vitals make them.
         object("Player").transform().setPosition({-190, 0, 190});
         click("ObjectiveOK");
+        confirmMission();
         frame();
     }
     game::HealthStaminaHandler& handler() { return *object("HealthHandler").getComponent<game::HealthStaminaHandler>(); }
