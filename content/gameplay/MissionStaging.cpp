@@ -64,27 +64,28 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
     const size_t index = level >= 1 && level <= static_cast<int>(table.size()) ? static_cast<size_t>(level - 1) : 0;
 
     // Shown when the mission text is confirmed; gone again five seconds of play later.
-    engine::Text& hint = ui::text(rt, "HealthHint", canvas, ui::at({0.5f, 0.2f}, {0, 0}, {800, 44}),
+    engine::Text& hint = ui::text(rt, "HealthHint", canvas, ui::at({0.5f, 1.0f}, {70, -110}, {700, 44}),
                                   "拾取绿色箱子恢复生命 / Green boxes restore health", 26.0f);
     hint.gameObject().addComponent<game::hideHealthText>();
     hint.gameObject().setActive(false);
 
-    GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 0.0f}, {0, 80}, {980, 96}));
+    // Under the remaining targets, clear of the on-screen controls that would cover its OK.
+    GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -112}, {700, 84}));
     banner.addComponent<engine::AudioSource>().clip = typingSound();
     auto& typer = banner.addComponent<game::PlayingText>();
     typer.message = {table[index].message};
-    typer.myText = &ui::text(rt, "Text", banner, ui::centered({760, 80}, {-90, 0}), "", 24.0f);
-    auto& ok = ui::button(rt, "OkButton", banner, ui::centered({150, 64}, {400, 0}), "OK").call(typer, "okClick");
+    typer.myText = &ui::text(rt, "Text", banner, ui::centered({570, 76}, {-55, 0}), "", 18.0f);
+    auto& ok = ui::button(rt, "OkButton", banner, ui::centered({100, 56}, {290, 0}), "OK").call(typer, "okClick");
     ok.gameObject().setActive(false);
     typer.OkButton = &ok.gameObject();
     typer.LoadingBar = &hint.gameObject();
 
-    GameObject& accomplished = ui::panel(rt, "MissionPanel", canvas, ui::centered({620, 260}));
-    ui::text(rt, "Heading", accomplished, ui::at({0.5f, 0.7f}, {0, 0}, {580, 70}), "任务完成! / Mission accomplished",
-             36.0f);
+    GameObject& accomplished = ui::panel(rt, "MissionPanel", canvas, ui::at({0.5f, 1.0f}, {0, -260}, {440, 200}));
+    ui::text(rt, "Heading", accomplished, ui::at({0.5f, 0.72f}, {0, 0}, {420, 60}), "任务完成! / Mission accomplished",
+             26.0f);
     auto& missions = accomplished.addComponent<game::MissionHandler>();
     missions.MissionPanel = &accomplished;
-    ui::button(rt, "MissionOK", accomplished, ui::centered({200, 64}, {0, -60}), "OK").call(missions, "Ok");
+    ui::button(rt, "MissionOK", accomplished, ui::centered({180, 60}, {0, -50}), "OK").call(missions, "Ok");
     accomplished.setActive(false);
 
     for (size_t i = 0; i < table.size(); ++i)
