@@ -4,9 +4,11 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/LevelTable.h"
+#include "content/gameplay/MissionStaging.h"
 #include "content/gameplay/Population.h"
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
+#include "content/art/Music.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
@@ -29,6 +31,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/GameMenuHandler.h"
+#include "game/level/GameOverChoices.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "game/level/StatsHandler.h"
 #include "game/level/LevelHandler.h"
@@ -57,7 +60,10 @@ Hero buildHero(engine::Runtime& rt)
     hero::buildHelicopter(rt, car);
     car.setActive(false);
     GameObject& camera = rt.createObject("MainCamera");
-    camera.addComponent<engine::AudioSource>().loop = true;
+    auto& music = camera.addComponent<engine::AudioSource>();
+    music.clip = art::gameplayMusic();
+    music.loop = true;
+    music.playOnAwake = true;
     auto& lens = camera.addComponent<engine::Camera>();
     lens.farClipPlane = 700.0f;
     lens.fieldOfView = 55.0f;
@@ -171,10 +177,13 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     GameObject& lose = ui::panel(rt, "GameOverPanel", canvas, ui::centered({760, 460}));
     lose.addComponent<game::OnPanel>();
     ui::text(rt, "Heading", lose, ui::at({0.5f, 0.85f}, {0, 0}, {700, 70}), "失败 / Level Failed", 48.0f);
-    ui::button(rt, "YesAddhealth", lose, ui::centered({300, 64}, {-170, 40}), "复活 Revive").call(vitals, "YesAddhealth");
-    ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
-        .call(pause, "Resume")
-        .show(lose, false);
+    auto& choices = lose.addComponent<game::GameOverChoices>();
+    choices.Revive = &ui::button(rt, "YesAddhealth", lose, ui::centered({300, 64}, {-170, 40}), "复活 Revive")
+                          .call(vitals, "YesAddhealth")
+                          .gameObject();
+    choices.Continue = &ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
+                            .call(choices, "ContinuePlay")
+                            .gameObject();
     ui::button(rt, "ResetScene", lose, ui::centered({300, 64}, {-170, -50}), "重置 Reset")
         .call(vitals, "ResetScene")
         .call(pause, "Resume");
@@ -204,6 +213,7 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     vitals.PlayerCar = &hero.car;
     vitals.PausePanel = pause.PausePanel;
     vitals.MainCamera = &hero.camera;
+    vitals.GamePlay = art::gameplayMusic();
     vitals.CarCanvas = &carCanvas;
     vitals.RobotCanvas = &robotCanvas;
 }
@@ -247,9 +257,11 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
+    stageMissions(rt, canvas, game::StaticClass::levelIndex); // under the panels that cover it
 
     GameObject& env = rt.createObject("env");
     auto& ambient = env.addComponent<engine::AudioSource>();
+    ambient.clip = art::cityAmbience();
     ambient.loop = true;
     ambient.playOnAwake = true;
 
@@ -263,6 +275,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     auto& menu = menus.addComponent<game::GameMenuHandler>();
     menu.objectiveScreen = &objective;
     menu.env = &env;
+    menu.gameMusic = &hero.camera;
     ui::button(rt, "ObjectiveOK", objective, ui::at({0.5f, 0.14f}, {0, 0}, {240, 64}), "OK")
         .callWith(menu, "OnButton", "ObjectiveOK");
 

@@ -28,6 +28,7 @@
 #include "game/city/GettingSpawnPoints.h"
 #include "game/city/LauncherDamage.h"
 #include "game/city/PadestrianHandler.h"
+#include "game/city/TriggerPedestrians.h"
 #include "game/city/PlayerProximityCall.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
@@ -512,6 +513,10 @@ engine::PrefabRef policeCarTemplate()
         root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
         hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
         root.addComponent<game::DisablePoliceCars>();
+        // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.
+        GameObject& bumper = rt.createObject("RunOver", &root);
+        bumper.addComponent<engine::BoxCollider>(glm::vec3(2.4f, 1.6f, 4.8f), glm::vec3(0, 0.8f, 0)).setIsTrigger(true);
+        bumper.addComponent<game::TriggerPedestrians>();
         const glm::vec3 at = root.transform().position();
         officer(rt, at + glm::vec3(-2.2f, 0, 0.5f), &root, kCarOfficerAlert);
         officer(rt, at + glm::vec3(2.2f, 0, -0.5f), &root, kCarOfficerAlert);

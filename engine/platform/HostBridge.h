@@ -35,6 +35,8 @@ class HostBridge {
 public:
     virtual ~HostBridge() = default;
     virtual std::string_view backendName() const = 0;
+    // Whether the host can play a rewarded video and answer with its reward callback.
+    virtual bool showsRewardedVideo() const { return false; }
 
     // The host runtime's player class, whose static "currentActivity" is the host's activity.
     virtual HostHandle playerClass() = 0;
@@ -75,6 +77,8 @@ public:
 class RecordingHost : public HostBridge {
 public:
     std::string_view backendName() const override { return "record"; }
+    // Stands in for a phone's host: its answers come as callbacks the test or driver posts.
+    bool showsRewardedVideo() const override { return true; }
     HostHandle playerClass() override { return openHandle(); }
     HostHandle currentActivity(HostHandle) override { return openHandle(); }
     void callMethod(HostHandle activity, std::string_view method) override;
@@ -99,6 +103,7 @@ public:
     {
     }
     std::string_view backendName() const override { return "desktop"; }
+    bool showsRewardedVideo() const override { return false; } // no ads on a desk
     void callMethod(HostHandle activity, std::string_view method) override;
     static constexpr std::string_view kPrivacyUrl = "https://colossus.invalid/privacy";
 

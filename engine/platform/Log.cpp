@@ -5,12 +5,14 @@ namespace engine {
 
 Log::~Log()
 {
+    flush();
     if (file_)
         std::fclose(file_);
 }
 
 bool Log::openFile(const std::filesystem::path& file)
 {
+    flush();
     if (file_)
         std::fclose(file_);
     file_ = std::fopen(file.string().c_str(), "a");
@@ -25,6 +27,31 @@ void Log::write(LogLevel level, std::string_view text)
         if (drained_ > 0)
             --drained_;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (last_ && last_->level == level && last_->text == text) {
+        ++repeats_;
+        if (now - foldStart_ >= foldWindow_) {
+            flush();
+            foldStart_ = now;
+        }
+        return;
+    }
+    flush();
+    emit(level, text);
+    last_ = LogLine{level, std::string(text)};
+    foldStart_ = now;
+}
+
+void Log::flush()
+{
+    if (!last_ || repeats_ == 0)
+        return;
+    emit(last_->level, last_->text + " (x" + std::to_string(repeats_) + ")");
+    repeats_ = 0;
+}
+
+void Log::emit(LogLevel level, std::string_view text)
+{
     const char* tag = level == LogLevel::Info ? "info" : "error";
     if (echo_) {
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());

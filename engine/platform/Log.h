@@ -1,10 +1,12 @@
 // The game's log: information and error lines, to standard error, a file, and memory for tests.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,12 @@ public:
     void write(LogLevel level, std::string_view text);
 
     void setEcho(bool toStderr) noexcept { echo_ = toStderr; }
+    // Repeats of one line go to standard error and the file folded: the line once, then
+    // "<line> (xN)" for the N repeats after it when the run ends or every foldWindow of a long run.
+    // Memory keeps every line, so count() still sees each occurrence.
+    void setFoldWindow(std::chrono::steady_clock::duration window) noexcept { foldWindow_ = window; }
+    // Writes out a run of repeats still being folded.
+    void flush();
     // Appends every line to this file as well; false when it cannot be opened.
     bool openFile(const std::filesystem::path& file);
 
@@ -43,7 +51,13 @@ public:
     void clear();
 
 private:
+    void emit(LogLevel level, std::string_view text);
+
     std::deque<LogLine> lines_;
+    std::optional<LogLine> last_; // the line last sent to the sinks
+    size_t repeats_ = 0;          // repeats of it not yet written
+    std::chrono::steady_clock::time_point foldStart_{};
+    std::chrono::steady_clock::duration foldWindow_ = std::chrono::seconds(5);
     size_t drained_ = 0;
     bool echo_ = true;
     std::FILE* file_ = nullptr;

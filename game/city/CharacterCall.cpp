@@ -76,6 +76,9 @@ void CharacterCall::fire(engine::GameObject& target)
     if (rt.time().time() <= FireRate)
         return;
     FireRate = nextFire;
+    // The drain is scaled by frame time, so a stopped game lands no hits and logs none.
+    if (rt.time().deltaTime() <= 0.0f)
+        return;
     if (hit && hit->gameObject && hit->gameObject->compareTag(tags::Player)) {
         city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
         logInfo("PlayerHitted");

@@ -23,6 +23,11 @@ void TriggerPedestrians::OnCollisionEnter(const engine::Collision& collision)
         kill(*collision.gameObject);
 }
 
-void TriggerPedestrians::OnTriggerEnter(engine::Collider& other) { kill(other.gameObject()); }
+void TriggerPedestrians::OnTriggerEnter(engine::Collider& other)
+{
+    // A pedestrian's own trigger is the wide volume in which it notices the hero, not its body.
+    if (!other.isTrigger())
+        kill(other.gameObject());
+}
 
 } // namespace game

@@ -18,7 +18,8 @@ void GameMenuHandler::reflect(engine::ClassInfo& info)
         .field("objectiveScreen", &GameMenuHandler::objectiveScreen)
         .field("volume", &GameMenuHandler::volume)
         .field("music", &GameMenuHandler::music)
-        .field("env", &GameMenuHandler::env);
+        .field("env", &GameMenuHandler::env)
+        .field("gameMusic", &GameMenuHandler::gameMusic);
 }
 
 void GameMenuHandler::Start() { followSliders(); }
@@ -30,6 +31,8 @@ void GameMenuHandler::followSliders()
     StaticClass::volume = volume->value();
     StaticClass::music = music->value();
     env->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::volume, StaticClass::music);
+    if (engine::GameObject* player = gameMusic.tryGet())
+        player->getComponent<engine::AudioSource>()->volume = StaticClass::music;
 }
 
 void GameMenuHandler::OnButton(const std::string& name)

@@ -18,6 +18,8 @@ public:
     engine::Ref<engine::Slider> volume;
     engine::Ref<engine::Slider> music;
     engine::Ref<engine::GameObject> env;
+    // The object whose audio plays the gameplay music, which follows the music slider; may be unset.
+    engine::Ref<engine::GameObject> gameMusic;
 
     void Start() override;
     void Update() override;

@@ -90,8 +90,7 @@ void HealthStaminaHandler::ResetScene()
     for (const engine::Name& tag : {tags::Enemy, tags::PoliceCar, tags::PoliceMan})
         for (auto* o : rt.findAllWithTag(tag))
             rt.destroy(*o);
-    for (auto* o : rt.findAllWithTag(tags::Pedestrians))
-        o->setActive(false);
+    // Pedestrians stay: the people counter keeps its value, so hiding them would leave it unreachable.
     for (auto* o : rt.findAllWithTag(tags::EnemyRobots))
         rt.destroy(*o);
 

@@ -29,11 +29,16 @@ void ThirdPersonBase::Awake()
         groundRadius_ = std::max(0.05f, collider->bounds().extents().x);
 }
 
-void ThirdPersonBase::Update()
+void ThirdPersonBase::readAxes()
 {
     auto& in = runtime().input();
     h_ = in.axis("Horizontal");
     v_ = in.axis("Vertical");
+}
+
+void ThirdPersonBase::Update()
+{
+    readAxes();
     const float dt = runtime().time().deltaTime();
     animator_->setFloat("H", h_, 0.1f, dt);
     animator_->setFloat("V", v_, 0.1f, dt);
@@ -83,6 +88,8 @@ void ThirdPersonBase::registerDefaultBehaviour(uint32_t code)
 
 void ThirdPersonBase::FixedUpdate()
 {
+    // Physics steps run before Update: axes cached there would move the hero a frame late.
+    readAxes();
     bool ran = false;
     for (const auto& ref : behaviours_) {
         ThirdPersonBehaviour* b = ref.tryGet();

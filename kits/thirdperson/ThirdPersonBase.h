@@ -47,6 +47,8 @@ public:
     void setCurrentBehaviour(uint32_t code) noexcept { current_ = code; }
 
 private:
+    void readAxes();
+
     engine::Ref<engine::Rigidbody> body_;
     engine::Ref<engine::Animator> animator_;
     std::vector<engine::Ref<ThirdPersonBehaviour>> behaviours_;

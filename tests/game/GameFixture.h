@@ -57,6 +57,19 @@ public:
         ASSERT_EQ(found.size(), 1u) << "active buttons named " << name;
         found[0]->press();
     }
+    // Plays on through the level's typed mission text: it stops time once typed, and its OK resumes.
+    void confirmMission(int maxFrames = 60 * 30)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            engine::GameObject* ok = rt->findPath("Canvas/MissionText/OkButton");
+            if (ok && ok->activeInHierarchy()) {
+                click("OkButton");
+                return;
+            }
+            frame();
+        }
+        ADD_FAILURE() << "the mission text never offered its OK";
+    }
     engine::GameObject& object(const std::string& path)
     {
         engine::GameObject* o = rt->findPath(path);

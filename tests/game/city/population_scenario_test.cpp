@@ -38,6 +38,7 @@ TEST(PopulationScenario, LevelOneHasItsPeopleAndAnEnemyGroupArrivesFiveSecondsIn
     EXPECT_GE(rt.findAllWithTag(game::tags::EnemySpawnPoint).size(), 1u);
     EXPECT_TRUE(rt.findAllWithTag(game::tags::EnemyRobots).empty());
 
+    f.confirmMission(); // its typing runs in game time too, so less than five seconds have gone
     f.frame(5 * 60 + 5);
     EXPECT_EQ(f.logCount("Length of Enemy Array is: 0"), 1u);
     auto groups = rt.findAllWithTag(game::tags::EnemyRobots);

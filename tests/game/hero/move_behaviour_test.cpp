@@ -106,7 +106,7 @@ TEST(MoveBehaviour, WalkingFollowsTheCamera)
     Arena a;
     a.camera->transform().setEulerAngles({0, 90, 0}); // looking along +X
     a.input(0.0f, 1.0f);
-    a.frame(26); // the first frame's step still had no input
+    a.frame(25); // input given before a frame moves the hero in that frame's steps
     EXPECT_NEAR(a.flat().x, 12.5f, 0.3f);
     EXPECT_NEAR(a.flat().y, 0.0f, 0.05f);
 }

@@ -20,6 +20,7 @@ struct Vitals : GameFixture {
         // Out of reach of the level's shooters, so the bars change only as the vitals make them.
         object("Player").transform().setPosition({-190, 0, 190});
         click("ObjectiveOK");
+        confirmMission();
         frame();
     }
     game::HealthStaminaHandler& handler() { return *object("HealthHandler").getComponent<game::HealthStaminaHandler>(); }
@@ -70,11 +71,12 @@ TEST(Vitals, TwoBarsEmptyInOneFrameSetBothFlagsAndShowOnePanel)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OnPanelCha"), 1);
 }
 
-TEST(Vitals, ReviveFillsHealthLeavesTimeStoppedAndDoesNotEndTheLevelTwice)
+TEST(Vitals, ReviveFillsHealthLeavesTimeStoppedAndContinueArmsTheLossAgain)
 {
     Vitals f;
     f.pick("HealthBar").setFillAmount(0.0f);
     f.frame();
+    EXPECT_FALSE(f.shown("Canvas/GameOverPanel/Resume")); // no going on at zero health
     f.click("YesAddhealth");
     EXPECT_EQ(f.logCount("回复血量"), 1u);
     EXPECT_EQ(f.hostCalls().back(), "HealthRe");
@@ -82,22 +84,43 @@ TEST(Vitals, ReviveFillsHealthLeavesTimeStoppedAndDoesNotEndTheLevelTwice)
     EXPECT_EQ(f.pick("HealthBar").fillAmount(), 1.0f);
     EXPECT_EQ(f.timeScale(), 0.0f);
     EXPECT_TRUE(f.shown("Canvas/GameOverPanel"));
+    f.frame();
     f.click("Resume"); // the panel's own control goes back to play
     EXPECT_EQ(f.timeScale(), 1.0f);
     EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
     f.pick("HealthBar").setFillAmount(0.0f);
-    f.frame(5);
-    EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
-    EXPECT_EQ(f.timeScale(), 1.0f);
+    f.frame();
+    EXPECT_TRUE(f.shown("Canvas/GameOverPanel")); // the revived hero can lose again
+    EXPECT_EQ(f.timeScale(), 0.0f);
     f.runtime().deliverHostCallback({"HealthHandler", "NoAddhealth", std::nullopt});
 }
 
-TEST(Vitals, ReviveWithoutAHostLeavesTheLosePanel)
+TEST(Vitals, ReviveIsOfferedOnlyWhenTheHostCanPlayTheVideoAndHealthAloneRanOut)
+{
+    const struct {
+        const char* host;
+        const char* emptyBar;
+        bool offered;
+    } cases[] = {{"record", "HealthBar", true}, {"none", "HealthBar", false}, {"desktop", "HealthBar", false},
+                 {"record", "StaminaBar", false}, {"record", "ExpBar", false}};
+    for (const auto& c : cases) {
+        Vitals f(c.host);
+        f.pick(c.emptyBar).setFillAmount(0.0f);
+        f.frame();
+        ASSERT_TRUE(f.shown("Canvas/GameOverPanel")) << c.host << " " << c.emptyBar;
+        EXPECT_EQ(f.shown("Canvas/GameOverPanel/YesAddhealth"), c.offered) << c.host << " " << c.emptyBar;
+        EXPECT_FALSE(f.shown("Canvas/GameOverPanel/Resume")) << c.host << " " << c.emptyBar;
+        EXPECT_TRUE(f.shown("Canvas/GameOverPanel/ResetScene"));
+        EXPECT_TRUE(f.shown("Canvas/GameOverPanel/Restart"));
+    }
+}
+
+TEST(Vitals, ReviveRequestWithoutAHostLeavesTheLosePanel)
 {
     Vitals f("none");
     f.pick("ExpBar").setFillAmount(0.0f);
     f.frame();
-    f.click("YesAddhealth");
+    f.runtime().guarded(&f.handler(), "YesAddhealth", [&] { f.handler().YesAddhealth(); });
     EXPECT_EQ(f.logCount("回复血量"), 1u);
     EXPECT_TRUE(f.shown("Canvas/GameOverPanel"));
     EXPECT_EQ(f.runtime().log().lines().back().level, engine::LogLevel::Error);
@@ -146,8 +169,17 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     f.frame();
     ASSERT_TRUE(h.StaminaCalled);
     StaticClass::targetEnemies = 3;
+    auto levelPeople = [&] {
+        size_t n = 0;
+        for (auto* p : f.runtime().findAllWithTag("Pedestrians"))
+            n += p->activeInHierarchy() ? 1 : 0;
+        return n;
+    };
+    const size_t people = levelPeople();
+    ASSERT_GE(people, static_cast<size_t>(StaticClass::targetPeople));
 
     f.click("ResetScene");
+    EXPECT_EQ(levelPeople(), people);
     EXPECT_TRUE(f.shown("Player"));
     EXPECT_FALSE(f.shown("PlayerCar"));
     EXPECT_TRUE(f.shown("Canvas/RobotCanvas"));
@@ -157,7 +189,7 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
                 0.0f, 1e-4f);
     EXPECT_FALSE(h.StaminaCalled);
     EXPECT_EQ(h.StaminaBar->fillAmount(), 1.0f);
-    EXPECT_FALSE(walker.activeSelf());
+    EXPECT_TRUE(walker.activeSelf()); // the people target stays reachable
     EXPECT_FALSE(testFlag);
     EXPECT_TRUE(keptFlag);
     EXPECT_FALSE(ambient.mute);
