@@ -86,6 +86,14 @@ void Autoplayer::tap(const SeenControl& c)
 void Autoplayer::menus(const ScreenView& v)
 {
     inLevel_ = false;
+    if (v.scene != menuScene_) {
+        menuScene_ = v.scene;
+        menuSince_ = rt_.time().unscaledTime();
+    } else if (rt_.time().unscaledTime() - menuSince_ > 120.0) {
+        failed_ = done_ = true;
+        problem_ = "no way on from the " + v.scene + " screen in two minutes";
+        return;
+    }
     if (tapCooldown_ > 0 || tapDown_)
         return;
     // Whatever covers the menu first: the privacy notice wants an answer.
@@ -125,6 +133,7 @@ void Autoplayer::play(const ScreenView& v)
             current_ = LevelResult{};
             current_.level = level_;
             levelStart_ = now();
+            levelStartReal_ = rt_.time().unscaledTime();
             known_.clear();
             target_ = nullptr;
             route_.clear();
@@ -166,7 +175,7 @@ void Autoplayer::play(const ScreenView& v)
             return;
         }
     // A message that stops the game until it is read (a mission's text) is read and confirmed.
-    for (const char* confirm : {"MissionOK", "TypewriterOK", "OK"})
+    for (const char* confirm : {"OkButton", "MissionOK"})
         if (const auto* b = v.button(confirm)) {
             if (tapCooldown_ == 0)
                 tap(*b);
@@ -177,7 +186,7 @@ void Autoplayer::play(const ScreenView& v)
 
     if (v.health)
         current_.lowestHealth = std::min(current_.lowestHealth, *v.health);
-    if (now() - levelStart_ > plan_.levelTimeLimit) {
+    if (now() - levelStart_ > plan_.levelTimeLimit || rt_.time().unscaledTime() - levelStartReal_ > 2.0 * plan_.levelTimeLimit) {
         endLevel(v, false, "time limit");
         failed_ = done_ = true;
         problem_ = "level " + std::to_string(level_) + " not won in " + std::to_string(int(plan_.levelTimeLimit)) + " s";

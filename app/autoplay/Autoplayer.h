@@ -77,6 +77,9 @@ private:
     std::vector<LevelResult> results_;
     LevelResult current_;
     double levelStart_ = 0.0;
+    double levelStartReal_ = 0.0;
+    std::string menuScene_;
+    double menuSince_ = 0.0;
     long frames_ = 0;
 
     // Fingers on the glass.

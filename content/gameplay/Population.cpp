@@ -32,6 +32,7 @@
 #include "game/city/PlayerProximityCall.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
+#include "game/combat/PoliceCarHit.h"
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
 #include "kits/flight/WeaponLauncher.h"
@@ -513,6 +514,7 @@ engine::PrefabRef policeCarTemplate()
         root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
         hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
         root.addComponent<game::DisablePoliceCars>();
+        root.addComponent<game::PoliceCarHit>().wreckEffect = art::wreckTemplate();
         // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.
         GameObject& bumper = rt.createObject("RunOver", &root);
         bumper.addComponent<engine::BoxCollider>(glm::vec3(2.4f, 1.6f, 4.8f), glm::vec3(0, 0.8f, 0)).setIsTrigger(true);

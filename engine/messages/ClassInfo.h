@@ -69,6 +69,7 @@ struct SendInfo {
     std::string targetField;
     Name targetTag;
     bool upwards = false; // sent upwards: the object or one of its parents answers
+    std::vector<SendInfo> orElse; // what the target may take instead (a structure collapses or takes damage)
 };
 
 // Bits for the per-frame callbacks a class overrides, so the runtime only walks who needs it.
@@ -163,6 +164,14 @@ public:
         info.targetTag = Name(tag);
         info.upwards = upwards;
         sends_.push_back(std::move(info));
+        return *this;
+    }
+    // The target of the last declared send may answer this message instead.
+    template <class A = void>
+    ClassInfo& orTakes(std::string_view message)
+    {
+        if (!sends_.empty())
+            sends_.back().orElse.push_back(sendInfo<A>(message));
         return *this;
     }
     // ...a message named by one of its text fields, to the object in another field.

@@ -27,9 +27,13 @@ bool takes(const GameObject& object, Name message, TypeKey argType)
 
 bool takesFrom(const GameObject& object, const SendInfo& send, Name message)
 {
-    for (const GameObject* o = &object; o; o = send.upwards ? o->parent() : nullptr)
+    for (const GameObject* o = &object; o; o = send.upwards ? o->parent() : nullptr) {
         if (takes(*o, message, send.argType))
             return true;
+        for (const SendInfo& other : send.orElse)
+            if (takes(*o, other.message, other.argType))
+                return true;
+    }
     return false;
 }
 
@@ -38,6 +42,11 @@ std::string messageText(Name message, const SendInfo& send)
     std::string text = "\"" + message.str() + "\"";
     if (send.argType)
         text += " (with " + send.argTypeName + ")";
+    for (const SendInfo& other : send.orElse) {
+        text += " or \"" + other.message.str() + "\"";
+        if (other.argType)
+            text += " (with " + other.argTypeName + ")";
+    }
     return text;
 }
 

@@ -29,7 +29,8 @@ void DamageLite::reflect(engine::ClassInfo& info)
         .field("ExplosionRadius", &DamageLite::ExplosionRadius)
         .field("ExplosionForce", &DamageLite::ExplosionForce)
         .sendsToTagged("SplitCar", "PoliceCar")
-        .sendsToTagged("Destruction", "Destroyable");
+        .sendsToTagged("Destruction", "Destroyable")
+        .orTakes<game::DamagePackage>("ApplyDamage");
 }
 
 void DamageLite::Start()

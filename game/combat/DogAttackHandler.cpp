@@ -20,7 +20,8 @@ void DogAttackHandler::reflect(engine::ClassInfo& info)
         .field("webeffect", &DogAttackHandler::webeffect)
         .field("particles", &DogAttackHandler::particles)
         .optional() // the last effect made
-        .sendsToTagged("Destruction", "Destroyable");
+        .sendsToTagged("Destruction", "Destroyable")
+        .orTakes<game::DamagePackage>("ApplyDamage");
 }
 
 void DogAttackHandler::Start() { startCoroutine(launch()); }

@@ -100,6 +100,7 @@ void bulletInstantiation::reflect(engine::ClassInfo& info)
         .field("newBall", &bulletInstantiation::newBall)
         .optional() // the last shot, none before the first
         .sendsToTagged("Destruction", "Destroyable")
+        .orTakes<game::DamagePackage>("ApplyDamage")
         .field("fireButton", &bulletInstantiation::fireButton);
 }
 
@@ -240,6 +241,7 @@ void HeliFireHandler::reflect(engine::ClassInfo& info)
         .optional() // taken from FireCamera at Start
         // A hit on a structure's part: the part or the structure above it collapses.
         .sendsToTagged("Destruction", "Destroyable", true)
+        .orTakes<game::DamagePackage>("ApplyDamage")
         .field("fireButton", &HeliFireHandler::fireButton);
 }
 

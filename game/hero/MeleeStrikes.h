@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "game/combat/DamagePackage.h"
 #include "game/core/Controls.h"
 
 namespace game {
@@ -87,7 +88,11 @@ private:
 class robotpunchattack : public engine::Behaviour<robotpunchattack> {
 public:
     static constexpr std::string_view className = "robotpunchattack";
-    static void reflect(engine::ClassInfo& info) { info.sendsToTagged("Destruction", "Destroyable"); }
+    // A struck structure collapses, or takes the blow on its hit points.
+    static void reflect(engine::ClassInfo& info)
+    {
+        info.sendsToTagged("Destruction", "Destroyable").orTakes<game::DamagePackage>("ApplyDamage");
+    }
     static constexpr int32_t kDamage = 100;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

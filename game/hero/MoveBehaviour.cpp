@@ -40,7 +40,8 @@ void MoveBehaviour::reflect(engine::ClassInfo& info)
         .optional()
         .field("attack", &MoveBehaviour::attack)
         .field("fire", &MoveBehaviour::fire)
-        .sendsToTagged("Destruction", "Destroyable");
+        .sendsToTagged("Destruction", "Destroyable")
+        .orTakes<game::DamagePackage>("ApplyDamage");
 }
 
 void MoveBehaviour::Start()

@@ -16,14 +16,7 @@ namespace {
 
 // Known findings that fixes under way elsewhere remove; drop an entry once its fix is in. A finding
 // is known when it holds every text of an entry.
-const std::vector<std::vector<std::string>> kKnown = {
-    // The gun changer's second fire button.
-    {"FireManagerScript on 'Player/fireManager'.fireButton2 is unset"},
-    // Billboards do not collapse when the hero strikes them.
-    {"/Billboard", "(tagged \"Destroyable\") takes no \"Destruction\""},
-    // The gameplay music.
-    {"HealthStaminaHandler on 'HealthHandler'.GamePlay is unset"},
-};
+const std::vector<std::vector<std::string>> kKnown = {};
 
 bool known(const std::string& finding)
 {

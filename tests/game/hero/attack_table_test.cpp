@@ -384,15 +384,19 @@ void drive(Attack& a, Move move)
     case Move::Gun2:
     case Move::Gun3:
         a.click("ShootStart");
-        // The gun changer's second fire control is not set in the scene yet; the gun is chosen directly.
-        game::FireManagerScript::currentGun = static_cast<int>(move) - static_cast<int>(Move::Gun0);
-        a.frame();
+        // The changer's first tap shows the guns at the first; each further tap takes the next.
+        for (int tap = 0; tap <= static_cast<int>(move) - static_cast<int>(Move::Gun0); ++tap) {
+            a.click("GunChanger");
+            a.frame();
+        }
+        EXPECT_EQ(game::FireManagerScript::currentGun, static_cast<int>(move) - static_cast<int>(Move::Gun0));
         standInSights(a);
         a.frame();
         holdFire(a, 0.6f);
         a.run(3.5f);
         break;
     case Move::HeliGun:
+        a.confirmMission(); // the level's typed message would stop time in the middle of the flight
         in.pressButton("Transform");
         a.run(3.0f);
         flyInSights(a);
