@@ -26,7 +26,6 @@
 #include "game/city/CharacterCall.h"
 #include "game/city/EnemyCombatants.h"
 #include "game/city/GettingSpawnPoints.h"
-#include "game/city/LauncherDamage.h"
 #include "game/city/PadestrianHandler.h"
 #include "game/city/PlayerProximityCall.h"
 #include "game/combat/DamageManager.h"
@@ -134,7 +133,9 @@ engine::PrefabRef tracerTemplate()
 }
 
 // A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
-kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval, int damage)
+// Its shots only show: an enemy harms the hero by draining the health bar, and its stray shots
+// must not kill its comrades or wreck the structures the player is sent to wreck.
+kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval)
 {
     GameObject& g = rt.createObject("Gun", &holder);
     g.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * size);
@@ -144,12 +145,11 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
-    launcher.damage = damage;
+    launcher.damage = 0;
     launcher.range = 120.0f;
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;
     launcher.tracer = tracerTemplate();
-    game::deliverDamage(launcher);
     return launcher;
 }
 
@@ -392,7 +392,7 @@ void buildGunner(GameObject& root)
     hitPoints(rt, root, 60);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
-    gunner.Gun = &gun(rt, root, 1.0f, 0.3f, 2).gameObject();
+    gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
 }
 
 void buildSoldier(GameObject& root)
@@ -431,7 +431,7 @@ void buildEnemyVehicle(GameObject& root)
     hitPoints(rt, robot, 90);
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
-    gunner.Gun = &gun(rt, robot, 1.5f, 0.25f, 3).gameObject();
+    gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
