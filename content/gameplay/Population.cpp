@@ -389,7 +389,8 @@ void buildGunner(GameObject& root)
     root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
     hero::makeStrikeable(root, glm::vec3(1.4f, 2.6f, 1.4f));
     root.addComponent<engine::Animator>(gunnerAnimator());
-    hitPoints(rt, root, 60);
+    // One ground-pound (40) or two punches fell a gunner: it drains the hero while it stands.
+    hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
     gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
@@ -407,7 +408,8 @@ void buildSoldier(GameObject& root)
     hero::makeStrikeable(root, glm::vec3(1.4f, 2.6f, 1.4f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 4.0f;
-    agent.stoppingDistance = 20.0f;
+    // It fires from inside the ground-pound's reach: a soldier that closes in can be answered.
+    agent.stoppingDistance = 12.0f;
     agent.radius = 0.5f;
     agent.height = 2.2f;
     root.addComponent<engine::AudioSource>().clip = rifleSound();
@@ -428,7 +430,7 @@ void buildEnemyVehicle(GameObject& root)
     robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
     hero::makeStrikeable(robot, glm::vec3(2.0f, 3.8f, 2.0f));
     robot.addComponent<engine::Animator>(gunnerAnimator());
-    hitPoints(rt, robot, 90);
+    hitPoints(rt, robot, 80);
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
@@ -532,12 +534,14 @@ void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, Gam
     const glm::vec3 start = data.start;
     for (int i = 0; i < data.targetPadestrians + 6; ++i)
         makePedestrian(rt, streetPoint(rng, start, 22.0f, 70.0f), &group);
+    // Officers stand beyond their alert, and groups arrive within the spawner's 100 m but beyond the
+    // gunners' 80 m: a hero idle at the start is not shot at from all sides at once.
     for (int i = 0; i < 2; ++i)
-        makeOfficer(rt, streetPoint(rng, start, 30.0f, 60.0f), &group);
+        makeOfficer(rt, streetPoint(rng, start, kOfficerAlert + 5.0f, 70.0f), &group);
     for (int i = 0; i < 4; ++i)
         makePoliceSpawnPoint(rt, streetPoint(rng, start, 40.0f, 90.0f), &group);
     for (int i = 0; i < 2; ++i)
-        makeEnemySpawnPoint(rt, streetPoint(rng, start, 50.0f, 90.0f), &group);
+        makeEnemySpawnPoint(rt, streetPoint(rng, start, 88.0f, 97.0f), &group);
     for (int i = 0; i < 2; ++i)
         makeHealthBox(rt, streetPoint(rng, start, 15.0f, 45.0f), &group);
 }

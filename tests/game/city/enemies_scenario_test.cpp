@@ -85,8 +85,10 @@ TEST(EnemiesInTheScene, GunnersFollowTheHelicopterAlongTheGround)
     for (auto* g : f.runtime().findAllWithTag(game::tags::Enemy))
         gunners.emplace_back(g);
     ASSERT_EQ(gunners.size(), 2u);
-    for (auto& g : gunners)
-        g->transform().setPosition(g->transform().position() + glm::vec3(0, 0, 20)); // walk-in distance
+    // Within walking distance of the hero, beyond firing range.
+    const glm::vec3 start = f.object("Player").transform().position();
+    gunners[0]->transform().setPosition(start + glm::vec3(3, 0, 45));
+    gunners[1]->transform().setPosition(start + glm::vec3(-3, 0, 55));
     GameObject& heli = takeOff(f, 4.0f);
     ASSERT_GT(heli.transform().position().y, 10.0f) << "the helicopter climbed";
     std::vector<glm::vec3> before;
