@@ -41,7 +41,7 @@ const std::array<LevelData, 10>& levelTable()
               {{"EnemyGunner", {24, 0, 2}}, {"EnemyGunner", {30, 0, -3}}, {"EnemySoldier", {4, 0, 8}},
                {"EnemySoldier", {4, 0, -8}}, {"EnemyGunner", {40, 0, -30}}}),
         level(7, {0, 0, -100}, 0, 5, 4, 7,
-              {{"EnemySoldier", {0, 0, -36}}, {"EnemyGunner", {3, 0, -16}}, {"EnemyGunner", {-3, 0, -10}},
+              {{"EnemySoldier", {0, 0, -36}}, {"EnemyGunner", {-40, 0, -20}}, {"EnemyGunner", {-37, 0, -14}},
                {"EnemySoldier", {50, 0, -60}}, {"EnemySoldier", {-50, 0, -60}}}),
         level(8, {80, 0, 40}, 225, 6, 4, 8,
               {{"EnemyGunner", {-4, 0, 40}}, {"EnemyGunner", {-10, 0, 38}}, {"EnemySoldier", {16, 0, 40}},

@@ -430,7 +430,7 @@ void buildEnemyVehicle(GameObject& root)
     robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
     hero::makeStrikeable(robot, glm::vec3(2.0f, 3.8f, 2.0f));
     robot.addComponent<engine::Animator>(gunnerAnimator());
-    hitPoints(rt, robot, 80);
+    hitPoints(rt, robot, 40); // its vehicle takes two pounds; the robot, like a gunner, one
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
@@ -464,10 +464,12 @@ engine::PrefabRef enemyGroupTemplate(int variant)
         const char* name;
         glm::vec3 at;
     };
+    // One gunner or robot to a group: a group that arrives beside the level's own gunners must not
+    // outgun a hero who fights.
     static const std::array<std::vector<Member>, kEnemyGroupVariants> groups = {
-        std::vector<Member>{{buildGunner, "Gunner", {-3, 0, 0}}, {buildGunner, "Gunner", {3, 0, 0}},
+        std::vector<Member>{{buildGunner, "Gunner", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
                             {buildSoldier, "Soldier", {0, 0, -4}}},
-        std::vector<Member>{{buildEnemyVehicle, "EnemyVehicle", {0, 0, 0}}, {buildGunner, "Gunner", {5, 0, 3}}},
+        std::vector<Member>{{buildEnemyVehicle, "EnemyVehicle", {0, 0, 0}}, {buildSoldier, "Soldier", {5, 0, 3}}},
         std::vector<Member>{{buildSoldier, "Soldier", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
                             {buildGunner, "Gunner", {0, 0, 4}}},
     };

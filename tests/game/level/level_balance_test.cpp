@@ -5,7 +5,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshService.h"
+#include "content/gameplay/Population.h"
 #include "game/city/CharacterCall.h"
+#include "game/city/GettingSpawnPoints.h"
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/ObjectDestruction.h"
@@ -33,6 +35,8 @@ struct Fighter {
     GameFixture& f;
     float lowest = 1.0f;
     float seconds = 0.0f;
+    float lastCheck = 0.0f, sidestepUntil = -1.0f, sidestepSign = 1.0f;
+    glm::vec3 lastPosition{0.0f};
 
     bool won() { return f.shown("Canvas/levelWin"); }
     bool lost() { return f.timeScale() == 0.0f && !won(); }
@@ -103,6 +107,8 @@ struct Fighter {
                 in.setAxis("Vertical", 0.0f);
                 in.press("G");
                 step(2.85f);
+                lastCheck = seconds;
+                lastPosition = flat(hero.transform().position());
                 continue;
             }
             glm::vec3 forward = flat(base.camera->transform().forward());
@@ -117,6 +123,16 @@ struct Fighter {
                     d = glm::normalize(flat(corner) - flat(hero.transform().position()));
                     break;
                 }
+            // Caught on a building's corner: step aside, as a player would, then go on.
+            const glm::vec3 now = flat(hero.transform().position());
+            if (seconds - lastCheck >= 0.5f) {
+                if (glm::length(now - lastPosition) < 2.0f)
+                    sidestepUntil = seconds + 0.3f, sidestepSign = -sidestepSign;
+                lastCheck = seconds;
+                lastPosition = now;
+            }
+            if (seconds < sidestepUntil)
+                d = glm::vec3(d.z, 0.0f, -d.x) * sidestepSign;
             in.setAxis("Horizontal", glm::dot(d, right));
             in.setAxis("Vertical", glm::dot(d, forward));
             step(1.0f / 60.0f);
@@ -128,16 +144,24 @@ struct Fighter {
 
 class LevelBalance : public testing::TestWithParam<int> {};
 
-TEST_P(LevelBalance, StandingIdleAtTheStartForFortyFiveSecondsLeavesMoreThanHalfTheHealth)
+TEST_P(LevelBalance, StandingIdleAtTheStartLeavesHealthAfterThirtySecondsAndLosesOnlyLater)
 {
     const int level = GetParam();
     GameFixture f;
     f.playLevel(level);
+    // Of the groups the spawner may send, only the vehicle comes for a hero who stays put: send it.
+    auto& spawner = *f.object("Player").getComponent<game::GettingSpawnPoints>();
+    spawner.EnemyObjects = {content::enemyGroupTemplate(1)};
     f.click("ObjectiveOK");
-    f.frame(45 * 60);
-    // Nothing shoots at a hero who stays put until it has walked up to the enemies.
-    EXPECT_GT(health(f), 0.5f) << "level " << level;
-    EXPECT_GT(f.timeScale(), 0.0f) << "level " << level << " was lost";
+    float lostAt = 0.0f, at30 = 0.0f;
+    for (int i = 1; i <= 120 * 60 && f.timeScale() > 0.0f; ++i) {
+        f.frame();
+        lostAt = i * GameFixture::kFrame;
+        if (i == 30 * 60)
+            at30 = health(f);
+    }
+    EXPECT_GT(at30, 0.5f) << "level " << level;
+    EXPECT_GT(lostAt, 45.0f) << "level " << level;
 }
 
 TEST_P(LevelBalance, APlayerWhoFightsWinsWithHealthToSpare)
@@ -153,7 +177,7 @@ TEST_P(LevelBalance, APlayerWhoFightsWinsWithHealthToSpare)
                                << fighter.seconds << " s; left: " << game::StaticClass::targetEnemies << " enemies, "
                                << game::StaticClass::targetDestruction << " structures, "
                                << game::StaticClass::targetPeople << " people";
-    EXPECT_GT(fighter.lowest, 0.25f) << "level " << level;
+    EXPECT_GT(fighter.lowest, 0.3f) << "level " << level;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelBalance, testing::Range(1, 11),
