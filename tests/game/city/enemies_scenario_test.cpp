@@ -3,7 +3,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/Population.h"
+#include "engine/messages/Messages.h"
 #include "game/city/EnemyCombatants.h"
 #include "game/combat/DamageManager.h"
 #include "game/core/StaticClass.h"
@@ -133,4 +135,33 @@ TEST(EnemiesInTheScene, AVehicleThatArrivesWhileTheHeroFliesDrivesBelowItAndRele
     const glm::vec3 below(heli.transform().position().x, 0, heli.transform().position().z);
     const glm::vec3 at = robot->transform().position();
     EXPECT_LT(glm::distance(glm::vec3(at.x, 0, at.z), below), 25.0f);
+}
+
+TEST(EnemiesInTheScene, ChasersOnTheNavigationMeshRunBelowAFlyingHero)
+{
+    for (const char* who : {"soldier", "officer"}) {
+        GameFixture f;
+        f.playLevel(1);
+        f.click("ObjectiveOK");
+        f.frame();
+        GameObject& heli = takeOff(f, 4.0f);
+        ASSERT_GT(heli.transform().position().y, 20.0f) << who;
+        const glm::vec3 below(heli.transform().position().x, 0, heli.transform().position().z);
+        // On the street the hero hovers over, 40 m off.
+        const glm::vec3 from = below + glm::vec3(0, 0, 40);
+        GameObject* chaser = nullptr;
+        if (std::string(who) == "soldier") {
+            chaser = &f.runtime().instantiate(*content::enemyTemplate("EnemySoldier"), from);
+            f.frame();
+            engine::send(*chaser, "StartFighting");
+        } else {
+            chaser = &content::makeOfficer(f.runtime(), from, nullptr);
+            f.frame();
+            engine::send(*chaser, "GoTrue");
+        }
+        run(f, 6.0f);
+        const glm::vec3 at = chaser->transform().position();
+        EXPECT_LT(glm::distance(glm::vec3(at.x, 0, at.z), below), 25.0f) << who << " ran toward the hero";
+        EXPECT_LT(at.y, 0.5f) << who;
+    }
 }
