@@ -26,7 +26,6 @@
 #include "game/city/CharacterCall.h"
 #include "game/city/EnemyCombatants.h"
 #include "game/city/GettingSpawnPoints.h"
-#include "game/city/LauncherDamage.h"
 #include "game/city/PadestrianHandler.h"
 #include "game/city/TriggerPedestrians.h"
 #include "game/city/PlayerProximityCall.h"
@@ -136,7 +135,9 @@ engine::PrefabRef tracerTemplate()
 }
 
 // A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
-kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval, int damage)
+// Its shots only show: an enemy harms the hero by draining the health bar, and its stray shots
+// must not kill its comrades or wreck the structures the player is sent to wreck.
+kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval)
 {
     GameObject& g = rt.createObject("Gun", &holder);
     g.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * size);
@@ -146,12 +147,11 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
-    launcher.damage = damage;
+    launcher.damage = 0;
     launcher.range = 120.0f;
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;
     launcher.tracer = tracerTemplate();
-    game::deliverDamage(launcher);
     return launcher;
 }
 
@@ -393,10 +393,11 @@ void buildGunner(GameObject& root)
     root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     root.addComponent<engine::Animator>(gunnerAnimator());
-    hitPoints(rt, root, 60);
+    // One ground-pound (40) or two punches fell a gunner: it drains the hero while it stands.
+    hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
-    gunner.Gun = &gun(rt, root, 1.0f, 0.3f, 2).gameObject();
+    gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
 }
 
 void buildSoldier(GameObject& root)
@@ -411,7 +412,8 @@ void buildSoldier(GameObject& root)
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 4.0f;
-    agent.stoppingDistance = 20.0f;
+    // It fires from inside the ground-pound's reach: a soldier that closes in can be answered.
+    agent.stoppingDistance = 12.0f;
     agent.radius = 0.5f;
     agent.height = 2.2f;
     root.addComponent<engine::AudioSource>().clip = rifleSound();
@@ -432,10 +434,10 @@ void buildEnemyVehicle(GameObject& root)
     robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
     hero::makeStrikeableFromBelow(robot, glm::vec2(2.4f, 2.4f));
     robot.addComponent<engine::Animator>(gunnerAnimator());
-    hitPoints(rt, robot, 90);
+    hitPoints(rt, robot, 40); // its vehicle takes two pounds; the robot, like a gunner, one
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
-    gunner.Gun = &gun(rt, robot, 1.5f, 0.25f, 3).gameObject();
+    gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
@@ -466,10 +468,12 @@ engine::PrefabRef enemyGroupTemplate(int variant)
         const char* name;
         glm::vec3 at;
     };
+    // One gunner or robot to a group: a group that arrives beside the level's own gunners must not
+    // outgun a hero who fights.
     static const std::array<std::vector<Member>, kEnemyGroupVariants> groups = {
-        std::vector<Member>{{buildGunner, "Gunner", {-3, 0, 0}}, {buildGunner, "Gunner", {3, 0, 0}},
+        std::vector<Member>{{buildGunner, "Gunner", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
                             {buildSoldier, "Soldier", {0, 0, -4}}},
-        std::vector<Member>{{buildEnemyVehicle, "EnemyVehicle", {0, 0, 0}}, {buildGunner, "Gunner", {5, 0, 3}}},
+        std::vector<Member>{{buildEnemyVehicle, "EnemyVehicle", {0, 0, 0}}, {buildSoldier, "Soldier", {5, 0, 3}}},
         std::vector<Member>{{buildSoldier, "Soldier", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
                             {buildGunner, "Gunner", {0, 0, 4}}},
     };
@@ -541,12 +545,14 @@ void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, Gam
     const glm::vec3 start = data.start;
     for (int i = 0; i < data.targetPadestrians + 6; ++i)
         makePedestrian(rt, streetPoint(rng, start, 22.0f, 70.0f), &group);
+    // Officers stand beyond their alert, and groups arrive within the spawner's 100 m but beyond the
+    // gunners' 80 m: a hero idle at the start is not shot at from all sides at once.
     for (int i = 0; i < 2; ++i)
-        makeOfficer(rt, streetPoint(rng, start, 30.0f, 60.0f), &group);
+        makeOfficer(rt, streetPoint(rng, start, kOfficerAlert + 5.0f, 70.0f), &group);
     for (int i = 0; i < 4; ++i)
         makePoliceSpawnPoint(rt, streetPoint(rng, start, 40.0f, 90.0f), &group);
     for (int i = 0; i < 2; ++i)
-        makeEnemySpawnPoint(rt, streetPoint(rng, start, 50.0f, 90.0f), &group);
+        makeEnemySpawnPoint(rt, streetPoint(rng, start, 88.0f, 97.0f), &group);
     for (int i = 0; i < 2; ++i)
         makeHealthBox(rt, streetPoint(rng, start, 15.0f, 45.0f), &group);
 }

@@ -119,7 +119,8 @@ void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, f
     float yaw = glm::radians(yawDegrees);
     glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
     glm::vec3 side(ahead.z, 0, -ahead.x);
-    int collapsibleCount = (structures + 1) / 2 + 1;
+    // Only the towers fall to the hero's slams and pounds, so they alone cover the target, with one spare.
+    int collapsibleCount = structures + 1;
     int hitPointCount = structures / 2 + 1;
     int n = 0;
     for (int i = 0; i < collapsibleCount; ++i, ++n)

@@ -41,7 +41,7 @@ void CharacterCall::Update()
     city::faceYaw(transform(), at);
     auto animator = getComponent<engine::Animator>();
     animator->setBool("Run", true);
-    agent->setDestination(at);
+    agent->setDestination(city::groundPoint(runtime(), at, transform().position().y));
     if (glm::distance(transform().position(), at) <= agent->stoppingDistance) {
         Pistol->setActive(true);
         if (!hide) {

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/navigation/NavMeshService.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
@@ -32,6 +33,15 @@ glm::quat lookRotation(glm::vec3 dir)
     dir /= len;
     glm::vec3 up = std::fabs(dir.y) > 0.999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     return glm::quatLookAtLH(dir, up);
+}
+
+glm::vec3 groundPoint(engine::Runtime& rt, glm::vec3 target, float groundY)
+{
+    // Half a block: over a building the street beside it is never further.
+    constexpr float kReach = 25.0f;
+    const glm::vec3 below(target.x, groundY, target.z);
+    const engine::NavMeshHit hit = rt.service<engine::NavMeshService>().samplePosition(below, kReach);
+    return hit.hit ? hit.position : below;
 }
 
 void faceYaw(engine::Transform& t, glm::vec3 target)

@@ -22,6 +22,10 @@ engine::Image& starsBar(engine::Runtime& rt);
 // Turns about the vertical axis only, so people and robots stay upright whatever the hero's height.
 void faceYaw(engine::Transform& t, glm::vec3 target);
 
+// The navigation mesh's point nearest below or beside `target`, looked for at the walker's own
+// height `groundY`; the target over that height when no mesh is near.
+glm::vec3 groundPoint(engine::Runtime& rt, glm::vec3 target, float groundY);
+
 // A rotation whose forward (+z) points along dir.
 glm::quat lookRotation(glm::vec3 dir);
 

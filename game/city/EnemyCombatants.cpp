@@ -53,7 +53,9 @@ void EnemyFiringScript::Update()
             engine::send(*Gun, kShoot, engine::Receiver::Required);
         }
     } else if (d < 80.0f) {
-        transform().setPosition(moveTowards(transform().position(), at, Speed * dt));
+        // On foot: across the ground only, whatever height the hero flies at.
+        const glm::vec3 from = transform().position();
+        transform().setPosition(moveTowards(from, {at.x, from.y, at.z}, Speed * dt));
         animator->setBool("Walk", true);
         animator->setBool("Fire", false);
     } else {
@@ -85,7 +87,7 @@ void SoliderFightingScript::Update()
     auto& rt = runtime();
     player = rt.findWithTag(tags::Player);
     const glm::vec3 at = player->transform().position();
-    agent->setDestination(at);
+    agent->setDestination(city::groundPoint(rt, at, transform().position().y));
     city::faceYaw(transform(), at);
     if (glm::distance(transform().position(), at) > agent->stoppingDistance)
         return;
@@ -116,7 +118,9 @@ void EnemyRobotScript::Start()
 
 void EnemyRobotScript::Update()
 {
-    const glm::vec3 at = Player->transform().position();
+    // A hero in the air has no path to it: the vehicle drives to the ground below and transforms
+    // there, so the robot it carries comes out to fight instead of the group waiting for ever.
+    const glm::vec3 at = city::groundPoint(runtime(), Player->transform().position(), transform().position().y);
     if (agent->enabled())
         agent->setDestination(at);
     if (glm::distance(transform().position(), at) <= agent->stoppingDistance && !called) {
