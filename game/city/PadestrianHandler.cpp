@@ -84,7 +84,7 @@ void PadestrianHandler::Death()
     if (dead_)
         return; // a second blow on the way down counts nothing more
     dead_ = true;
-    --StaticClass::targetPeople;
+    StaticClass::countDown(StaticClass::targetPeople);
     getComponent<engine::Animator>()->setTrigger("Death");
     startCoroutine(removeAfter(3.0f));
 }

@@ -36,7 +36,7 @@ bool countStructure(engine::GameObject& structure)
     if (structure.getComponent<CountedStructure>())
         return false;
     structure.addComponent<CountedStructure>();
-    StaticClass::targetDestruction -= 1;
+    StaticClass::countDown(StaticClass::targetDestruction);
     return true;
 }
 

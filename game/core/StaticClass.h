@@ -16,6 +16,14 @@ public:
     static inline float volume = 0.0f;
     static inline float music = 0.0f;
 
+    // One target of a counter gone. A level asks for fewer targets than it holds, so the extra ones a blast
+    // takes with it leave the counter at zero: below it the remaining-targets display would stall.
+    static void countDown(int32_t& counter) noexcept
+    {
+        if (counter > 0)
+            --counter;
+    }
+
     // Back to the start-of-process values (tests and automation start runs afresh).
     static void reset() noexcept
     {

@@ -70,6 +70,19 @@ public:
         }
         ADD_FAILURE() << "the mission text never offered its OK";
     }
+    // Reads and confirms a message that stops the game (the typed mission text, a mission done), as a player
+    // would; true when one was confirmed.
+    bool confirmMessages()
+    {
+        for (const char* path : {"Canvas/MissionText/OkButton", "Canvas/MissionPanel/MissionOK"}) {
+            engine::GameObject* ok = rt->findPath(path);
+            if (ok && ok->activeInHierarchy() && ok->getComponent<engine::Button>()->canPress()) {
+                ok->getComponent<engine::Button>()->press();
+                return true;
+            }
+        }
+        return false;
+    }
     engine::GameObject& object(const std::string& path)
     {
         engine::GameObject* o = rt->findPath(path);

@@ -116,7 +116,7 @@ TEST(EnemiesInTheScene, AVehicleThatArrivesWhileTheHeroFliesDrivesBelowItAndRele
     GameFixture f;
     f.playLevel(1);
     f.click("ObjectiveOK");
-    f.frame();
+    f.confirmMission(); // read the level's message first: it would stop time in the middle of the chase
     GameObject& heli = takeOff(f, 4.0f);
     ASSERT_GT(heli.transform().position().y, 20.0f) << "out of any ground path's reach";
     // A group as the spawner makes it, at one of the level's enemy spawn points.
@@ -143,7 +143,7 @@ TEST(EnemiesInTheScene, ChasersOnTheNavigationMeshRunBelowAFlyingHero)
         GameFixture f;
         f.playLevel(1);
         f.click("ObjectiveOK");
-        f.frame();
+        f.confirmMission();
         GameObject& heli = takeOff(f, 4.0f);
         ASSERT_GT(heli.transform().position().y, 20.0f) << who;
         const glm::vec3 below(heli.transform().position().x, 0, heli.transform().position().z);

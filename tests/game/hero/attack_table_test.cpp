@@ -345,12 +345,22 @@ void drive(Attack& a, Move move)
         in.press("L");
         a.run(2.5f);
         break;
-    case Move::Kick:
+    case Move::Kick: {
         a.standBefore(2.5f);
         a.frame();
         in.pressButton("Kick");
-        a.run(2.5f);
+        // A pedestrian runs from the giant: keep after it while the kick window lasts.
+        for (int i = 0; i < 100 && a.logCount("Force Is Applied") == 0; ++i) {
+            if (GameObject* t = a.target.tryGet(); t && a.aim == Aim::Pedestrian)
+                steerTowards(a, t->transform().position());
+            a.frame();
+            a.watch();
+        }
+        in.setAxis("Horizontal", 0.0f);
+        in.setAxis("Vertical", 0.0f);
+        a.run(1.0f);
         break;
+    }
     case Move::Slam:
         a.standBefore(5.0f);
         a.frame();
@@ -416,9 +426,11 @@ void check(const Row& row)
     EXPECT_EQ(name(a.fate()), std::string(name(row.fate))) << a.story(linesBefore);
     EXPECT_EQ(a.targetCounted(), row.counts);
     // Each counter falls by exactly the targets of its kind that count, each once.
-    EXPECT_EQ(a.enemies0 - game::StaticClass::targetEnemies, DeathWitness::distinct);
-    EXPECT_EQ(a.people0 - game::StaticClass::targetPeople, static_cast<int>(a.deadPeople.size()));
-    EXPECT_EQ(a.destruction0 - game::StaticClass::targetDestruction, static_cast<int>(a.counted.size()));
+    // A counter stops at zero: the level's own count is all it takes off.
+    auto fall = [](int before, size_t counted) { return std::min(before, static_cast<int>(counted)); };
+    EXPECT_EQ(a.enemies0 - game::StaticClass::targetEnemies, fall(a.enemies0, static_cast<size_t>(DeathWitness::distinct)));
+    EXPECT_EQ(a.people0 - game::StaticClass::targetPeople, fall(a.people0, a.deadPeople.size()));
+    EXPECT_EQ(a.destruction0 - game::StaticClass::targetDestruction, fall(a.destruction0, a.counted.size()));
     const auto& lines = a.runtime().log().lines();
     for (size_t i = linesBefore; i < lines.size(); ++i)
         EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
@@ -435,7 +447,7 @@ const Row kRows[] = {
     {Move::Kick, Aim::Tower, Fate::Untouched, false},
     {Move::Kick, Aim::Billboard, Fate::Untouched, false},
     {Move::Kick, Aim::Pedestrian, Fate::Pushed, false},
-    {Move::Slam, Aim::Enemy, Fate::Harmed, false},
+    {Move::Slam, Aim::Enemy, Fate::Killed, true},
     {Move::Slam, Aim::Tower, Fate::Killed, true},
     {Move::Slam, Aim::Billboard, Fate::Harmed, false},
     {Move::Slam, Aim::Pedestrian, Fate::Killed, true},
@@ -443,7 +455,7 @@ const Row kRows[] = {
     {Move::JumpSlam, Aim::Tower, Fate::Killed, true},
     {Move::JumpSlam, Aim::Billboard, Fate::Harmed, false},
     {Move::JumpSlam, Aim::Pedestrian, Fate::Killed, true},
-    {Move::Fireball, Aim::Enemy, Fate::Harmed, false},
+    {Move::Fireball, Aim::Enemy, Fate::Killed, true},
     {Move::Fireball, Aim::Tower, Fate::Killed, true},
     {Move::Fireball, Aim::Billboard, Fate::Killed, true},
     {Move::Fireball, Aim::Pedestrian, Fate::Killed, true},

@@ -80,6 +80,7 @@ struct Fighter {
     {
         for (int i = 0; i < static_cast<int>(s * 60.0f) && !won() && !lost(); ++i) {
             f.frame();
+            f.confirmMessages();
             seconds += GameFixture::kFrame;
             lowest = std::min(lowest, health(f));
         }
@@ -156,6 +157,7 @@ TEST_P(LevelBalance, StandingIdleAtTheStartLeavesHealthAfterThirtySecondsAndLose
     float lostAt = 0.0f, at30 = 0.0f;
     for (int i = 1; i <= 120 * 60 && f.timeScale() > 0.0f; ++i) {
         f.frame();
+        f.confirmMessages();
         lostAt = i * GameFixture::kFrame;
         if (i == 30 * 60)
             at30 = health(f);
