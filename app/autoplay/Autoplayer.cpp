@@ -40,6 +40,7 @@ bool wanted(const ScreenView& v, TargetKind kind)
     case TargetKind::Structure: return v.structuresLeft.value_or(1) > 0;
     case TargetKind::Pedestrian: return v.pedestriansLeft.value_or(1) > 0;
     case TargetKind::HealthBox: return v.health.value_or(1.0f) < 0.5f;
+    case TargetKind::Officer: return false; // only when it is close enough to shoot
     }
     return false;
 }
@@ -215,14 +216,17 @@ void Autoplayer::play(const ScreenView& v)
 
     if (trace_ && t - lastTrace_ >= 1.0) {
         lastTrace_ = t;
-        static const char* kinds[] = {"enemy", "structure", "pedestrian", "health box"};
+        static const char* kinds[] = {"enemy", "structure", "pedestrian", "health box", "officer"};
         std::fprintf(stderr, "autoplay t=%.1f hero=(%.0f,%.0f) health=%.2f known=%zu %s %s at %.1f m, left %d %d %d\n",
                      t - levelStart_, hero.x, hero.z, v.health.value_or(-1.0f), known_.size(),
                      target ? kinds[int(target->kind)] : "exploring",
                      target && target->object.tryGet() ? target->object.tryGet()->name().c_str() : "", distance,
                      v.enemiesLeft.value_or(-1), v.structuresLeft.value_or(-1), v.pedestriansLeft.value_or(-1));
     }
-    if (target && target->kind != TargetKind::HealthBox && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
+    const bool walkInto = target && (target->kind == TargetKind::HealthBox || target->kind == TargetKind::Officer);
+    if (target && target->kind == TargetKind::Officer && distance < 1.5f)
+        target->leaveUntil = t + 10.0; // touched: it lowers its pistol
+    if (target && !walkInto && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
@@ -246,7 +250,7 @@ void Autoplayer::play(const ScreenView& v)
         steer(v, dodge_, 1.0f);
         return;
     }
-    if (target && target->kind != TargetKind::HealthBox && distance < 3.0f) {
+    if (target && !walkInto && distance < 3.0f) {
         steer(v, glm::vec3(0.0f), 0.0f);
         return;
     }
@@ -263,13 +267,19 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
         if (k.leaveUntil > t)
             continue;
         const float d = flatDistance(hero, k.position);
-        // Enemies that shoot come first when close; any kind still counted is worth the walk.
-        const bool threat = k.kind == TargetKind::Enemy && d < 25.0f;
-        if (!threat && !wanted(v, k.kind))
+        // What shoots at the giant goes first: enemies in sight, and officers near enough to aim a pistol,
+        // whom a touch disarms. Then the crate when hurt, then whatever the counters still ask for.
+        float score;
+        if (k.kind == TargetKind::Enemy && d < 60.0f)
+            score = d * 0.4f;
+        else if (k.kind == TargetKind::Officer && d < 35.0f)
+            score = d * 0.5f;
+        else if (k.kind == TargetKind::HealthBox && v.health.value_or(1.0f) < 0.35f)
+            score = d * 0.1f;
+        else if (wanted(v, k.kind))
+            score = d * (k.kind == TargetKind::HealthBox ? 0.25f : 1.0f);
+        else
             continue;
-        float score = d * (k.kind == TargetKind::Enemy ? 0.7f : 1.0f);
-        if (k.kind == TargetKind::HealthBox)
-            score *= 0.25f; // hurt: the crate first, unless a fight is right here
         if (object == target_)
             score *= 0.8f; // keep to the chosen one rather than dithering between two
         if (score < bestScore) {

@@ -50,6 +50,8 @@ std::optional<std::pair<engine::GameObject*, TargetKind>> recognise(engine::Game
             return std::pair{g, TargetKind::Pedestrian};
         if (g->compareTag(game::tags::Destroyable))
             return std::pair{g, TargetKind::Structure};
+        if (g->compareTag(game::tags::PoliceMan) || g->compareTag(game::tags::PoliceOfficer))
+            return std::pair{g, TargetKind::Officer};
         if (g->name() == "HealthBox") // the white crate with the red cross
             return std::pair{g, TargetKind::HealthBox};
     }

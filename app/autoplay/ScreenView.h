@@ -18,7 +18,7 @@ class Runtime;
 
 namespace app::autoplay {
 
-enum class TargetKind { Enemy, Structure, Pedestrian, HealthBox };
+enum class TargetKind { Enemy, Structure, Pedestrian, HealthBox, Officer };
 
 struct SeenTarget {
     engine::Ref<engine::GameObject> object; // the tagged object the player recognises
