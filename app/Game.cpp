@@ -101,6 +101,9 @@ int Game::runAutoplay()
     w.width = options_.width;
     w.height = options_.height;
     w.beforeFrame = [&bot] { return bot.beforeFrame(); };
+    // With --frames and --screenshot: a picture of the window after that many frames of play.
+    w.maxFrames = options_.frames ? static_cast<int>(*options_.frames) : 0;
+    w.screenshotOnExit = options_.screenshot;
     int code = app::runWindow(*runtime_, w);
     if (code != 0)
         return code;

@@ -125,8 +125,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--all goes with --autoplay";
         return std::nullopt;
     }
-    if (o.autoplay && (o.automation || !o.screenshot.empty())) {
-        error = "--autoplay does not go with --automation or --screenshot";
+    if (o.autoplay && (o.automation || (o.headless && !o.screenshot.empty()))) {
+        error = "--autoplay does not go with --automation, nor headless with --screenshot";
         return std::nullopt;
     }
     if (o.autoplay && o.level && (*o.level < 1 || *o.level > 10)) {

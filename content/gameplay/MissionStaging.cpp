@@ -65,7 +65,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
 
     // Shown when the mission text is confirmed; gone again five seconds of play later.
     engine::Text& hint = ui::text(rt, "HealthHint", canvas, ui::at({0.5f, 1.0f}, {70, -110}, {700, 44}),
-                                  "拾取绿色箱子恢复生命 / Green boxes restore health", 26.0f);
+                                  "拾取红十字箱子恢复生命 / Red-cross crates restore health", 26.0f);
     hint.gameObject().addComponent<game::hideHealthText>();
     hint.gameObject().setActive(false);
 
