@@ -7,6 +7,7 @@
 
 #include "app/automation/Ops.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
 
 namespace app::automation {
 
@@ -113,7 +114,7 @@ std::string pathList(const std::vector<GameObject*>& objects)
 
 Json describe(const GameObject& o)
 {
-    return Json{{"name", o.name()},
+    Json out{{"name", o.name()},
                 {"id", objectId(o)},
                 {"path", o.path()},
                 {"tag", o.tag().str()},
@@ -122,6 +123,16 @@ Json describe(const GameObject& o)
                 {"position", vec3(o.transform().position())},
                 {"euler", vec3(o.transform().eulerAngles())},
                 {"components", components(o)}};
+    // Where an interface element is drawn, in the reference-canvas pixels touch and pointer take.
+    if (auto rect = o.getComponent<engine::UiRect>()) {
+        engine::UiSystem& ui = o.runtime().service<engine::UiSystem>();
+        engine::ScreenRect r = ui.rectOf(*rect);
+        if (r.w > 0 && r.h > 0) {
+            glm::vec2 k = glm::vec2(1280.0f, 720.0f) / glm::vec2(ui.screenSize());
+            out["rect"] = Json::array({r.x * k.x, r.y * k.y, r.w * k.x, r.h * k.y});
+        }
+    }
+    return out;
 }
 
 void opList(Context& c, const Request& req, Json& reply)
