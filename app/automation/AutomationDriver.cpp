@@ -35,7 +35,8 @@ using engine::GameObject;
 // --- objects ---------------------------------------------------------------------------------
 
 // The one object of that name, hidden ones included.
-GameObject& byName(engine::Runtime& rt, const std::string& op, const std::string& name)
+// With `all`, every object of that name.
+std::vector<GameObject*> byName(engine::Runtime& rt, const std::string& op, const std::string& name, bool all)
 {
     std::vector<GameObject*> found;
     for (const auto& o : rt.objects())
@@ -43,10 +44,10 @@ GameObject& byName(engine::Runtime& rt, const std::string& op, const std::string
             found.push_back(o.get());
     if (found.empty())
         throw Refused(op + ": no object named " + quote(name));
-    if (found.size() > 1)
+    if (found.size() > 1 && !all)
         throw Refused(op + ": " + std::to_string(found.size()) + " objects are named " + quote(name) + " (" +
-                      pathList(found) + "); give a \"path\"");
-    return *found.front();
+                      pathList(found) + "); give a \"path\", an id or \"all\": true");
+    return found;
 }
 
 // A control of type W found by object name among those a player could use now, or at a path.
@@ -323,7 +324,7 @@ void opSetActive(Context& c, const Request& req, Json& reply)
 {
     std::vector<GameObject*> targets =
         req.oneOf({"path", "name"}) == 0 ? resolve(c.rt, "set_active", req.text("path"), wantsAll(req))
-                                         : std::vector<GameObject*>{&byName(c.rt, "set_active", req.text("name"))};
+                                         : byName(c.rt, "set_active", req.text("name"), wantsAll(req));
     bool value = req.boolean("value");
     std::vector<engine::Ref<GameObject>> refs(targets.begin(), targets.end());
     for (auto& ref : refs) // showing one may hide another

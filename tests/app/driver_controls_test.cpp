@@ -112,6 +112,8 @@ TEST(AutomationObjects, APathSeveralObjectsShareIsRefusedWithTheCount)
     EXPECT_EQ(f.ok(R"({"op":"send","path":"EnemyGunner","all":true,"message":"ApplyDamage","damage":1})")["count"], 2);
     EXPECT_EQ(f.ok(R"({"op":"set_active","path":"EnemyGunner","all":true,"value":false})")["count"], 2);
     EXPECT_EQ(f.ok(R"({"op":"find","tag":"Enemy"})")["objects"].size(), 0u);
+    const size_t restarts = f.ok(R"({"op":"find","name":"Restart","includeInactive":true})")["objects"].size();
+    EXPECT_EQ(f.ok(R"({"op":"set_active","name":"Restart","all":true,"value":false})")["count"], restarts);
     // Hidden now: a message by path reaches neither, and says so.
     Json r = f.ok(R"({"op":"send","path":"EnemyGunner","all":true,"message":"ApplyDamage","damage":100000})");
     EXPECT_EQ(r["count"], 0);
