@@ -141,18 +141,26 @@ TEST(AutomationControls, HoldingTheSprintControlDrainsStamina)
 TEST(AutomationControls, ATouchDragOnTheStickWalksTheHero)
 {
     PlayingLevelOne f;
-    // The stick's centre, 170 reference pixels in from the bottom-left corner; dragging up walks forward.
+    // Down on the stick's centre as find reports it, then up the screen: forward.
+    Json rect = f.ok(R"({"op":"find","path":"Canvas/RobotCanvas/Joystick"})")["objects"][0]["rect"];
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    auto at = [&](double dy) {
+        return R"(,"finger":3,"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y + dy) + "}";
+    };
     const glm::vec3 start = f.hero();
-    f.ok(R"({"op":"touch","action":"down","finger":3,"x":170,"y":550})");
-    f.ok(R"({"op":"touch","action":"move","finger":3,"x":170,"y":460})");
+    f.ok(R"({"op":"touch","action":"down")" + at(0));
+    EXPECT_EQ(f.rt->input().axis("Vertical"), 0.0f);
+    f.ok(R"({"op":"touch","action":"move")" + at(-90));
     EXPECT_EQ(f.rt->input().touchCount(), 1);
     EXPECT_GT(f.rt->input().axis("Vertical"), 0.9f);
     f.ok(R"({"op":"step","frames":90})");
-    const glm::vec3 walked = f.hero();
-    EXPECT_GT(glm::distance(walked, start), 2.0f);
-    f.ok(R"({"op":"touch","action":"up","finger":3,"x":170,"y":460})");
+    EXPECT_GT(glm::distance(f.hero(), start), 2.0f);
+    f.ok(R"({"op":"touch","action":"up")" + at(-90));
     EXPECT_EQ(f.rt->input().axis("Vertical"), 0.0f);
     EXPECT_EQ(f.rt->input().touchCount(), 0);
+    const glm::vec3 stopped = f.hero();
+    f.ok(R"({"op":"step","frames":30})");
+    EXPECT_LT(glm::distance(f.hero(), stopped), 1.0f);
 }
 
 TEST(AutomationControls, PressTapsAButtonAndHoldsAVirtualButtonForOneFrame)
