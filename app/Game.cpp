@@ -62,8 +62,8 @@ int Game::runAutomation()
     // A driver that goes away mid-session must not kill the game with a signal; the write fails instead.
     std::signal(SIGPIPE, SIG_IGN);
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
-    ScreenshotHook = [this](const std::string& file) -> std::string {
-        if (renderScreenshot(*runtime_, file, options_.width, options_.height))
+    ScreenshotHook = [this](const std::string& file, const engine::UiRect* crop) -> std::string {
+        if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop))
             return {};
         return "could not render or write " + file + " (the reason is on standard error)";
     };

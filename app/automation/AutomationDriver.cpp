@@ -11,11 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/Objects.h"
+#include "app/automation/Ops.h"
+#include "app/automation/Request.h"
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/StaticFields.h"
 #include "engine/messages/Messages.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 #include "game/combat/DamagePackage.h"
 #include "game/core/FlagRegistry.h"
@@ -25,181 +29,14 @@ namespace app {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using namespace automation;
 using engine::GameObject;
-
-// A request that cannot be done; its text is the reply's "error". Thrown before anything changed.
-struct Refused : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// User texts go into error replies shortened: a reply should not grow with a garbage request.
-std::string quote(std::string_view text)
-{
-    constexpr size_t kMax = 80;
-    if (text.size() <= kMax)
-        return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kMax)) + "...'";
-}
-
-std::string kindOf(const Json& v)
-{
-    switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true/false";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return v.dump();
-    default: return "something else";
-    }
-}
-
-// A whole number from any JSON number that is one (3, 3.0), else nothing.
-std::optional<int64_t> wholeNumber(const Json& v)
-{
-    if (v.is_number_integer())
-        return v.get<int64_t>();
-    if (v.is_number_unsigned()) {
-        uint64_t u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return std::nullopt;
-        return static_cast<int64_t>(u);
-    }
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e18)
-            return static_cast<int64_t>(d);
-    }
-    return std::nullopt;
-}
-
-std::optional<double> finiteNumber(const Json& v)
-{
-    if (!v.is_number())
-        return std::nullopt;
-    double d = v.get<double>();
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-// One request's fields, read with the checks and error texts every op shares.
-class Request {
-public:
-    Request(const Json& body, std::string op) : body_(body), op_(std::move(op)) {}
-
-    const std::string& op() const noexcept { return op_; }
-    bool has(const char* key) const { return body_.contains(key); }
-    const Json& raw(const char* key) const
-    {
-        if (!has(key))
-            throw Refused(op_ + ": \"" + key + "\" is missing");
-        return body_.at(key);
-    }
-
-    std::string text(const char* key) const
-    {
-        const Json& v = raw(key);
-        if (!v.is_string())
-            throw Refused(op_ + ": \"" + key + "\" must be a text, not " + kindOf(v));
-        return v.get<std::string>();
-    }
-    std::optional<std::string> optText(const char* key) const
-    {
-        return has(key) ? std::optional<std::string>(text(key)) : std::nullopt;
-    }
-    int64_t whole(const char* key, int64_t min, int64_t max) const
-    {
-        const Json& v = raw(key);
-        auto n = wholeNumber(v);
-        if (!n || *n < min || *n > max)
-            throw Refused(op_ + ": \"" + key + "\" must be a whole number from " + std::to_string(min) + " to " +
-                          std::to_string(max) + ", not " + kindOf(v));
-        return *n;
-    }
-    double number(const char* key) const
-    {
-        const Json& v = raw(key);
-        auto d = finiteNumber(v);
-        if (!d)
-            throw Refused(op_ + ": \"" + key + "\" must be a finite number, not " + kindOf(v));
-        return *d;
-    }
-    // A number that stays finite as a float.
-    float single(const char* key) const
-    {
-        double d = number(key);
-        if (std::fabs(d) > std::numeric_limits<float>::max())
-            throw Refused(op_ + ": \"" + key + "\" is beyond float range: " + kindOf(raw(key)));
-        return static_cast<float>(d);
-    }
-    bool boolean(const char* key) const
-    {
-        const Json& v = raw(key);
-        if (!v.is_boolean())
-            throw Refused(op_ + ": \"" + key + "\" must be true or false, not " + kindOf(v));
-        return v.get<bool>();
-    }
-    // Frame time in seconds: above 0, at most 1.
-    double dt() const
-    {
-        if (!has("dt"))
-            return AutomationDriver::kDefaultDt;
-        double d = number("dt");
-        if (!(d > 0.0 && d <= 1.0))
-            throw Refused(op_ + ": \"dt\" must be above 0 and at most 1 second, not " + kindOf(raw("dt")));
-        return d;
-    }
-    // Exactly one of these keys; returns its index.
-    size_t oneOf(std::initializer_list<const char*> keys) const
-    {
-        std::optional<size_t> found;
-        size_t i = 0;
-        std::string names;
-        for (const char* k : keys) {
-            names += (names.empty() ? "\"" : " or \"") + std::string(k) + "\"";
-            if (has(k)) {
-                if (found)
-                    throw Refused(op_ + ": give only one of " + names);
-                found = i;
-            }
-            ++i;
-        }
-        if (!found)
-            throw Refused(op_ + ": needs " + names);
-        return *found;
-    }
-
-private:
-    const Json& body_;
-    std::string op_;
-};
 
 // --- objects ---------------------------------------------------------------------------------
 
-GameObject& byPath(engine::Runtime& rt, const std::string& op, const std::string& path)
-{
-    GameObject* o = path.empty() ? nullptr : rt.findPath(path);
-    if (!o)
-        throw Refused(op + ": no object at path " + quote(path));
-    return *o;
-}
-
-std::string pathList(const std::vector<GameObject*>& objects)
-{
-    std::string out;
-    for (size_t i = 0; i < objects.size() && i < 6; ++i)
-        out += (i ? ", " : "") + objects[i]->path();
-    if (objects.size() > 6)
-        out += ", ...";
-    return out;
-}
-
 // The one object of that name, hidden ones included.
-GameObject& byName(engine::Runtime& rt, const std::string& op, const std::string& name)
+// With `all`, every object of that name.
+std::vector<GameObject*> byName(engine::Runtime& rt, const std::string& op, const std::string& name, bool all)
 {
     std::vector<GameObject*> found;
     for (const auto& o : rt.objects())
@@ -207,10 +44,10 @@ GameObject& byName(engine::Runtime& rt, const std::string& op, const std::string
             found.push_back(o.get());
     if (found.empty())
         throw Refused(op + ": no object named " + quote(name));
-    if (found.size() > 1)
+    if (found.size() > 1 && !all)
         throw Refused(op + ": " + std::to_string(found.size()) + " objects are named " + quote(name) + " (" +
-                      pathList(found) + "); give a \"path\"");
-    return *found.front();
+                      pathList(found) + "); give a \"path\", an id or \"all\": true");
+    return found;
 }
 
 // A control of type W found by object name among those a player could use now, or at a path.
@@ -218,7 +55,7 @@ template <class W, class Usable>
 W& control(engine::Runtime& rt, const Request& req, const char* nameKey, const char* what, Usable usable)
 {
     if (req.has("path")) {
-        GameObject& o = byPath(rt, req.op(), req.text("path"));
+        GameObject& o = resolveOne(rt, req.op(), req.text("path"));
         if (req.has(nameKey) && req.text(nameKey) != o.name())
             throw Refused(req.op() + ": the object at " + quote(o.path()) + " is not named " +
                           quote(req.text(nameKey)));
@@ -250,7 +87,7 @@ W& control(engine::Runtime& rt, const Request& req, const char* nameKey, const c
     for (W* w : usableOnes)
         objects.push_back(&w->gameObject());
     throw Refused(req.op() + ": " + std::to_string(usableOnes.size()) + " active " + what + "s are named " +
-                  quote(name) + " (" + pathList(objects) + "); give a \"path\"");
+                  quote(name) + " (" + pathList(objects) + "); give a \"path\" or an id");
 }
 
 engine::Component& componentOf(GameObject& o, const std::string& op, const std::string& className)
@@ -311,8 +148,8 @@ engine::ObjectLink linkFrom(engine::Runtime& rt, const std::string& op, const Js
     if (v.is_null())
         return {};
     if (!v.is_string())
-        throw Refused(op + ": an object reference is written as a path or null, not " + kindOf(v));
-    return {&byPath(rt, op, v.get<std::string>())};
+        throw Refused(op + ": an object reference is written as a path or null (an id is a path), not " + kindOf(v));
+    return {&resolveOne(rt, op, v.get<std::string>())};
 }
 
 // The JSON value as the field's codec expects it; the codec still has the last word.
@@ -388,23 +225,10 @@ engine::FieldValue fromJson(engine::Runtime& rt, const std::string& op, const en
 
 // --- the ops ---------------------------------------------------------------------------------
 
-struct Context {
-    engine::Runtime& rt;
-    bool& quit;
-};
-
-using Handler = void (*)(Context&, const Request&, Json& reply);
-
-struct Op {
-    const char* name;
-    std::vector<const char*> fields;
-    Handler run;
-};
-
 void stepFrames(Context& c, int64_t frames, double dt)
 {
     for (int64_t i = 0; i < frames && !c.rt.quitRequested(); ++i)
-        c.rt.frame(static_cast<float>(dt));
+        runFrame(c, static_cast<float>(dt));
 }
 
 void clock(Context& c, Json& reply)
@@ -452,7 +276,7 @@ void opWait(Context& c, const Request& req, Json& reply)
                       " frames; use a larger \"dt\" or several waits");
     double waited = 0.0;
     while (waited + engine::kClockEpsilon < seconds && !c.rt.quitRequested()) {
-        c.rt.frame(static_cast<float>(dt));
+        runFrame(c, static_cast<float>(dt));
         waited += step;
     }
     clock(c, reply);
@@ -494,12 +318,20 @@ void opSetStatic(Context&, const Request& req, Json&)
             req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-void opSetActive(Context& c, const Request& req, Json&)
+bool wantsAll(const Request& req) { return req.has("all") && req.boolean("all"); }
+
+void opSetActive(Context& c, const Request& req, Json& reply)
 {
-    GameObject& o = req.oneOf({"path", "name"}) == 0 ? byPath(c.rt, "set_active", req.text("path"))
-                                                     : byName(c.rt, "set_active", req.text("name"));
+    std::vector<GameObject*> targets =
+        req.oneOf({"path", "name"}) == 0 ? resolve(c.rt, "set_active", req.text("path"), wantsAll(req))
+                                         : byName(c.rt, "set_active", req.text("name"), wantsAll(req));
     bool value = req.boolean("value");
-    o.setActive(value);
+    std::vector<engine::Ref<GameObject>> refs(targets.begin(), targets.end());
+    for (auto& ref : refs) // showing one may hide another
+        if (GameObject* o = ref.tryGet())
+            o->setActive(value);
+    if (req.has("all"))
+        reply["count"] = refs.size();
 }
 
 void opClick(Context& c, const Request& req, Json&)
@@ -522,42 +354,6 @@ void opSlider(Context& c, const Request& req, Json& reply)
     reply["value"] = slider.value();
 }
 
-void opKey(Context& c, const Request& req, Json&)
-{
-    const std::string key = req.text("key");
-    bool plain = !key.empty() && key.size() <= 32;
-    for (char ch : key)
-        plain = plain && ch > ' ' && ch < 127;
-    if (!plain)
-        throw Refused("key: \"key\" must be a key name such as \"G\", \"5\" or \"Space\"");
-    const std::string action = req.has("action") ? req.text("action") : "press";
-    auto& input = c.rt.input();
-    if (action == "press")
-        input.press(key);
-    else if (action == "down")
-        input.setKey(key, true);
-    else if (action == "up")
-        input.setKey(key, false);
-    else
-        throw Refused("key: \"action\" must be \"press\", \"down\" or \"up\"");
-}
-
-Json describe(const GameObject& o)
-{
-    Json components = Json::array();
-    for (const auto& comp : o.components())
-        if (!comp->destroyed())
-            components.push_back(comp->info().name());
-    return Json{{"name", o.name()},
-                {"path", o.path()},
-                {"tag", o.tag().str()},
-                {"active", o.activeSelf()},
-                {"activeInHierarchy", o.activeInHierarchy()},
-                {"position", vec3(o.transform().position())},
-                {"euler", vec3(o.transform().eulerAngles())},
-                {"components", std::move(components)}};
-}
-
 void opFind(Context& c, const Request& req, Json& reply)
 {
     const size_t by = req.oneOf({"tag", "name", "path"});
@@ -565,8 +361,14 @@ void opFind(Context& c, const Request& req, Json& reply)
     const std::string key = req.text(by == 0 ? "tag" : by == 1 ? "name" : "path");
     std::vector<const GameObject*> found;
     if (by == 2) {
-        if (const GameObject* o = key.empty() ? nullptr : c.rt.findPath(key))
-            found.push_back(o);
+        // Every object at that path (an id gives its one object); none found is an empty list, not a refusal.
+        if (looksLikeId(key)) {
+            for (GameObject* o : resolveAll(c.rt, "find", key))
+                found.push_back(o);
+        } else if (!key.empty()) {
+            for (GameObject* o : c.rt.findAllPath(key))
+                found.push_back(o);
+        }
     } else {
         // A tag nobody ever used was never interned, and is not interned now.
         engine::Name tag = by == 0 ? engine::Name::find(key) : engine::Name();
@@ -584,7 +386,7 @@ void opFind(Context& c, const Request& req, Json& reply)
 
 void opGet(Context& c, const Request& req, Json& reply)
 {
-    GameObject& o = byPath(c.rt, "get", req.text("path"));
+    GameObject& o = resolveOne(c.rt, "get", req.text("path"));
     engine::Component& comp = componentOf(o, "get", req.text("component"));
     const engine::FieldInfo& field = fieldOf(comp, "get", req.text("field"));
     reply["value"] = toJson(field.get(comp));
@@ -592,7 +394,7 @@ void opGet(Context& c, const Request& req, Json& reply)
 
 void opSetField(Context& c, const Request& req, Json&)
 {
-    GameObject& o = byPath(c.rt, "set_field", req.text("path"));
+    GameObject& o = resolveOne(c.rt, "set_field", req.text("path"));
     engine::Component& comp = componentOf(o, "set_field", req.text("component"));
     const engine::FieldInfo& field = fieldOf(comp, "set_field", req.text("field"));
     engine::FieldValue value = fromJson(c.rt, "set_field", field, req.raw("value"));
@@ -644,8 +446,18 @@ void opSend(Context& c, const Request& req, Json& reply)
         throw Refused("send: ApplyDamage needs \"damage\"");
     std::vector<GameObject*> targets;
     if (by == 1) {
-        targets.push_back(&byPath(c.rt, "send", req.text("path")));
+        // Only what is showing takes messages: a hidden object (a pooled pedestrian) must not die unseen.
+        int hidden = 0;
+        for (GameObject* o : resolve(c.rt, "send", req.text("path"), wantsAll(req))) {
+            if (o->activeInHierarchy())
+                targets.push_back(o);
+            else
+                ++hidden;
+        }
+        reply["hidden"] = hidden;
     } else {
+        if (req.has("all"))
+            throw Refused("send: \"all\" goes with a \"path\"; a \"tag\" always reaches every active object");
         const std::string tagText = req.text("tag");
         engine::Name tag = engine::Name::find(tagText);
         if (tag.empty())
@@ -711,14 +523,25 @@ void opSetting(Context& c, const Request& req, Json&)
         throw Refused("setting: the store refused the write (see the log)");
 }
 
-void opScreenshot(Context&, const Request& req, Json& reply)
+void opScreenshot(Context& c, const Request& req, Json& reply)
 {
     const std::string file = req.text("file");
     if (file.empty())
         throw Refused("screenshot: \"file\" is empty");
+    const engine::UiRect* crop = nullptr;
+    if (req.has("crop")) {
+        GameObject& o = resolveOne(c.rt, "screenshot", req.text("crop"));
+        auto rect = o.getComponent<engine::UiRect>();
+        if (!rect)
+            throw Refused("screenshot: " + quote(o.path()) + " is not an interface element; only those can be cropped to");
+        engine::ScreenRect r = c.rt.service<engine::UiSystem>().rectOf(*rect);
+        if (r.w <= 0 || r.h <= 0)
+            throw Refused("screenshot: " + quote(o.path()) + " is not on the screen (hidden, or of no size)");
+        crop = rect.get();
+    }
     if (!ScreenshotHook)
         throw Refused("no renderer in this build");
-    std::string error = ScreenshotHook(file);
+    std::string error = ScreenshotHook(file, crop);
     if (!error.empty())
         throw Refused("screenshot: " + error);
     reply["file"] = file;
@@ -738,20 +561,27 @@ const std::vector<Op>& ops()
         {"wait", {"seconds", "dt"}, opWait},
         {"state", {}, opState},
         {"set_static", {"field", "value"}, opSetStatic},
-        {"set_active", {"path", "name", "value"}, opSetActive},
+        {"set_active", {"path", "name", "value", "all"}, opSetActive},
         {"click", {"button", "path"}, opClick},
         {"slider", {"name", "path", "value"}, opSlider},
         {"key", {"key", "action"}, opKey},
+        {"press", {"name", "path"}, opPress},
+        {"hold", {"name", "path", "frames"}, opHold},
+        {"release", {"name", "path"}, opRelease},
+        {"touch", {"action", "finger", "x", "y"}, opTouch},
+        {"pointer", {"action", "x", "y", "button", "dx", "dy"}, opPointer},
+        {"axis", {"name", "stick", "value", "frames"}, opAxis},
         {"find", {"tag", "name", "path", "includeInactive"}, opFind},
+        {"list", {"depth", "under"}, opList},
         {"get", {"path", "component", "field"}, opGet},
         {"set_field", {"path", "component", "field", "value"}, opSetField},
         {"callback", {"object", "method", "arg"}, opCallback},
-        {"send", {"tag", "path", "message", "damage"}, opSend},
+        {"send", {"tag", "path", "message", "damage", "all"}, opSend},
         {"hostcalls", {}, opHostCalls},
         {"log", {}, opLog},
         {"settings", {}, opSettings},
         {"setting", {"key", "value"}, opSetting},
-        {"screenshot", {"file"}, opScreenshot},
+        {"screenshot", {"file", "crop"}, opScreenshot},
         {"quit", {}, opQuit},
     };
     return table;
@@ -774,6 +604,21 @@ std::string failure(const Json* id, std::string_view error)
 }
 
 } // namespace
+
+namespace automation {
+void runFrame(Context& c, float dt)
+{
+    c.rt.frame(dt);
+    c.held.afterFrame();
+}
+} // namespace automation
+
+AutomationDriver::AutomationDriver(engine::Runtime& runtime)
+    : rt_(runtime), held_(std::make_unique<automation::HeldInputs>(runtime))
+{
+}
+
+AutomationDriver::~AutomationDriver() = default;
 
 std::string AutomationDriver::overlongReply(size_t limit)
 {
@@ -833,7 +678,7 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
         if (id)
             reply["id"] = *id;
         reply["ok"] = true;
-        Context context{rt_, quit_};
+        Context context{rt_, quit_, *held_};
         op->run(context, Request(body, opName), reply);
         return dump(reply);
     } catch (const Refused& e) {

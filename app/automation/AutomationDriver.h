@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,18 @@ class Runtime;
 
 namespace app {
 
+namespace automation {
+class HeldInputs;
+}
+
 class AutomationDriver {
 public:
     // Limits on one request, so that no line can stall or exhaust the game.
     static constexpr int64_t kMaxFrames = 1'000'000;
     static constexpr double kDefaultDt = 1.0 / 60.0;
 
-    explicit AutomationDriver(engine::Runtime& runtime) : rt_(runtime) {}
+    explicit AutomationDriver(engine::Runtime& runtime);
+    ~AutomationDriver();
 
     // Handles one request line (without its newline) and returns the reply line (without one).
     // Never throws; every line gets exactly one reply.
@@ -33,6 +39,7 @@ public:
 private:
     engine::Runtime& rt_;
     bool quit_ = false;
+    std::unique_ptr<automation::HeldInputs> held_; // controls and axes held between requests
 };
 
 } // namespace app

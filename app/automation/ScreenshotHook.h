@@ -4,11 +4,16 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class UiRect;
+}
+
 namespace app {
 
-// Writes a PNG of the current frame to `file`; returns an empty text on success, else why not.
+// Writes a PNG of the current frame to `file`, cut to where `crop` is drawn when one is given; returns an
+// empty text on success, else why not.
 // Unset in a build without a renderer: the request then fails with "no renderer in this build".
-using ScreenshotFunction = std::function<std::string(const std::string& file)>;
+using ScreenshotFunction = std::function<std::string(const std::string& file, const engine::UiRect* crop)>;
 inline ScreenshotFunction ScreenshotHook;
 
 } // namespace app

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,13 +33,26 @@ int noWindow(const std::string& why)
     return 2;
 }
 
-bool writeFrame(engine::RenderService& rs, const std::string& file)
+bool writeFrame(engine::RenderService& rs, const std::string& file, const engine::ScreenRect* crop = nullptr)
 {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h))
         return false;
-    return engine::Texture::writePng(file, w, h, px.data());
+    if (!crop)
+        return engine::Texture::writePng(file, w, h, px.data());
+    int x0 = std::clamp(static_cast<int>(std::floor(crop->x)), 0, w), y0 = std::clamp(static_cast<int>(std::floor(crop->y)), 0, h);
+    int x1 = std::clamp(static_cast<int>(std::ceil(crop->x + crop->w)), 0, w);
+    int y1 = std::clamp(static_cast<int>(std::ceil(crop->y + crop->h)), 0, h);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    std::vector<uint8_t> cut;
+    cut.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+    for (int y = y0; y < y1; ++y) {
+        auto row = px.begin() + (static_cast<ptrdiff_t>(y) * w + x0) * 4;
+        cut.insert(cut.end(), row, row + (x1 - x0) * 4);
+    }
+    return engine::Texture::writePng(file, x1 - x0, y1 - y0, cut.data());
 }
 } // namespace
 
@@ -138,11 +152,14 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
     return 0;
 }
 
-bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height)
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height, const engine::UiRect* crop)
 {
     engine::RenderService& rs = runtime.service<engine::RenderService>();
-    if (rs.backend()) // in window mode the window's own picture is read
-        return writeFrame(rs, file);
+    engine::UiSystem& ui = runtime.service<engine::UiSystem>();
+    if (rs.backend()) { // in window mode the window's own picture is read
+        engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
+        return writeFrame(rs, file, crop ? &r : nullptr);
+    }
     std::string error;
     auto gl = engine::OffscreenGl::create(&error);
     if (!gl) {
@@ -155,12 +172,12 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
         return false;
     }
     glm::ivec2 before = rs.screenSize();
-    engine::UiSystem& ui = runtime.service<engine::UiSystem>();
     glm::ivec2 uiBefore = ui.screenSize();
     rs.setScreenSize({width, height});
     ui.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));
-    bool ok = writeFrame(rs, file);
+    engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
+    bool ok = writeFrame(rs, file, crop ? &r : nullptr);
     rs.detachBackend(); // destroyed while its context is current
     rs.setScreenSize(before);
     ui.setScreenSize(uiBefore);

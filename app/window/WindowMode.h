@@ -7,7 +7,8 @@
 
 namespace engine {
 class Runtime;
-}
+class UiRect;
+} // namespace engine
 
 namespace app {
 
@@ -32,6 +33,8 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options);
 
 // Draws the current state of the runtime (no frame is run) at width x height into a PNG. Works without a
 // display: EGL surfaceless, else SDL's offscreen driver; in window mode it reads the window instead.
-bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height);
+// With `crop`, only the part of the picture where that interface element is drawn.
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height,
+                      const engine::UiRect* crop = nullptr);
 
 } // namespace app

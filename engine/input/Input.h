@@ -14,7 +14,7 @@ namespace engine {
 
 class Input {
 public:
-    // Key names as players read them: "G", "5", "Space", "Escape", "LeftShift", ...
+    // Key names as players read them: "G", "5", "Space", "Escape", "LeftShift", ... (engine/input/KeyNames.h)
     bool getKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
     bool getKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
     bool getKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
@@ -119,6 +119,9 @@ public:
         mouseHeld_[b] = down;
         (down ? mouseDown_ : mouseUp_)[b] = true;
     }
+    // Wheel turns this frame, in notches: y up is away from the player, x to the right.
+    glm::vec2 mouseScrollDelta() const noexcept { return scroll_; }
+    void addMouseScroll(glm::vec2 notches) noexcept { scroll_ += notches; }
     // Fingers on the screen right now (kept by the touch backend).
     int touchCount() const noexcept { return touches_; }
     void setTouchCount(int n) noexcept { touches_ = n; }
@@ -132,6 +135,7 @@ public:
         buttonUp_.clear();
         for (int i = 0; i < kMouseButtons; ++i)
             mouseDown_[i] = mouseUp_[i] = false;
+        scroll_ = glm::vec2(0.0f);
         for (const auto& k : releaseNext_)
             setKey(k, false);
         releaseNext_.clear();
@@ -151,6 +155,7 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> buttons_;
     std::unordered_set<std::string> buttonDown_, buttonUp_, releaseButtonNext_;
     glm::vec2 mouse_{0.0f};
+    glm::vec2 scroll_{0.0f};
     bool mouseHeld_[kMouseButtons] = {}, mouseDown_[kMouseButtons] = {}, mouseUp_[kMouseButtons] = {};
     int touches_ = 0;
 };

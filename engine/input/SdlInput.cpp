@@ -5,8 +5,9 @@
 
 #include <SDL.h>
 
+#include "engine/input/KeyNames.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace engine {
 
@@ -52,54 +53,23 @@ SdlInput::~SdlInput()
 
 std::string SdlInput::keyName(int sc)
 {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
-        return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
-        return std::string(1, static_cast<char>('1' + (sc - SDL_SCANCODE_1)));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-        return "F" + std::to_string(1 + sc - SDL_SCANCODE_F1);
-    switch (sc) {
-    case SDL_SCANCODE_0: return "0";
-    case SDL_SCANCODE_SPACE: return "Space";
-    case SDL_SCANCODE_ESCAPE: return "Escape";
-    case SDL_SCANCODE_RETURN: return "Return";
-    case SDL_SCANCODE_KP_ENTER: return "Return";
-    case SDL_SCANCODE_TAB: return "Tab";
-    case SDL_SCANCODE_BACKSPACE: return "Backspace";
-    case SDL_SCANCODE_LSHIFT: return "LeftShift";
-    case SDL_SCANCODE_RSHIFT: return "RightShift";
-    case SDL_SCANCODE_LCTRL: return "LeftControl";
-    case SDL_SCANCODE_RCTRL: return "RightControl";
-    case SDL_SCANCODE_LALT: return "LeftAlt";
-    case SDL_SCANCODE_RALT: return "RightAlt";
-    case SDL_SCANCODE_UP: return "Up";
-    case SDL_SCANCODE_DOWN: return "Down";
-    case SDL_SCANCODE_LEFT: return "Left";
-    case SDL_SCANCODE_RIGHT: return "Right";
-    default: return {};
-    }
+    // SDL scancodes are the keyboard's own usage codes, which the key table is written in.
+    return std::string(keyNameForUsage(sc));
 }
 
 void SdlInput::releaseAll()
 {
     Input& in = runtime_->input();
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
-        if (auto n = keyName(sc); !n.empty())
-            in.setKey(n, false);
-    UiSystem& ui = runtime_->service<UiSystem>();
-    for (auto& [id, p] : fingers_)
-        ui.pointerUp(static_cast<int>(id), p);
-    fingers_.clear();
-    in.setTouchCount(0);
-    for (int b = 0; b < 3; ++b)
-        in.setMouseButton(b, false);
+    for (const KeyName& k : keyNames())
+        in.setKey(k.name, false);
+    runtime_->service<PointerRouter>().releaseAll();
 }
 
 bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
 {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     Input& in = runtime_->input();
-    UiSystem& ui = runtime_->service<UiSystem>();
+    PointerRouter& pointers = runtime_->service<PointerRouter>();
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -113,24 +83,23 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return true;
-        ui.pointerMove(-1, glm::vec2(e.motion.x, e.motion.y) * toPixels);
+        pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID)
             return true;
         glm::vec2 p = glm::vec2(e.button.x, e.button.y) * toPixels;
-        bool down = e.type == SDL_MOUSEBUTTONDOWN;
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (b == 0) {
-            if (down)
-                ui.pointerDown(-1, p);
-            else
-                ui.pointerUp(-1, p);
-        } else if (b > 0) {
-            in.setMousePosition(p);
-            in.setMouseButton(b, down);
-        }
+        if (b >= 0)
+            pointers.mouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p);
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID)
+            return true;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        pointers.wheel(glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip);
         return true;
     }
     case SDL_FINGERDOWN:
@@ -138,19 +107,13 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_FINGERUP: {
         // Finger positions come in 0..1 of the window.
         glm::vec2 p = glm::vec2(e.tfinger.x, e.tfinger.y) * windowSize * toPixels;
-        long long id = static_cast<long long>(e.tfinger.fingerId);
-        int pointer = static_cast<int>(id & 0x3fffffff);
-        if (e.type == SDL_FINGERDOWN) {
-            fingers_[id] = p;
-            ui.pointerDown(pointer, p);
-        } else if (e.type == SDL_FINGERMOTION) {
-            fingers_[id] = p;
-            ui.pointerMove(pointer, p);
-        } else {
-            fingers_.erase(id);
-            ui.pointerUp(pointer, p);
-        }
-        in.setTouchCount(static_cast<int>(fingers_.size()));
+        int finger = static_cast<int>(static_cast<long long>(e.tfinger.fingerId) & 0x3fffffff);
+        if (e.type == SDL_FINGERDOWN)
+            pointers.fingerDown(finger, p);
+        else if (e.type == SDL_FINGERMOTION)
+            pointers.fingerMove(finger, p);
+        else
+            pointers.fingerUp(finger, p);
         return true;
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -23,13 +23,12 @@ public:
     // Lets go of everything held (focus lost: keys released elsewhere never arrive).
     void releaseAll();
 
-    // "A".."Z", "0".."9", "Space", "Escape", "LeftShift", "Return", "Up", ...; empty for keys the game does not name.
+    // The key table's name for the key (engine/input/KeyNames.h); empty for keys the game does not name.
     static std::string keyName(int sdlScancode);
 
 private:
     Runtime* runtime_;
     std::unordered_map<int, void*> pads_; // instance id -> SDL_GameController*
-    std::unordered_map<long long, glm::vec2> fingers_;
 };
 
 } // namespace engine

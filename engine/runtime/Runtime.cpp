@@ -128,6 +128,36 @@ GameObject* Runtime::findPath(std::string_view path) const
     return nullptr;
 }
 
+std::vector<GameObject*> Runtime::findAllPath(std::string_view path) const
+{
+    std::vector<GameObject*> level;
+    size_t slash = path.find('/');
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->dead_ && o->name_ == path.substr(0, slash))
+            level.push_back(o.get());
+    while (slash != std::string_view::npos && !level.empty()) {
+        path = path.substr(slash + 1);
+        slash = path.find('/');
+        std::vector<GameObject*> next;
+        for (GameObject* g : level)
+            for (GameObject* c : g->children_)
+                if (!c->dead_ && c->name_ == path.substr(0, slash))
+                    next.push_back(c);
+        level = std::move(next);
+    }
+    return level;
+}
+
+GameObject* Runtime::findBySlot(ObjectRegistry::Slot slot) const
+{
+    if (!ObjectRegistry::alive(slot))
+        return nullptr;
+    for (const auto& o : objects_)
+        if (!o->dead_ && o->slot().index == slot.index && o->slot().generation == slot.generation)
+            return o.get();
+    return nullptr;
+}
+
 std::vector<GameObject*> Runtime::roots() const
 {
     std::vector<GameObject*> out;

@@ -76,6 +76,10 @@ public:
     Ref<GameObject> find(std::string_view name) const;
     // An object by its path from a root ("Canvas/PausePanel/Resume"), inactive ones included.
     GameObject* findPath(std::string_view path) const;
+    // Every object at that path: siblings may share a name.
+    std::vector<GameObject*> findAllPath(std::string_view path) const;
+    // The live object holding that registry slot (its handle identity), or null once it is gone.
+    GameObject* findBySlot(ObjectRegistry::Slot slot) const;
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const
     {

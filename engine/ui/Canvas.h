@@ -54,6 +54,8 @@ public:
     void pointerUp(int pointer, glm::vec2 position);
     // True when the position is over a control or an image (so the world should not take the press).
     bool overInterface(glm::vec2 position);
+    // The topmost control (button, slider, stick, on-screen button) a press there would reach, or null.
+    GameObject* controlAt(glm::vec2 position) { return hit(position, true); }
 
     void frameEnd() override;
     void sceneUnloading() override { captures_.clear(); }

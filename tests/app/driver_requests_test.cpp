@@ -456,7 +456,8 @@ TEST(AutomationRequests, ScreenshotGoesThroughTheHookWhenARendererSetsOne)
 {
     DriverFixture f;
     std::vector<std::string> asked;
-    app::ScreenshotHook = [&](const std::string& file) {
+    app::ScreenshotHook = [&](const std::string& file, const engine::UiRect* crop) {
+        EXPECT_EQ(crop, nullptr);
         asked.push_back(file);
         return file == "bad.png" ? std::string("cannot write bad.png") : std::string();
     };

@@ -178,6 +178,26 @@ TEST_F(GlPixels, ScreenshotWritesThePicture)
     EXPECT_GT(c.r, 3 * std::max(c.g, c.b));
 }
 
+TEST_F(GlPixels, ACroppedScreenshotIsJustWhereTheElementIsDrawn)
+{
+    auto& panel = rt.createObject("Panel", canvas);
+    auto& rect = panel.addComponent<UiRect>();
+    rect.place({0, 1}, {0, 1}, {160, -100}, {200, 120}); // off centre, so a cut from the wrong corner shows
+    rect.color = {1, 0, 1, 1};
+    panel.addComponent<Image>();
+    rt.frame(1.0f / 60.0f);
+    std::string file = ::testing::TempDir() + "/crop.png";
+    ASSERT_TRUE(app::renderScreenshot(rt, file, kW, kH, &rect));
+    auto shot = Texture::fromPng(file);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 100); // drawn at half the reference size
+    EXPECT_EQ(shot->height, 60);
+    for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {0, 59}, {99, 59}, {50, 30}}) {
+        glm::vec4 c = shot->pixel(x, y);
+        EXPECT_TRUE(c.r > 0.8f && c.b > 0.8f && c.g < 0.25f) << x << "," << y;
+    }
+}
+
 TEST(WindowMode, WithoutADisplayItSaysSoOnceAndReturns)
 {
     std::vector<std::pair<std::string, std::string>> saved;

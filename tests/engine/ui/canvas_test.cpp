@@ -3,6 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/runtime/Trace.h"
@@ -178,4 +179,38 @@ TEST(Gui, OnGuiCommandsLastOneFrame)
     hud.show = false;
     rt.frame(0.02f);
     EXPECT_TRUE(gui::commands().empty());
+}
+
+TEST(PointerRouter, FingersAreCountedAndALostFocusLiftsEveryOne)
+{
+    Runtime rt(testing_support::quietOptions());
+    auto& canvas = rt.createObject("Canvas");
+    auto& ok = element(rt, "OK", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto& clicks = canvas.addComponent<Clicks>();
+    ok.addComponent<Button>().call(clicks, "Pressed");
+    auto& stick = element(rt, "Stick", &canvas, {0, 0}, {0, 0}, {170, 170}, {220, 220});
+    stick.addComponent<VirtualJoystick>();
+    rt.frame(1.0f / 60.0f);
+    auto& pointers = rt.service<PointerRouter>();
+    Input& in = rt.input();
+
+    pointers.fingerDown(0, {170, 550});
+    pointers.fingerMove(0, {250, 550});
+    pointers.fingerDown(4, {640, 360});
+    EXPECT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.axis("Horizontal"), 1.0f);
+    pointers.fingerMove(9, {0, 0}); // never went down: nothing
+    pointers.fingerUp(4, {640, 360});
+    EXPECT_EQ(clicks.count, 1); // down and up on the button: a tap
+    EXPECT_EQ(in.touchCount(), 1);
+
+    pointers.fingerDown(4, {640, 360});
+    pointers.mouseButton(0, true, {640, 360});
+    pointers.releaseAll();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+    EXPECT_FALSE(in.getMouseButton(0));
+    // The finger lifts where it was, over the button, so it taps as a lift there would; the mouse button,
+    // cut short, only lets go.
+    EXPECT_EQ(clicks.count, 2);
 }

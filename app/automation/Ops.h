@@ -1,0 +1,41 @@
+// What every automation op handler sees, and the handlers that live outside the driver's own file.
+#pragma once
+
+#include <vector>
+
+#include "app/automation/HeldInputs.h"
+#include "app/automation/Request.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace app::automation {
+
+struct Context {
+    engine::Runtime& rt;
+    bool& quit;
+    HeldInputs& held;
+};
+
+using Handler = void (*)(Context&, const Request&, Json& reply);
+
+struct Op {
+    const char* name;
+    std::vector<const char*> fields;
+    Handler run;
+};
+
+// Every frame the driver runs goes through here, so timed holds and axes count it.
+void runFrame(Context& c, float dt);
+
+void opList(Context&, const Request&, Json&);
+void opKey(Context&, const Request&, Json&);
+void opPress(Context&, const Request&, Json&);
+void opHold(Context&, const Request&, Json&);
+void opRelease(Context&, const Request&, Json&);
+void opTouch(Context&, const Request&, Json&);
+void opPointer(Context&, const Request&, Json&);
+void opAxis(Context&, const Request&, Json&);
+
+} // namespace app::automation
