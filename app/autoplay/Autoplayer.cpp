@@ -11,7 +11,7 @@
 #include "engine/navigation/NavMeshService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace app::autoplay {
 
@@ -60,9 +60,9 @@ bool Autoplayer::beforeFrame()
     if (done_)
         return false;
     ++frames_;
-    auto& ui = rt_.service<engine::UiSystem>();
+    auto& ui = rt_.service<engine::PointerRouter>();
     if (tapDown_) { // a tap lets go one frame after it touched
-        ui.pointerUp(kTapFinger, tapAt_);
+        ui.fingerUp(kTapFinger, tapAt_);
         tapDown_ = false;
     }
     if (tapCooldown_ > 0)
@@ -78,7 +78,7 @@ bool Autoplayer::beforeFrame()
 void Autoplayer::tap(const SeenControl& c)
 {
     letGoOfStick();
-    rt_.service<engine::UiSystem>().pointerDown(kTapFinger, c.centre);
+    rt_.service<engine::PointerRouter>().fingerDown(kTapFinger, c.centre);
     tapDown_ = true;
     tapAt_ = c.centre;
     tapCooldown_ = kFramesBetweenTaps;
@@ -341,21 +341,21 @@ void Autoplayer::steer(const ScreenView& v, glm::vec3 worldDirection, float stre
         in.setKey("S", tilt.y < -0.38f);
         return;
     }
-    auto& ui = rt_.service<engine::UiSystem>();
+    auto& ui = rt_.service<engine::PointerRouter>();
     if (!stickDown_ || stickCentre_ != *v.stick) {
         letGoOfStick();
-        ui.pointerDown(kStickFinger, *v.stick);
+        ui.fingerDown(kStickFinger, *v.stick);
         stickDown_ = true;
         stickCentre_ = *v.stick;
     }
-    ui.pointerMove(kStickFinger, *v.stick + glm::vec2(tilt.x, -tilt.y) * v.stickReach);
+    ui.fingerMove(kStickFinger, *v.stick + glm::vec2(tilt.x, -tilt.y) * v.stickReach);
 }
 
 void Autoplayer::letGoOfStick()
 {
     if (!stickDown_)
         return;
-    rt_.service<engine::UiSystem>().pointerUp(kStickFinger, stickCentre_);
+    rt_.service<engine::PointerRouter>().fingerUp(kStickFinger, stickCentre_);
     stickDown_ = false;
 }
 
