@@ -5,8 +5,10 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -149,7 +151,8 @@ public:
         if (!has("dt"))
             return AutomationDriver::kDefaultDt;
         double d = number("dt");
-        if (!(d > 0.0 && d <= 1.0))
+        // Frames run in float: a dt that rounds to 0 there would run frames where no time passes.
+        if (!(d > 0.0 && d <= 1.0) || static_cast<float>(d) <= 0.0f)
             throw Refused(op_ + ": \"dt\" must be above 0 and at most 1 second, not " + kindOf(raw("dt")));
         return d;
     }
@@ -655,18 +658,32 @@ void opSend(Context& c, const Request& req, Json& reply)
     // A name no class ever declared cannot reach anything; looking it up would intern it.
     engine::Name name = engine::Name::find(message);
     int reached = 0;
+    std::vector<std::string> failed;
     if (!name.empty()) {
         std::vector<engine::Ref<GameObject>> refs(targets.begin(), targets.end());
         for (auto& ref : refs) {
             GameObject* o = ref.tryGet(); // a receiver may destroy others
             if (!o)
                 continue;
+            const std::string objectName = o->name();
+            const uint64_t failuresBefore = c.rt.failureCount();
             int called = damage ? engine::send(*o, name, *damage, engine::Receiver::NotRequired)
                                 : engine::send(*o, name, engine::Receiver::NotRequired);
             reached += called > 0 ? 1 : 0;
+            if (c.rt.failureCount() != failuresBefore)
+                failed.push_back(objectName);
         }
     }
     reply["count"] = reached;
+    if (failed.empty())
+        return;
+    // The receivers ran up to their failure, so this is no refusal: what happened is told as it is.
+    std::string names;
+    for (const auto& n : failed)
+        names += (names.empty() ? "" : ", ") + quote(n);
+    reply["ok"] = false;
+    reply["failed"] = failed.size();
+    reply["error"] = "send: " + quote(message) + " failed on " + names + ": " + c.rt.lastFailure();
 }
 
 void opHostCalls(Context& c, const Request&, Json& reply)
@@ -790,7 +807,26 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
     try {
         if (line.find_first_not_of(" \t\r") == std::string_view::npos)
             return failure(nullptr, "empty line: expected a JSON object such as {\"op\":\"state\"}");
-        Json body = Json::parse(line.begin(), line.end(), nullptr, false);
+        // The parser keeps the last of two equal keys; a request that says two things is refused instead.
+        // One slot per open object, filled at its first key: a deeply nested line stays cheap.
+        std::vector<std::unique_ptr<std::unordered_set<std::string>>> keysSeen;
+        std::string duplicate;
+        auto watchKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::object_start) {
+                keysSeen.emplace_back();
+            } else if (event == Json::parse_event_t::object_end) {
+                if (!keysSeen.empty())
+                    keysSeen.pop_back();
+            } else if (event == Json::parse_event_t::key && !keysSeen.empty() && parsed.is_string()) {
+                auto& seen = keysSeen.back();
+                if (!seen)
+                    seen = std::make_unique<std::unordered_set<std::string>>();
+                if (!seen->insert(parsed.get<std::string>()).second && duplicate.empty())
+                    duplicate = parsed.get<std::string>();
+            }
+            return true;
+        };
+        Json body = Json::parse(line.begin(), line.end(), watchKeys, false);
         if (body.is_discarded())
             return failure(nullptr, "malformed JSON (or not UTF-8): expected one JSON object per line");
         if (!body.is_object())
@@ -802,6 +838,9 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
             idValue = *it;
             id = &*idValue;
         }
+        if (!duplicate.empty()) // which of two ids would be a guess
+            return failure(duplicate == "id" ? nullptr : id,
+                           "the key " + quote(duplicate) + " appears twice; give each key once");
         auto opIt = body.find("op");
         if (opIt == body.end() || !opIt->is_string())
             return failure(id, "\"op\" is missing or not a text");

@@ -105,7 +105,17 @@ void UiSystem::remove(UiRect& r)
     }
 }
 
-void UiSystem::frameEnd() { gui::commands().clear(); }
+void UiSystem::frameEnd()
+{
+    gui::commands().clear();
+    // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
+    if (const Runtime::Notice* n = runtime_->shownNotice()) {
+        const float h = std::max(28.0f, static_cast<float>(screen_.y) * 0.06f);
+        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), h};
+        gui::drawBox(strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
+        gui::label({h * 0.4f, 0.0f, strip.w - h * 0.8f, h}, n->text, h * 0.5f);
+    }
+}
 
 const std::vector<UiSystem::Item>& UiSystem::layout()
 {

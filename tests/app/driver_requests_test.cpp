@@ -27,7 +27,9 @@ public:
     static constexpr std::string_view className = "DamageProbe";
     static void reflect(engine::ClassInfo& info)
     {
-        info.method<&DamageProbe::ApplyDamage>("ApplyDamage").method<&DamageProbe::Ping>("Ping");
+        info.method<&DamageProbe::ApplyDamage>("ApplyDamage")
+            .method<&DamageProbe::Ping>("Ping")
+            .method<&DamageProbe::Trip>("Trip");
     }
     void ApplyDamage(const game::DamagePackage& p)
     {
@@ -35,6 +37,11 @@ public:
         ownerless = ownerless && !p.Owner.valid();
     }
     void Ping() { received.push_back(-1); }
+    void Trip()
+    {
+        received.push_back(-2);
+        throw engine::MissingObject("probe tripped");
+    }
     std::vector<int> received;
     bool ownerless = true;
 };
@@ -78,6 +85,11 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         {{}, R"({"op":"step","dt":1.5})", "\"dt\" must be above 0"},
         {{}, R"({"op":"step","dt":-0.01})", "\"dt\" must be above 0"},
         {{}, R"({"op":"step","dt":1e999})", "malformed JSON"},
+        {{}, R"({"op":"step","dt":1e-300})", "\"dt\" must be above 0"},
+        {{}, R"({"op":"state","op":"quit"})", "the key 'op' appears twice"},
+        {{}, R"({"op":"step","frames":1,"frames":1000})", "the key 'frames' appears twice"},
+        {{}, R"({"op":"set_field","path":"Level1","component":"LevelHandler","field":"targetEnemies","value":{"a":1,"a":2}})",
+         "the key 'a' appears twice"},
         {{}, R"({"op":"wait"})", "wait: \"seconds\" is missing"},
         {{}, R"({"op":"wait","seconds":-1})", "must not be negative"},
         {{}, R"({"op":"wait","seconds":100000,"dt":0.01})", "more than 1000000 frames"},
@@ -423,6 +435,14 @@ TEST(AutomationRequests, SendReachesEachObjectWithAReceiver)
     EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"Ping"})")["count"], 0);
     EXPECT_EQ(probe.received.size(), 2u);
     EXPECT_EQ(f.rt->log().count("SendMessage Ping has no receiver! (object 'Bystander')"), 0u);
+
+    taker.setActive(true);
+    Json tripped = f.send(R"({"op":"send","tag":"AutomationProbe","message":"Trip"})");
+    EXPECT_EQ(tripped["ok"], false);
+    EXPECT_EQ(tripped["count"], 1);
+    EXPECT_EQ(tripped["failed"], 1);
+    EXPECT_EQ(tripped["error"], "send: 'Trip' failed on 'Taker': MissingObject: probe tripped (DamageProbe.Trip on 'Taker')");
+    EXPECT_EQ(probe.received, (std::vector<int>{40, -1, -2}));
 }
 
 TEST(AutomationRequests, LogSettingsAndHostCallsDrainOrList)
