@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -394,6 +395,7 @@ engine::FieldValue fromJson(engine::Runtime& rt, const std::string& op, const en
 struct Context {
     engine::Runtime& rt;
     bool& quit;
+    std::filesystem::path screenshotFolder;
 };
 
 using Handler = void (*)(Context&, const Request&, Json& reply);
@@ -728,17 +730,28 @@ void opSetting(Context& c, const Request& req, Json&)
         throw Refused("setting: the store refused the write (see the log)");
 }
 
-void opScreenshot(Context&, const Request& req, Json& reply)
+void opScreenshot(Context& c, const Request& req, Json& reply)
 {
+    // A request may only add a picture to its folder: a bare name, never a path out of it.
     const std::string file = req.text("file");
     if (file.empty())
         throw Refused("screenshot: \"file\" is empty");
+    if (file == "." || file == ".." || file.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        throw Refused("screenshot: \"file\" must be a plain file name without a folder, not " + quote(file));
     if (!ScreenshotHook)
         throw Refused("no renderer in this build");
-    std::string error = ScreenshotHook(file);
+    if (c.screenshotFolder.empty())
+        throw Refused("screenshot: no folder for screenshots (run with --data-dir or --screenshot-dir)");
+    std::error_code ec;
+    std::filesystem::create_directories(c.screenshotFolder, ec);
+    if (!std::filesystem::is_directory(c.screenshotFolder, ec))
+        throw Refused("screenshot: the folder " + quote(c.screenshotFolder.string()) + " cannot be made");
+    const std::filesystem::path path = c.screenshotFolder / file;
+    std::string error = ScreenshotHook(path.string());
     if (!error.empty())
         throw Refused("screenshot: " + error);
     reply["file"] = file;
+    reply["path"] = path.string();
 }
 
 void opQuit(Context& c, const Request&, Json&)
@@ -798,6 +811,13 @@ std::string AutomationDriver::overlongReply(size_t limit)
 }
 
 bool AutomationDriver::finished() const noexcept { return quit_ || rt_.quitRequested(); }
+
+std::filesystem::path AutomationDriver::screenshotFolder() const
+{
+    if (!screenshotFolder_.empty() || rt_.options().dataDir.empty())
+        return screenshotFolder_;
+    return rt_.options().dataDir / "screenshots";
+}
 
 std::string AutomationDriver::handle(std::string_view line) noexcept
 {
@@ -872,7 +892,7 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
         if (id)
             reply["id"] = *id;
         reply["ok"] = true;
-        Context context{rt_, quit_};
+        Context context{rt_, quit_, screenshotFolder()};
         op->run(context, Request(body, opName), reply);
         return dump(reply);
     } catch (const Refused& e) {

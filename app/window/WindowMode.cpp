@@ -32,13 +32,17 @@ int noWindow(const std::string& why)
     return 2;
 }
 
-bool writeFrame(engine::RenderService& rs, const std::string& file)
+bool writeFrame(engine::RenderService& rs, const std::string& file, std::string* error = nullptr,
+                engine::Texture::Replace replace = engine::Texture::Replace::Allowed)
 {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h))
+    if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h)) {
+        if (error)
+            *error = "the frame could not be drawn or read back";
         return false;
-    return engine::Texture::writePng(file, w, h, px.data());
+    }
+    return engine::Texture::writePng(file, w, h, px.data(), error, replace);
 }
 } // namespace
 
@@ -138,20 +142,25 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
     return 0;
 }
 
-bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height)
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height, std::string* why,
+                      engine::Texture::Replace replace)
 {
     engine::RenderService& rs = runtime.service<engine::RenderService>();
     if (rs.backend()) // in window mode the window's own picture is read
-        return writeFrame(rs, file);
+        return writeFrame(rs, file, why, replace);
     std::string error;
     auto gl = engine::OffscreenGl::create(&error);
     if (!gl) {
         std::fprintf(stderr, "colossus: no OpenGL context for a screenshot (%s)\n", error.c_str());
+        if (why)
+            *why = "no OpenGL context (" + error + ")";
         return false;
     }
     auto backend = engine::GlBackend::create(true, &error);
     if (!backend) {
         std::fprintf(stderr, "colossus: no renderer for a screenshot (%s)\n", error.c_str());
+        if (why)
+            *why = "no renderer (" + error + ")";
         return false;
     }
     glm::ivec2 before = rs.screenSize();
@@ -160,7 +169,7 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
     rs.setScreenSize({width, height});
     ui.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));
-    bool ok = writeFrame(rs, file);
+    bool ok = writeFrame(rs, file, why, replace);
     rs.detachBackend(); // destroyed while its context is current
     rs.setScreenSize(before);
     ui.setScreenSize(uiBefore);

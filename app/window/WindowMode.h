@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 class Runtime;
 }
@@ -32,6 +34,9 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options);
 
 // Draws the current state of the runtime (no frame is run) at width x height into a PNG. Works without a
 // display: EGL surfaceless, else SDL's offscreen driver; in window mode it reads the window instead.
-bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height);
+// False when nothing could render or any write failed, with the reason in `error`.
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height,
+                      std::string* error = nullptr,
+                      engine::Texture::Replace replace = engine::Texture::Replace::Allowed);
 
 } // namespace app

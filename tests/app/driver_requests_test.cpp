@@ -1,5 +1,6 @@
 // The automation requests in-process on the real gameplay scene: what each does, and what each refuses.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -472,20 +473,33 @@ TEST(AutomationRequests, HostCallsNeedARecordingHost)
     EXPECT_NE(r["error"].get<std::string>().find("the none host keeps no record"), std::string::npos);
 }
 
-TEST(AutomationRequests, ScreenshotGoesThroughTheHookWhenARendererSetsOne)
+TEST(AutomationRequests, ScreenshotGoesThroughTheHookIntoItsFolderByAPlainName)
 {
     DriverFixture f;
+    const auto folder = std::filesystem::temp_directory_path() / ("colossus-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
     std::vector<std::string> asked;
     app::ScreenshotHook = [&](const std::string& file) {
         asked.push_back(file);
-        return file == "bad.png" ? std::string("cannot write bad.png") : std::string();
+        return file == (folder / "bad.png").string() ? std::string("cannot write bad.png") : std::string();
     };
+    Json noFolder = f.send(R"({"op":"screenshot","file":"out.png"})");
+    f.driver->setScreenshotFolder(folder);
     Json good = f.send(R"({"op":"screenshot","file":"out.png"})");
     Json bad = f.send(R"({"op":"screenshot","file":"bad.png"})");
+    std::vector<Json> pathTricks;
+    for (const char* name : {"../out.png", "../../x.png", "sub/out.png", "/etc/x.png", "..\\x.png", ".", ".."})
+        pathTricks.push_back(f.send(R"({"op":"screenshot","file":)" + Json(name).dump() + "}"));
     app::ScreenshotHook = nullptr;
-    EXPECT_EQ(good, (Json{{"ok", true}, {"file", "out.png"}}));
+    EXPECT_NE(noFolder.value("error", std::string()).find("no folder for screenshots"), std::string::npos);
+    EXPECT_EQ(good, (Json{{"ok", true}, {"file", "out.png"}, {"path", (folder / "out.png").string()}}));
     EXPECT_EQ(bad["error"], "screenshot: cannot write bad.png");
-    EXPECT_EQ(asked, (std::vector<std::string>{"out.png", "bad.png"}));
+    for (const Json& r : pathTricks)
+        EXPECT_NE(r.value("error", std::string()).find("must be a plain file name without a folder"), std::string::npos)
+            << r.dump();
+    EXPECT_EQ(asked, (std::vector<std::string>{(folder / "out.png").string(), (folder / "bad.png").string()}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AutomationRequests, QuitEndsTheSessionAndAGameQuitDoesToo)
