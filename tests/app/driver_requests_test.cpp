@@ -177,6 +177,7 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         EXPECT_NE(reply.value("error", std::string()).find(c.error), std::string::npos)
             << c.request << "\n  error: " << reply.value("error", std::string()) << "\n  wanted: " << c.error;
         EXPECT_TRUE(f.snapshot() == before) << "a refused request changed the game: " << c.request;
+        EXPECT_FALSE(f.driver->finished()) << c.request;
     }
 }
 
