@@ -65,8 +65,8 @@ Settings::Settings(const fs::path& file, Log& log, std::chrono::milliseconds bus
     fs::create_directories(dir, ec);
     if (std::error_code dirEc; !fs::is_directory(dir, dirEc)) {
         if (fs::path in = fileInTheWay(dir); !in.empty())
-            trouble("Data folder " + dir.string() + " cannot be used: " + in.string() + " is a file, not a folder" +
-                    kKeptInMemory);
+            trouble("Data folder " + dir.string() + " cannot be used: " +
+                    (in == dir ? std::string("it") : in.string()) + " is a file, not a folder" + kKeptInMemory);
         else if (ec == std::errc::filename_too_long || tooLongForSqlite(file))
             trouble("Data folder path is too long (" + std::to_string(dir.string().size()) + " characters)" +
                     kKeptInMemory);

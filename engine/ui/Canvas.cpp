@@ -110,10 +110,10 @@ void UiSystem::frameEnd()
     gui::commands().clear();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
     if (const Runtime::Notice* n = runtime_->shownNotice()) {
-        const float h = std::max(28.0f, static_cast<float>(screen_.y) * 0.06f);
-        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), h};
+        const float line = std::max(14.0f, static_cast<float>(screen_.y) * 0.032f);
+        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), line * 3.6f}; // room for three lines
         gui::drawBox(strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
-        gui::label({h * 0.4f, 0.0f, strip.w - h * 0.8f, h}, n->text, h * 0.5f);
+        gui::label({line, line * 0.3f, strip.w - line * 2.0f, strip.h - line * 0.6f}, n->text, line);
     }
 }
 

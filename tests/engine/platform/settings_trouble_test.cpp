@@ -147,7 +147,7 @@ TEST(SettingsTrouble, AFolderThatCannotHoldTheStoreSaysWhyAndPlaysOnInMemory)
         const char* told;
     };
     const Case cases[] = {
-        {base / "plain-file" / "settings.db", "plain-file is a file, not a folder"},
+        {base / "plain-file" / "settings.db", "plain-file cannot be used: it is a file, not a folder"},
         {base / "plain-file" / "deeper" / "settings.db", "plain-file is a file, not a folder"},
         {base / std::string(200, 'd') / std::string(200, 'e') / std::string(200, 'f') / "settings.db",
          "path is too long"},
