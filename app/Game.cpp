@@ -62,12 +62,17 @@ int Game::runAutomation()
     // A driver that goes away mid-session must not kill the game with a signal; the write fails instead.
     std::signal(SIGPIPE, SIG_IGN);
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
+    // A request names a new file in one folder; only the command line may name any path.
     ScreenshotHook = [this](const std::string& file, const engine::UiRect* crop) -> std::string {
-        if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop))
+        std::string error;
+        if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop, &error,
+                             engine::Texture::Replace::NewFileOnly))
             return {};
-        return "could not render or write " + file + " (the reason is on standard error)";
+        return error;
     };
     AutomationDriver driver(*runtime_);
+    if (!options_.screenshotDir.empty())
+        driver.setScreenshotFolder(options_.screenshotDir);
     int code = runSession(driver, stdin, stdout);
     ScreenshotHook = nullptr;
     return code;
@@ -120,9 +125,9 @@ int Game::runScreenshot()
     const long frames = options_.frames ? *options_.frames : 2;
     for (long i = 0; i < frames && !runtime_->quitRequested(); ++i)
         runtime_->frame(static_cast<float>(options_.dt));
-    if (!app::renderScreenshot(*runtime_, options_.screenshot, options_.width, options_.height)) {
-        std::fprintf(stderr, "colossus: could not render %s (no OpenGL context could be made)\n",
-                     options_.screenshot.c_str());
+    std::string error;
+    if (!app::renderScreenshot(*runtime_, options_.screenshot, options_.width, options_.height, nullptr, &error)) {
+        std::fprintf(stderr, "colossus: no screenshot: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(stderr, "colossus: wrote %s\n", options_.screenshot.c_str());

@@ -23,10 +23,13 @@ std::string usage()
 {
     return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
            "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
-           "                [--screenshot FILE [--width W --height H]] [--autoplay [--level N | --all]]\n"
+           "                [--screenshot FILE [--width W --height H]] [--screenshot-dir DIR]\n"
+           "                [--autoplay [--level N | --all]]\n"
            "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
            "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
            "  --frames N    stop after N frames\n"
+           "  --screenshot-dir DIR  the folder the automation's screenshot requests write new files into\n"
+           "                (default: screenshots in the data folder)\n"
            "  --autoplay    the game plays itself from the start-up screen through the menus, level N (or\n"
            "                --all ten), with a player's inputs only; one line per level; exit 1 on a level\n"
            "                lost three times\n";
@@ -110,6 +113,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--screenshot") {
             if (!value(o.screenshot))
                 return std::nullopt;
+        } else if (a == "--screenshot-dir") {
+            if (!value(v))
+                return std::nullopt;
+            o.screenshotDir = v;
         } else if (a == "--width" || a == "--height") {
             if (!value(v) || !toLong(v, n) || n < 16 || n > 8192) {
                 error = a + " needs a size from 16 to 8192";

@@ -23,6 +23,7 @@ struct Options {
     std::optional<long> frames;
     double dt = 1.0 / 60.0;
     std::string screenshot; // write a PNG of the last frame and stop
+    std::filesystem::path screenshotDir; // where the automation's screenshots go; empty: the data folder's
     int width = 1280;
     int height = 720;
 };

@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -467,18 +470,32 @@ void opSend(Context& c, const Request& req, Json& reply)
     // A name no class ever declared cannot reach anything; looking it up would intern it.
     engine::Name name = engine::Name::find(message);
     int reached = 0;
+    std::vector<std::string> failed;
     if (!name.empty()) {
         std::vector<engine::Ref<GameObject>> refs(targets.begin(), targets.end());
         for (auto& ref : refs) {
             GameObject* o = ref.tryGet(); // a receiver may destroy others
             if (!o)
                 continue;
+            const std::string objectName = o->name();
+            const uint64_t failuresBefore = c.rt.failureCount();
             int called = damage ? engine::send(*o, name, *damage, engine::Receiver::NotRequired)
                                 : engine::send(*o, name, engine::Receiver::NotRequired);
             reached += called > 0 ? 1 : 0;
+            if (c.rt.failureCount() != failuresBefore)
+                failed.push_back(objectName);
         }
     }
     reply["count"] = reached;
+    if (failed.empty())
+        return;
+    // The receivers ran up to their failure, so this is no refusal: what happened is told as it is.
+    std::string names;
+    for (const auto& n : failed)
+        names += (names.empty() ? "" : ", ") + quote(n);
+    reply["ok"] = false;
+    reply["failed"] = failed.size();
+    reply["error"] = "send: " + quote(message) + " failed on " + names + ": " + c.rt.lastFailure();
 }
 
 void opHostCalls(Context& c, const Request&, Json& reply)
@@ -525,9 +542,12 @@ void opSetting(Context& c, const Request& req, Json&)
 
 void opScreenshot(Context& c, const Request& req, Json& reply)
 {
+    // A request may only add a picture to its folder: a bare name, never a path out of it.
     const std::string file = req.text("file");
     if (file.empty())
         throw Refused("screenshot: \"file\" is empty");
+    if (file == "." || file == ".." || file.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        throw Refused("screenshot: \"file\" must be a plain file name without a folder, not " + quote(file));
     const engine::UiRect* crop = nullptr;
     if (req.has("crop")) {
         GameObject& o = resolveOne(c.rt, "screenshot", req.text("crop"));
@@ -541,10 +561,18 @@ void opScreenshot(Context& c, const Request& req, Json& reply)
     }
     if (!ScreenshotHook)
         throw Refused("no renderer in this build");
-    std::string error = ScreenshotHook(file, crop);
+    if (c.screenshotFolder.empty())
+        throw Refused("screenshot: no folder for screenshots (run with --data-dir or --screenshot-dir)");
+    std::error_code ec;
+    std::filesystem::create_directories(c.screenshotFolder, ec);
+    if (!std::filesystem::is_directory(c.screenshotFolder, ec))
+        throw Refused("screenshot: the folder " + quote(c.screenshotFolder.string()) + " cannot be made");
+    const std::filesystem::path path = c.screenshotFolder / file;
+    std::string error = ScreenshotHook(path.string(), crop);
     if (!error.empty())
         throw Refused("screenshot: " + error);
     reply["file"] = file;
+    reply["path"] = path.string();
 }
 
 void opQuit(Context& c, const Request&, Json&)
@@ -627,6 +655,13 @@ std::string AutomationDriver::overlongReply(size_t limit)
 
 bool AutomationDriver::finished() const noexcept { return quit_ || rt_.quitRequested(); }
 
+std::filesystem::path AutomationDriver::screenshotFolder() const
+{
+    if (!screenshotFolder_.empty() || rt_.options().dataDir.empty())
+        return screenshotFolder_;
+    return rt_.options().dataDir / "screenshots";
+}
+
 std::string AutomationDriver::handle(std::string_view line) noexcept
 {
     // Kept outside the try so that an error reply can still carry it.
@@ -635,7 +670,26 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
     try {
         if (line.find_first_not_of(" \t\r") == std::string_view::npos)
             return failure(nullptr, "empty line: expected a JSON object such as {\"op\":\"state\"}");
-        Json body = Json::parse(line.begin(), line.end(), nullptr, false);
+        // The parser keeps the last of two equal keys; a request that says two things is refused instead.
+        // One slot per open object, filled at its first key: a deeply nested line stays cheap.
+        std::vector<std::unique_ptr<std::unordered_set<std::string>>> keysSeen;
+        std::string duplicate;
+        auto watchKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::object_start) {
+                keysSeen.emplace_back();
+            } else if (event == Json::parse_event_t::object_end) {
+                if (!keysSeen.empty())
+                    keysSeen.pop_back();
+            } else if (event == Json::parse_event_t::key && !keysSeen.empty() && parsed.is_string()) {
+                auto& seen = keysSeen.back();
+                if (!seen)
+                    seen = std::make_unique<std::unordered_set<std::string>>();
+                if (!seen->insert(parsed.get<std::string>()).second && duplicate.empty())
+                    duplicate = parsed.get<std::string>();
+            }
+            return true;
+        };
+        Json body = Json::parse(line.begin(), line.end(), watchKeys, false);
         if (body.is_discarded())
             return failure(nullptr, "malformed JSON (or not UTF-8): expected one JSON object per line");
         if (!body.is_object())
@@ -647,6 +701,9 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
             idValue = *it;
             id = &*idValue;
         }
+        if (!duplicate.empty()) // which of two ids would be a guess
+            return failure(duplicate == "id" ? nullptr : id,
+                           "the key " + quote(duplicate) + " appears twice; give each key once");
         auto opIt = body.find("op");
         if (opIt == body.end() || !opIt->is_string())
             return failure(id, "\"op\" is missing or not a text");
@@ -678,7 +735,7 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
         if (id)
             reply["id"] = *id;
         reply["ok"] = true;
-        Context context{rt_, quit_, *held_};
+        Context context{rt_, quit_, *held_, screenshotFolder()};
         op->run(context, Request(body, opName), reply);
         return dump(reply);
     } catch (const Refused& e) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,13 @@ public:
     // After "quit", or when the game itself asked to end (a host "Quit").
     bool finished() const noexcept;
 
+    // The one folder "screenshot" writes into; by default "screenshots" in the runtime's data folder.
+    void setScreenshotFolder(std::filesystem::path folder) { screenshotFolder_ = std::move(folder); }
+    std::filesystem::path screenshotFolder() const;
+
 private:
     engine::Runtime& rt_;
+    std::filesystem::path screenshotFolder_;
     bool quit_ = false;
     std::unique_ptr<automation::HeldInputs> held_; // controls and axes held between requests
 };

@@ -1,6 +1,8 @@
 // What every automation op handler sees, and the handlers that live outside the driver's own file.
 #pragma once
 
+#include <filesystem>
+
 #include <vector>
 
 #include "app/automation/HeldInputs.h"
@@ -16,6 +18,7 @@ struct Context {
     engine::Runtime& rt;
     bool& quit;
     HeldInputs& held;
+    std::filesystem::path screenshotFolder;
 };
 
 using Handler = void (*)(Context&, const Request&, Json& reply);

@@ -138,7 +138,8 @@ public:
         if (!has("dt"))
             return AutomationDriver::kDefaultDt;
         double d = number("dt");
-        if (!(d > 0.0 && d <= 1.0))
+        // Frames run in float: a dt that rounds to 0 there would run frames where no time passes.
+        if (!(d > 0.0 && d <= 1.0) || static_cast<float>(d) <= 0.0f)
             throw Refused(op_ + ": \"dt\" must be above 0 and at most 1 second, not " + kindOf(raw("dt")));
         return d;
     }

@@ -33,26 +33,33 @@ int noWindow(const std::string& why)
     return 2;
 }
 
-bool writeFrame(engine::RenderService& rs, const std::string& file, const engine::ScreenRect* crop = nullptr)
+bool writeFrame(engine::RenderService& rs, const std::string& file, const engine::ScreenRect* crop = nullptr,
+                std::string* error = nullptr, engine::Texture::Replace replace = engine::Texture::Replace::Allowed)
 {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h))
+    if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h)) {
+        if (error)
+            *error = "the frame could not be drawn or read back";
         return false;
+    }
     if (!crop)
-        return engine::Texture::writePng(file, w, h, px.data());
+        return engine::Texture::writePng(file, w, h, px.data(), error, replace);
     int x0 = std::clamp(static_cast<int>(std::floor(crop->x)), 0, w), y0 = std::clamp(static_cast<int>(std::floor(crop->y)), 0, h);
     int x1 = std::clamp(static_cast<int>(std::ceil(crop->x + crop->w)), 0, w);
     int y1 = std::clamp(static_cast<int>(std::ceil(crop->y + crop->h)), 0, h);
-    if (x1 <= x0 || y1 <= y0)
+    if (x1 <= x0 || y1 <= y0) {
+        if (error)
+            *error = "the element to crop to is not on the picture";
         return false;
+    }
     std::vector<uint8_t> cut;
     cut.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
     for (int y = y0; y < y1; ++y) {
         auto row = px.begin() + (static_cast<ptrdiff_t>(y) * w + x0) * 4;
         cut.insert(cut.end(), row, row + (x1 - x0) * 4);
     }
-    return engine::Texture::writePng(file, x1 - x0, y1 - y0, cut.data());
+    return engine::Texture::writePng(file, x1 - x0, y1 - y0, cut.data(), error, replace);
 }
 } // namespace
 
@@ -152,23 +159,28 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
     return 0;
 }
 
-bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height, const engine::UiRect* crop)
+bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height, const engine::UiRect* crop,
+                      std::string* why, engine::Texture::Replace replace)
 {
     engine::RenderService& rs = runtime.service<engine::RenderService>();
     engine::UiSystem& ui = runtime.service<engine::UiSystem>();
     if (rs.backend()) { // in window mode the window's own picture is read
         engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
-        return writeFrame(rs, file, crop ? &r : nullptr);
+        return writeFrame(rs, file, crop ? &r : nullptr, why, replace);
     }
     std::string error;
     auto gl = engine::OffscreenGl::create(&error);
     if (!gl) {
         std::fprintf(stderr, "colossus: no OpenGL context for a screenshot (%s)\n", error.c_str());
+        if (why)
+            *why = "no OpenGL context (" + error + ")";
         return false;
     }
     auto backend = engine::GlBackend::create(true, &error);
     if (!backend) {
         std::fprintf(stderr, "colossus: no renderer for a screenshot (%s)\n", error.c_str());
+        if (why)
+            *why = "no renderer (" + error + ")";
         return false;
     }
     glm::ivec2 before = rs.screenSize();
@@ -177,7 +189,7 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
     ui.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));
     engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
-    bool ok = writeFrame(rs, file, crop ? &r : nullptr);
+    bool ok = writeFrame(rs, file, crop ? &r : nullptr, why, replace);
     rs.detachBackend(); // destroyed while its context is current
     rs.setScreenSize(before);
     ui.setScreenSize(uiBefore);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 class Runtime;
 class UiRect;
@@ -33,8 +35,10 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options);
 
 // Draws the current state of the runtime (no frame is run) at width x height into a PNG. Works without a
 // display: EGL surfaceless, else SDL's offscreen driver; in window mode it reads the window instead.
-// With `crop`, only the part of the picture where that interface element is drawn.
+// With `crop`, only the part of the picture where that interface element is drawn. False when nothing
+// could render or any write failed, with the reason in `error`.
 bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int width, int height,
-                      const engine::UiRect* crop = nullptr);
+                      const engine::UiRect* crop = nullptr, std::string* error = nullptr,
+                      engine::Texture::Replace replace = engine::Texture::Replace::Allowed);
 
 } // namespace app

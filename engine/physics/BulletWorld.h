@@ -129,7 +129,10 @@ struct WorldImpl {
     std::vector<std::pair<uint32_t, uint32_t>> ignored; // sorted collider id pairs
     uint32_t layerMatrix[32];                            // bit j of [i]: layers i and j collide
     std::vector<PairRecord> touching;                    // sorted by key
-    std::map<std::tuple<int, float, float, float>, std::shared_ptr<btCollisionShape>> shapeCache;
+    // Shared by dimensions while some collider holds them; a shape goes with its last collider, and
+    // the entries it leaves are swept once they could outnumber the live ones.
+    std::map<std::tuple<int, float, float, float>, std::weak_ptr<btCollisionShape>> shapeCache;
+    size_t shapeCacheSweepAt = 64;
     std::vector<const btCollisionObject*> scratchObjects;
     std::vector<Collider*> scratchColliders;
 

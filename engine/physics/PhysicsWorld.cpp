@@ -151,6 +151,8 @@ void PhysicsWorld::setGravity(glm::vec3 g)
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
+size_t PhysicsWorld::cachedShapeCount() const { return impl_->shapeCache.size(); }
+
 size_t PhysicsWorld::activeBodyCount() const
 {
     size_t n = 0;
@@ -382,10 +384,16 @@ std::shared_ptr<btCollisionShape> cachedShape(WorldImpl& w, int kind, float a, f
 {
     auto key = std::make_tuple(kind, a, b, c);
     auto it = w.shapeCache.find(key);
-    if (it != w.shapeCache.end())
-        return it->second;
+    if (it != w.shapeCache.end()) {
+        if (auto shared = it->second.lock())
+            return shared;
+    }
     auto shape = make(a, b, c);
-    w.shapeCache.emplace(key, shape);
+    w.shapeCache[key] = shape;
+    if (w.shapeCacheSweepAt <= w.shapeCache.size()) {
+        std::erase_if(w.shapeCache, [](const auto& entry) { return entry.second.expired(); });
+        w.shapeCacheSweepAt = std::max<size_t>(64, w.shapeCache.size() * 2);
+    }
     return shape;
 }
 

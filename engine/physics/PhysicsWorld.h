@@ -65,6 +65,8 @@ public:
     // Counts for tests and benchmarks.
     size_t bodyCount() const;
     size_t activeBodyCount() const;
+    // Entries of the shape cache, whether a collider still uses them or not.
+    size_t cachedShapeCount() const;
 
     Runtime& runtime() const noexcept { return *runtime_; }
 

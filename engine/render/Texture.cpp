@@ -3,7 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -115,9 +122,88 @@ std::shared_ptr<Texture> Texture::fromPng(const std::string& path)
     return t;
 }
 
-bool Texture::writePng(const std::string& path, int width, int height, const uint8_t* rgba)
+namespace {
+
+// Every byte out, or why not.
+bool writeAll(int fd, const std::vector<unsigned char>& bytes, std::string& why)
 {
-    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = n < 0 ? std::strerror(errno) : "nothing was written";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Texture::writePng(const std::string& path, int width, int height, const uint8_t* rgba, std::string* error,
+                       Replace replace)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = "cannot write " + path + ": " + why;
+        return false;
+    };
+    std::vector<unsigned char> png;
+    auto collect = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(),
+                                                               bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(collect, &png, width, height, 4, rgba, width * 4) || png.empty())
+        return fail("the picture could not be encoded");
+
+    struct stat existing {};
+    const bool exists = ::lstat(path.c_str(), &existing) == 0;
+    if (exists && replace == Replace::NewFileOnly)
+        return fail("a file of that name is already there");
+    std::string why;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        // A device or pipe named on purpose: written in place, nothing to rename.
+        int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return fail(std::strerror(errno));
+        bool ok = writeAll(fd, png, why);
+        if (::close(fd) != 0 && ok) {
+            why = std::strerror(errno);
+            ok = false;
+        }
+        return ok || fail(why);
+    }
+
+    std::string temporary = path + ".partial-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, png, why);
+    if (ok && ::fsync(fd) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && replace == Replace::Allowed && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    // A hard link never replaces a name that appeared meanwhile, nor follows a symlink.
+    if (ok && replace == Replace::NewFileOnly && ::link(temporary.c_str(), path.c_str()) != 0) {
+        why = errno == EEXIST ? "a file of that name is already there" : std::strerror(errno);
+        ok = false;
+    }
+    if (!ok || replace == Replace::NewFileOnly)
+        ::unlink(temporary.c_str());
+    return ok || fail(why);
 }
 
 } // namespace engine

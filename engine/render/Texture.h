@@ -31,8 +31,12 @@ public:
     static std::shared_ptr<Texture> noise(int size, uint32_t seed, glm::vec4 a, glm::vec4 b, float scale = 8.0f);
     // Empty when the file cannot be read.
     static std::shared_ptr<Texture> fromPng(const std::string& path);
-    // Writes RGBA rows (top first) as a PNG; false on failure.
-    static bool writePng(const std::string& path, int width, int height, const uint8_t* rgba);
+    // Writes RGBA rows (top first) as a PNG; false on failure, with the reason in `error`. A regular file
+    // is written beside its place and renamed in, so a failed write leaves nothing half-written; with
+    // NewFileOnly an existing name (a symlink too) is refused rather than replaced.
+    enum class Replace { Allowed, NewFileOnly };
+    static bool writePng(const std::string& path, int width, int height, const uint8_t* rgba,
+                         std::string* error = nullptr, Replace replace = Replace::Allowed);
 
 private:
     // From one counter for all textures, so (address, version) never repeats for the GPU caches.

@@ -19,6 +19,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
         settingsFile = options_.dataDir / "settings.db";
     }
     settings_ = std::make_unique<Settings>(settingsFile, log_);
+    if (!settings_->problem().empty())
+        notice(settings_->problem(), true);
+    settings_->onWriteFailure([this](const std::string& why) { notice("Progress could not be saved: " + why); });
     host_ = makeHostBridge(options_.host, [this] { quit(); });
     if (!host_) {
         log_.error("Unknown host backend '" + options_.host + "'; using none");
@@ -262,9 +265,30 @@ void Runtime::reportFailure(const Component* c, const char* what, const std::exc
             where = " (" + c->info().name() + "." + what + " on '" + c->gameObject().name() + "')";
         else
             where = std::string(" (") + what + ")";
-        log_.error(kind + ": " + e.what() + where);
+        ++failures_;
+        lastFailure_ = kind + ": " + e.what() + where;
+        log_.error(lastFailure_);
     } catch (...) {
     }
+}
+
+void Runtime::notice(const std::string& text, bool alreadyLogged)
+{
+    for (const Notice& n : notices_)
+        if (n.text == text)
+            return;
+    if (!alreadyLogged)
+        log_.error(text);
+    const double from = std::max(time_.unscaledClock_, notices_.empty() ? 0.0 : notices_.back().until);
+    notices_.push_back({text, from, from + kNoticeSeconds});
+}
+
+const Runtime::Notice* Runtime::shownNotice() const noexcept
+{
+    for (const Notice& n : notices_)
+        if (time_.unscaledClock_ >= n.from && time_.unscaledClock_ < n.until)
+            return &n;
+    return nullptr;
 }
 
 // --- frame -----------------------------------------------------------------------------------

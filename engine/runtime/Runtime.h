@@ -126,6 +126,19 @@ public:
     Scheduler& scheduler() noexcept { return scheduler_; }
     RoutineRunner& routines() noexcept { return routines_; }
     const RuntimeOptions& options() const noexcept { return options_; }
+
+    // A problem the player must hear of (progress that cannot be saved): shown on screen for a few
+    // seconds, after any shown before it, and logged unless the caller did. A text is given once a run.
+    struct Notice {
+        std::string text;
+        double from, until; // unscaled clock
+    };
+    void notice(const std::string& text, bool alreadyLogged = false);
+    const std::vector<Notice>& notices() const noexcept { return notices_; }
+    // The notice on screen now, null when none.
+    const Notice* shownNotice() const noexcept;
+    static constexpr double kNoticeSeconds = 6.0;
+
     void addService(RuntimeService& service) { services_.push_back(&service); }
     void removeService(RuntimeService& service);
     // The runtime's one service of type S (constructed as S(Runtime&) on first use, owned here,
@@ -179,6 +192,10 @@ public:
         }
     }
 
+    // How many calls into components have failed so far, and the log text of the latest failure.
+    uint64_t failureCount() const noexcept { return failures_; }
+    const std::string& lastFailure() const noexcept { return lastFailure_; }
+
     // --- internal hooks used by GameObject and Component ----------------------------------
     void componentAttached(Component& component);
     void componentActivated(Component& component);
@@ -199,6 +216,9 @@ private:
 
     RuntimeOptions options_;
     Log log_;
+    std::vector<Notice> notices_;
+    uint64_t failures_ = 0;
+    std::string lastFailure_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<HostBridge> host_;
     Random random_;

@@ -105,7 +105,17 @@ void UiSystem::remove(UiRect& r)
     }
 }
 
-void UiSystem::frameEnd() { gui::commands().clear(); }
+void UiSystem::frameEnd()
+{
+    gui::commands().clear();
+    // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
+    if (const Runtime::Notice* n = runtime_->shownNotice()) {
+        const float line = std::max(14.0f, static_cast<float>(screen_.y) * 0.032f);
+        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), line * 3.6f}; // room for three lines
+        gui::drawBox(strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
+        gui::label({line, line * 0.3f, strip.w - line * 2.0f, strip.h - line * 0.6f}, n->text, line);
+    }
+}
 
 const std::vector<UiSystem::Item>& UiSystem::layout()
 {

@@ -1,6 +1,9 @@
 // Level activation and the win's reward.
 #include "game/level/LevelMasterHandler.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
@@ -49,7 +52,9 @@ void LevelMasterHandler::LevelWinFunction()
     rt.time().setTimeScale(0.0f);
     levelWin->setActive(true);
     auto& settings = rt.settings();
-    settings.setInt(keys::CurrentCash, settings.getInt(keys::CurrentCash) + 100);
+    // Stops at the top, as the reward path does, rather than wrapping to a debt.
+    const int64_t cash = int64_t{settings.getInt(keys::CurrentCash)} + 100;
+    settings.setInt(keys::CurrentCash, static_cast<int32_t>(std::min<int64_t>(cash, INT32_MAX)));
     const int32_t level = StaticClass::levelIndex;
     if (level >= 1 && level <= 9 && settings.getInt(keys::LevelsUnlocked) <= level + 1)
         settings.setInt(keys::LevelsUnlocked, level + 1);

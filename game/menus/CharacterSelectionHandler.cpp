@@ -1,6 +1,8 @@
 // Character shop.
 #include "game/menus/CharacterSelectionHandler.h"
 
+#include <algorithm>
+
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
@@ -55,9 +57,21 @@ void CharacterSelectionHandler::OnEnable()
 
 void CharacterSelectionHandler::UnlockCars()
 {
-    auto& stored = runtime().settings();
-    for (size_t i = 0; static_cast<int64_t>(i) < stored.getInt(keys::CharactersUnlocked); ++i)
-        hidePurchaseWidgets(i);
+    for (int i = 0; i < ownedCount(); ++i)
+        hidePurchaseWidgets(static_cast<size_t>(i));
+}
+
+int CharacterSelectionHandler::ownedCount()
+{
+    // A count above the three characters (an old or edited store) owns them all; it is said once,
+    // not as a missing panel on every visit.
+    const int32_t stored = runtime().settings().getInt(keys::CharactersUnlocked);
+    if (stored > kCharacters && !toldOfCount_) {
+        toldOfCount_ = true;
+        logError("Stored CharactersUnlocked is " + std::to_string(stored) + ", more than the " +
+                 std::to_string(kCharacters) + " characters; counting " + std::to_string(kCharacters));
+    }
+    return std::min<int32_t>(stored, kCharacters);
 }
 
 void CharacterSelectionHandler::hidePurchaseWidgets(size_t character)

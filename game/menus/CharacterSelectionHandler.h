@@ -45,6 +45,9 @@ public:
 private:
     void showCharacter(int from, int to);
     void hidePurchaseWidgets(size_t character);
+    int ownedCount();
+    static constexpr int kCharacters = 3;
+    bool toldOfCount_ = false;
 };
 
 } // namespace game

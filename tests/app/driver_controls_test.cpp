@@ -1,5 +1,6 @@
 // The driver's second round over the real gameplay scene: objects by id, ambiguous paths, the on-screen
 // controls held and touched, the pointer, axes, key names and the scene listing.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,7 @@ TEST(AutomationList, TagsScenesAndTheObjectTreeToADepth)
 TEST(AutomationList, AScreenshotCropsToTheElementNamedByPathOrId)
 {
     PlayingLevelOne f;
+    f.driver->setScreenshotFolder(std::filesystem::temp_directory_path() / "colossus-crop-test");
     std::vector<const engine::UiRect*> crops;
     app::ScreenshotHook = [&](const std::string&, const engine::UiRect* crop) {
         crops.push_back(crop);

@@ -1,5 +1,6 @@
 // The automation requests in-process on the real gameplay scene: what each does, and what each refuses.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ public:
     static constexpr std::string_view className = "DamageProbe";
     static void reflect(engine::ClassInfo& info)
     {
-        info.method<&DamageProbe::ApplyDamage>("ApplyDamage").method<&DamageProbe::Ping>("Ping");
+        info.method<&DamageProbe::ApplyDamage>("ApplyDamage")
+            .method<&DamageProbe::Ping>("Ping")
+            .method<&DamageProbe::Trip>("Trip");
     }
     void ApplyDamage(const game::DamagePackage& p)
     {
@@ -35,6 +38,11 @@ public:
         ownerless = ownerless && !p.Owner.valid();
     }
     void Ping() { received.push_back(-1); }
+    void Trip()
+    {
+        received.push_back(-2);
+        throw engine::MissingObject("probe tripped");
+    }
     std::vector<int> received;
     bool ownerless = true;
 };
@@ -78,6 +86,11 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         {{}, R"({"op":"step","dt":1.5})", "\"dt\" must be above 0"},
         {{}, R"({"op":"step","dt":-0.01})", "\"dt\" must be above 0"},
         {{}, R"({"op":"step","dt":1e999})", "malformed JSON"},
+        {{}, R"({"op":"step","dt":1e-300})", "\"dt\" must be above 0"},
+        {{}, R"({"op":"state","op":"quit"})", "the key 'op' appears twice"},
+        {{}, R"({"op":"step","frames":1,"frames":1000})", "the key 'frames' appears twice"},
+        {{}, R"({"op":"set_field","path":"Level1","component":"LevelHandler","field":"targetEnemies","value":{"a":1,"a":2}})",
+         "the key 'a' appears twice"},
         {{}, R"({"op":"wait"})", "wait: \"seconds\" is missing"},
         {{}, R"({"op":"wait","seconds":-1})", "must not be negative"},
         {{}, R"({"op":"wait","seconds":100000,"dt":0.01})", "more than 1000000 frames"},
@@ -164,6 +177,7 @@ TEST(AutomationRequests, RefusedRequestsSayWhyAndChangeNothing)
         EXPECT_NE(reply.value("error", std::string()).find(c.error), std::string::npos)
             << c.request << "\n  error: " << reply.value("error", std::string()) << "\n  wanted: " << c.error;
         EXPECT_TRUE(f.snapshot() == before) << "a refused request changed the game: " << c.request;
+        EXPECT_FALSE(f.driver->finished()) << c.request;
     }
 }
 
@@ -423,6 +437,14 @@ TEST(AutomationRequests, SendReachesEachObjectWithAReceiver)
     EXPECT_EQ(f.ok(R"({"op":"send","tag":"AutomationProbe","message":"Ping"})")["count"], 0);
     EXPECT_EQ(probe.received.size(), 2u);
     EXPECT_EQ(f.rt->log().count("SendMessage Ping has no receiver! (object 'Bystander')"), 0u);
+
+    taker.setActive(true);
+    Json tripped = f.send(R"({"op":"send","tag":"AutomationProbe","message":"Trip"})");
+    EXPECT_EQ(tripped["ok"], false);
+    EXPECT_EQ(tripped["count"], 1);
+    EXPECT_EQ(tripped["failed"], 1);
+    EXPECT_EQ(tripped["error"], "send: 'Trip' failed on 'Taker': MissingObject: probe tripped (DamageProbe.Trip on 'Taker')");
+    EXPECT_EQ(probe.received, (std::vector<int>{40, -1, -2}));
 }
 
 TEST(AutomationRequests, LogSettingsAndHostCallsDrainOrList)
@@ -452,21 +474,34 @@ TEST(AutomationRequests, HostCallsNeedARecordingHost)
     EXPECT_NE(r["error"].get<std::string>().find("the none host keeps no record"), std::string::npos);
 }
 
-TEST(AutomationRequests, ScreenshotGoesThroughTheHookWhenARendererSetsOne)
+TEST(AutomationRequests, ScreenshotGoesThroughTheHookIntoItsFolderByAPlainName)
 {
     DriverFixture f;
+    const auto folder = std::filesystem::temp_directory_path() / ("colossus-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
     std::vector<std::string> asked;
     app::ScreenshotHook = [&](const std::string& file, const engine::UiRect* crop) {
         EXPECT_EQ(crop, nullptr);
         asked.push_back(file);
-        return file == "bad.png" ? std::string("cannot write bad.png") : std::string();
+        return file == (folder / "bad.png").string() ? std::string("cannot write bad.png") : std::string();
     };
+    Json noFolder = f.send(R"({"op":"screenshot","file":"out.png"})");
+    f.driver->setScreenshotFolder(folder);
     Json good = f.send(R"({"op":"screenshot","file":"out.png"})");
     Json bad = f.send(R"({"op":"screenshot","file":"bad.png"})");
+    std::vector<Json> pathTricks;
+    for (const char* name : {"../out.png", "../../x.png", "sub/out.png", "/etc/x.png", "..\\x.png", ".", ".."})
+        pathTricks.push_back(f.send(R"({"op":"screenshot","file":)" + Json(name).dump() + "}"));
     app::ScreenshotHook = nullptr;
-    EXPECT_EQ(good, (Json{{"ok", true}, {"file", "out.png"}}));
+    EXPECT_NE(noFolder.value("error", std::string()).find("no folder for screenshots"), std::string::npos);
+    EXPECT_EQ(good, (Json{{"ok", true}, {"file", "out.png"}, {"path", (folder / "out.png").string()}}));
     EXPECT_EQ(bad["error"], "screenshot: cannot write bad.png");
-    EXPECT_EQ(asked, (std::vector<std::string>{"out.png", "bad.png"}));
+    for (const Json& r : pathTricks)
+        EXPECT_NE(r.value("error", std::string()).find("must be a plain file name without a folder"), std::string::npos)
+            << r.dump();
+    EXPECT_EQ(asked, (std::vector<std::string>{(folder / "out.png").string(), (folder / "bad.png").string()}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AutomationRequests, QuitEndsTheSessionAndAGameQuitDoesToo)

@@ -1,6 +1,7 @@
 // A headless game for tests: the real scenes, a recording host, settings in memory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ namespace testing_support {
 
 class GameFixture {
 public:
-    explicit GameFixture(std::string host = "record")
+    // A data folder keeps settings and the log there, as the game does; without one they stay in memory.
+    explicit GameFixture(std::string host = "record", std::filesystem::path dataDir = {})
     {
         game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
+        o.dataDir = std::move(dataDir);
         o.host = std::move(host);
         engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);

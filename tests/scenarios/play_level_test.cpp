@@ -111,11 +111,12 @@ TEST(Scenario, ScreenshotWritesAPngOfTheCurrentFrameAtTheChosenSize)
 {
     GameProcess game({"--width", "320", "--height", "180"});
     game.ok(R"({"op":"load","scene":"GamePlay"})");
-    const std::string file = (game.dataDir() / "objective.png").string();
-    json r = game.request(R"({"op":"screenshot","file":")" + file + "\"}");
+    const std::string file = (game.dataDir() / "screenshots" / "objective.png").string();
+    json r = game.request(R"({"op":"screenshot","file":"objective.png"})");
     if (!r.value("ok", false))
         GTEST_SKIP() << "no offscreen rendering here: " << r.dump();
-    EXPECT_EQ(r["file"], file);
+    EXPECT_EQ(r["file"], "objective.png");
+    EXPECT_EQ(r["path"], file);
     std::ifstream in(file, std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GE(png.size(), 24u);
@@ -128,9 +129,56 @@ TEST(Scenario, ScreenshotWritesAPngOfTheCurrentFrameAtTheChosenSize)
     EXPECT_EQ(be32(20), 180u);
     EXPECT_EQ(game.ok(R"({"op":"state"})")["frame"], 1); // taking it ran no frame
 
-    json bad = game.request(R"({"op":"screenshot","file":"/nonexistent-dir/x.png"})");
-    EXPECT_EQ(bad["ok"], false);
-    EXPECT_NE(bad.value("error", std::string()).find("could not render or write"), std::string::npos);
+}
+
+TEST(Scenario, ScreenshotRequestsOnlyAddNewFilesToTheirFolder)
+{
+    GameProcess game({"--width", "64", "--height", "36"});
+    game.ok(R"({"op":"load","scene":"GamePlay"})");
+    if (!game.request(R"({"op":"screenshot","file":"first.png"})").value("ok", false))
+        GTEST_SKIP() << "no offscreen rendering here";
+    const auto shots = game.dataDir() / "screenshots";
+    const auto settings = game.dataDir() / "settings.db";
+    game.ok(R"({"op":"setting","key":"CurrentCash","value":1500})");
+    std::filesystem::create_symlink(settings, shots / "link.png");
+    std::filesystem::create_symlink(game.dataDir(), shots / "up");
+    std::ofstream(shots / "kept.png") << "a picture the player keeps";
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string settingsBefore = bytes(settings);
+    const struct {
+        std::string file, error;
+    } refused[] = {
+        {"../../x.png", "must be a plain file name"},
+        {"/tmp/x.png", "must be a plain file name"},
+        {"up/settings.db", "must be a plain file name"},
+        {"..", "must be a plain file name"},
+        {"first.png", "already there"},
+        {"kept.png", "already there"},
+        {"link.png", "already there"},
+    };
+    for (const auto& c : refused) {
+        json r = game.request(R"({"op":"screenshot","file":)" + json(c.file).dump() + "}");
+        EXPECT_EQ(r["ok"], false) << c.file;
+        EXPECT_NE(r.value("error", std::string()).find(c.error), std::string::npos) << c.file << ": " << r.dump();
+    }
+    EXPECT_EQ(bytes(shots / "kept.png"), "a picture the player keeps");
+    EXPECT_EQ(bytes(settings), settingsBefore);
+    EXPECT_TRUE(std::filesystem::is_symlink(shots / "link.png"));
+    EXPECT_EQ(game.ok(R"({"op":"settings"})")["values"]["CurrentCash"], 1500);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(shots))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "kept.png", "link.png", "up"})) << "no partial files left";
+
+    const auto elsewhere = game.dataDir() / "chosen";
+    GameProcess chosen({"--width", "64", "--height", "36", "--screenshot-dir", elsewhere.string()});
+    chosen.ok(R"({"op":"load","scene":"GamePlay"})");
+    EXPECT_EQ(chosen.ok(R"({"op":"screenshot","file":"there.png"})")["path"], (elsewhere / "there.png").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere / "there.png"));
 }
 
 TEST(Scenario, DamageSentOverTheProtocolKillsTheLevelsEnemies)

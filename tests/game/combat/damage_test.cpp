@@ -130,19 +130,23 @@ TEST(DamageManager, ExactlyZeroStillTakesAHitBelowZeroIgnoresIt)
     z.hit(zero.gameObject(), 0);
     EXPECT_EQ(StaticClass::targetEnemies, 0);
 
+    // The dead object is gone after the frame of its death, so the second hit lands in that same frame;
+    // after it only a handle may look, never the component itself.
     Scene n;
     StaticClass::targetEnemies = 1;
     auto& below = n.target("Enemy", 10);
+    engine::Ref<engine::GameObject> object(below.gameObject());
     n.frame();
-    n.hit(below.gameObject(), 15); // to -5
-    n.frame();                     // the sound of that hit has been heard
+    n.hit(*object, 15); // to -5
     EXPECT_EQ(StaticClass::targetEnemies, 0);
     size_t sounds = n.oneShots();
-    n.hit(below.gameObject(), 15);
-    n.frame();
+    n.hit(*object, 15);
     EXPECT_EQ(below.HP, -5);
     EXPECT_EQ(StaticClass::targetEnemies, 0);
-    EXPECT_LE(n.oneShots(), sounds);
+    EXPECT_EQ(n.oneShots(), sounds);
+    EXPECT_EQ(n.count("Wreck"), 1u);
+    n.frame();
+    EXPECT_EQ(object.tryGet(), nullptr);
 }
 
 TEST(DamageManager, HealingHasNoCapAndEachHitPlaysASound)

@@ -5,6 +5,7 @@
 #include "game/core/StaticClass.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"
+#include "tests/engine/platform/StoreTroubles.h"
 #include "tests/game/GameFixture.h"
 
 using game::StaticClass;
@@ -128,6 +129,59 @@ TEST(LevelFlow, RewardAndUnlockTable)
         EXPECT_EQ(f.stored("CurrentCash"), 140) << "level " << c.level;
         EXPECT_EQ(f.stored("LevelsUnlocked"), c.unlockedAfter) << "level " << c.level << " from " << c.unlockedBefore;
     }
+}
+
+TEST(LevelFlow, TheWinsCoinsStopAtTheTopInsteadOfWrapping)
+{
+    struct Case {
+        int32_t before, after;
+    };
+    for (Case c : {Case{INT32_MAX - 100, INT32_MAX}, Case{INT32_MAX - 50, INT32_MAX}, Case{INT32_MAX, INT32_MAX}}) {
+        GameFixture f;
+        f.runtime().settings().setInt("CurrentCash", c.before);
+        f.playLevel(3);
+        f.click("ObjectiveOK");
+        zeroCounters();
+        f.frame(61);
+        ASSERT_TRUE(f.shown("Canvas/levelWin"));
+        EXPECT_EQ(f.stored("CurrentCash"), c.after) << c.before;
+        EXPECT_EQ(f.stored("LevelsUnlocked"), 4);
+    }
+}
+
+TEST(LevelFlow, AWinOnAFullDiskSaysProgressCouldNotBeSavedAndLosesNothingStored)
+{
+    testing_support::SmallDisk disk("win");
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    {
+        engine::Log log;
+        log.setEcho(false);
+        engine::Settings stored(disk.dir() / "settings.db", log);
+        stored.setInt("CurrentCash", 1500);
+        stored.setInt("LevelsUnlocked", 7);
+    }
+    {
+        GameFixture f("record", disk.dir());
+        disk.fill();
+        f.playLevel(1);
+        f.click("ObjectiveOK");
+        zeroCounters();
+        f.frame(61);
+        ASSERT_TRUE(f.shown("Canvas/levelWin"));
+        EXPECT_EQ(f.stored("CurrentCash"), 1500);
+        const auto& notices = f.runtime().notices();
+        ASSERT_EQ(notices.size(), 1u) << "both failed writes say it once";
+        EXPECT_EQ(notices[0].text.rfind("Progress could not be saved: ", 0), 0u) << notices[0].text;
+        ASSERT_NE(f.runtime().shownNotice(), nullptr);
+        EXPECT_EQ(f.logCount(notices[0].text), 1u);
+    }
+    disk.makeRoom();
+    engine::Log log;
+    log.setEcho(false);
+    engine::Settings after(disk.dir() / "settings.db", log);
+    EXPECT_EQ(after.getInt("CurrentCash"), 1500);
+    EXPECT_EQ(after.getInt("LevelsUnlocked"), 7);
 }
 
 TEST(LevelFlow, WinningLevelOneTwicePaysTwice)

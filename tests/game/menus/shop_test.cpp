@@ -187,3 +187,27 @@ TEST(CharacterShop, WithoutAChoiceTheLevelKeepsTheScenesLook)
         EXPECT_EQ(part->drawnMaterial()->mainTexture, nullptr) << part->gameObject().name();
     EXPECT_EQ(f.object("PlayerCar/Fuselage").getComponent<engine::MeshRenderer>()->drawnMaterial()->mainTexture, nullptr);
 }
+
+TEST(CharacterShop, AStoredCountAboveThreeOwnsAllAndIsToldOnceNotOnEveryVisit)
+{
+    Shop f(0, 7);
+    for (int visit = 0; visit < 3; ++visit) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(f.widgetsShown(c)) << "character " << c;
+        f.click("NextCharacter");
+        f.click("NextCharacter");
+        EXPECT_EQ(f.showing(), 2);
+        EXPECT_TRUE(f.canConfirm());
+        f.click("Back");
+        f.click("Play");
+    }
+    EXPECT_EQ(f.logCount("no character panel 3"), 0u);
+    size_t told = 0;
+    for (const auto& l : f.runtime().log().lines())
+        told += l.text.find("Stored CharactersUnlocked is 7, more than the 3 characters; counting 3") !=
+                        std::string::npos
+                    ? 1
+                    : 0;
+    EXPECT_EQ(told, 1u);
+    EXPECT_EQ(f.stored("CharactersUnlocked"), 7) << "the stored value is the player's, not rewritten";
+}
