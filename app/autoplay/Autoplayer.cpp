@@ -197,16 +197,18 @@ void Autoplayer::play(const ScreenView& v)
     // Remember what was seen; forget what is gone.
     const double t = now();
     for (const auto& s : v.targets) {
-        auto& k = known_[s.object.tryGet()];
+        auto found = std::find_if(known_.begin(), known_.end(),
+                                  [&](const Known& k) { return k.object.tryGet() == s.object.tryGet(); });
+        Known& k = found != known_.end() ? *found : known_.emplace_back();
         k.object = s.object;
         k.kind = s.kind;
         k.position = s.position;
         k.seen = t;
     }
-    for (auto it = known_.begin(); it != known_.end();) {
-        engine::GameObject* g = it->second.object.tryGet();
-        it = (!g || !g->activeInHierarchy()) ? known_.erase(it) : std::next(it);
-    }
+    std::erase_if(known_, [](const Known& k) {
+        engine::GameObject* g = k.object.tryGet();
+        return !g || !g->activeInHierarchy();
+    });
 
     const glm::vec3 hero = *v.hero;
     Known* target = chooseTarget(v);
@@ -263,7 +265,8 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
     const double t = now();
     Known* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (auto& [object, k] : known_) {
+    for (auto& k : known_) {
+        const engine::GameObject* object = k.object.tryGet();
         if (k.leaveUntil > t)
             continue;
         const float d = flatDistance(hero, k.position);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,7 +89,8 @@ private:
     long tapCooldown_ = 0; // frames to leave a screen alone after a tap, as a person would
 
     // What the bot remembers of the level.
-    std::map<const engine::GameObject*, Known> known_;
+    // In the order first seen, so that a run's choices do not depend on where objects sit in memory.
+    std::vector<Known> known_;
     const engine::GameObject* target_ = nullptr;
     glm::vec3 start_{0.0f};
     std::vector<glm::vec3> route_;
