@@ -14,6 +14,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderService.h"
+#include "game/core/StateHash.h"
 #include "game/core/StaticClass.h"
 
 namespace app {
@@ -45,16 +46,71 @@ bool Game::start(std::string& error)
     if (options_.level && !options_.autoplay)
         game::StaticClass::levelIndex = *options_.level;
     auto& scenes = runtime_->scenes();
+    bool ok = true;
     if (options_.scene.empty()) {
         scenes.load(0);
-        return true;
+    } else {
+        char* end = nullptr;
+        long index = std::strtol(options_.scene.c_str(), &end, 10);
+        ok = (*end == '\0') ? scenes.load(static_cast<int>(index)) : scenes.load(options_.scene);
+        if (!ok)
+            error = "no scene " + options_.scene + " (scenes: StartUp, MainMenu, GamePlay or 0..2)";
     }
-    char* end = nullptr;
-    long index = std::strtol(options_.scene.c_str(), &end, 10);
-    bool ok = (*end == '\0') ? scenes.load(static_cast<int>(index)) : scenes.load(options_.scene);
-    if (!ok)
-        error = "no scene " + options_.scene + " (scenes: StartUp, MainMenu, GamePlay or 0..2)";
+    if (ok && !options_.record.empty()) {
+        replay::Start start;
+        start.seed = options_.seed;
+        start.scene = options_.scene;
+        if (options_.level && !options_.autoplay)
+            start.level = options_.level;
+        start.host = options_.host;
+        start.autoplay = options_.autoplay;
+        recorder_ = std::make_unique<replay::Recorder>();
+        ok = recorder_->begin(*runtime_, options_.record, start, error);
+    }
     return ok;
+}
+
+std::string Game::finishRecording()
+{
+    if (!recorder_)
+        return {};
+    std::string hash = recorder_->finish();
+    if (hash.empty())
+        std::fprintf(stderr, "colossus: could not write the replay %s\n", options_.record.c_str());
+    else
+        std::fprintf(stderr, "colossus: recorded %llu frames to %s, state hash %s\n",
+                     static_cast<unsigned long long>(runtime_->time().frameCount()), options_.record.c_str(), hash.c_str());
+    recorder_.reset();
+    return hash;
+}
+
+int Game::runReplay(const replay::Recording& recording)
+{
+    replay::Playback playback(*runtime_, recording);
+    if (options_.headless) {
+        float dt = 0.0f;
+        while (playback.next(dt) && !runtime_->quitRequested())
+            runtime_->frame(dt);
+    } else {
+        WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        w.frameSource = [&playback](float& dt) { return playback.next(dt); };
+        if (int code = app::runWindow(*runtime_, w); code != 0)
+            return code;
+    }
+    const std::string hash = game::hashText(game::stateHash(*runtime_));
+    const unsigned long long frames = playback.frames();
+    if (!recording.hash) {
+        std::printf("replay: %llu frames, state hash %s (the recording has no end: the run did not finish)\n", frames,
+                    hash.c_str());
+        return 0;
+    }
+    const bool same = hash == *recording.hash && frames == *recording.frames;
+    std::printf("replay: %llu frames, state hash %s, recorded %s after %llu frames: %s\n", frames, hash.c_str(),
+                recording.hash->c_str(), static_cast<unsigned long long>(*recording.frames),
+                same ? "the same" : "DIFFERENT");
+    return same ? 0 : 1;
 }
 
 int Game::runAutomation()

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/replay/Playback.h"
+#include "app/replay/Recorder.h"
 #include "engine/runtime/Runtime.h"
 
 namespace app {
@@ -23,10 +25,15 @@ public:
     int runAutoplay();
     // Runs --frames headless frames, then renders offscreen into --screenshot.
     int runScreenshot();
+    // Plays a recording (headless, or in the window) and prints the state hash at its end.
+    int runReplay(const replay::Recording& recording);
+    // With --record: ends the replay file with the frame count and state hash; empty when not recording.
+    std::string finishRecording();
 
 private:
     Options options_;
     std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<replay::Recorder> recorder_;
 };
 
 } // namespace app

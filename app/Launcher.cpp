@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+#include <stdlib.h>
 
 #include "app/Game.h"
 #include "app/Options.h"
@@ -29,6 +32,41 @@ int runHeadless(Game& game, const Options& o)
     return 0;
 }
 
+// The run a recording describes, on a fresh data folder so that it starts from the recorded settings
+// and leaves the player's own progress alone.
+int replayFile(Options o)
+{
+    replay::Recording recording;
+    std::string error;
+    if (!replay::readRecording(o.replay, recording, error)) {
+        std::fprintf(stderr, "colossus: %s\n", error.c_str());
+        return 2;
+    }
+    std::string dir = (std::filesystem::temp_directory_path() / "colossus-replay-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        std::fprintf(stderr, "colossus: cannot make a data folder for the replay\n");
+        return 2;
+    }
+    o.dataDir = dir;
+    o.seed = recording.start.seed;
+    o.scene = recording.start.scene;
+    o.level = recording.start.level;
+    o.host = recording.start.host;
+    int code = 2;
+    {
+        Game game(o);
+        for (const auto& [key, value] : recording.start.settings)
+            game.runtime().settings().setInt(key, value);
+        if (game.start(error))
+            code = game.runReplay(recording);
+        else
+            std::fprintf(stderr, "colossus: %s\n", error.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return code;
+}
+
 } // namespace
 
 int launch(int argc, char** argv)
@@ -50,20 +88,28 @@ int launch(int argc, char** argv)
     if (o.dataDir.empty())
         o.dataDir = defaultDataDir();
 
+    if (!o.replay.empty())
+        return replayFile(o);
+
     Game game(o);
     if (!game.start(error)) {
         std::fprintf(stderr, "colossus: %s\n", error.c_str());
         return 2;
     }
+    int code = 0;
     if (o.automation)
-        return game.runAutomation();
-    if (o.autoplay)
-        return game.runAutoplay();
-    if (!o.screenshot.empty() && (o.headless || !std::getenv("DISPLAY")))
-        return game.runScreenshot();
-    if (o.headless)
-        return runHeadless(game, o);
-    return game.runWindow();
+        code = game.runAutomation();
+    else if (o.autoplay)
+        code = game.runAutoplay();
+    else if (!o.screenshot.empty() && (o.headless || !std::getenv("DISPLAY")))
+        code = game.runScreenshot();
+    else if (o.headless)
+        code = runHeadless(game, o);
+    else
+        code = game.runWindow();
+    if (!o.record.empty() && game.finishRecording().empty() && code == 0)
+        code = 1;
+    return code;
 }
 
 } // namespace app

@@ -24,7 +24,7 @@ std::string usage()
     return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
            "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
            "                [--screenshot FILE [--width W --height H]] [--screenshot-dir DIR]\n"
-           "                [--autoplay [--level N | --all]]\n"
+           "                [--autoplay [--level N | --all]] [--record FILE] [--replay FILE]\n"
            "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
            "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
            "  --frames N    stop after N frames\n"
@@ -32,7 +32,11 @@ std::string usage()
            "                (default: screenshots in the data folder)\n"
            "  --autoplay    the game plays itself from the start-up screen through the menus, level N (or\n"
            "                --all ten), with a player's inputs only; one line per level; exit 1 on a level\n"
-           "                lost three times\n";
+           "                lost three times\n"
+           "  --record FILE write the seed, the stored settings and every input with its frame to FILE, and the\n"
+           "                state hash at the end\n"
+           "  --replay FILE play FILE back (with a fresh data folder) and print the state hash at its end;\n"
+           "                exit 1 when it differs from the recorded one\n";
 }
 
 std::filesystem::path defaultDataDir()
@@ -117,6 +121,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             o.screenshotDir = v;
+        } else if (a == "--record") {
+            if (!value(o.record))
+                return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay))
+                return std::nullopt;
         } else if (a == "--width" || a == "--height") {
             if (!value(v) || !toLong(v, n) || n < 16 || n > 8192) {
                 error = a + " needs a size from 16 to 8192";
@@ -134,6 +144,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.autoplay && (o.automation || (o.headless && !o.screenshot.empty()))) {
         error = "--autoplay does not go with --automation, nor headless with --screenshot";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && (o.automation || o.autoplay || !o.record.empty() || !o.screenshot.empty())) {
+        error = "--replay plays a recording by itself: not with --automation, --autoplay, --record or --screenshot";
         return std::nullopt;
     }
     if (o.autoplay && o.level && (*o.level < 1 || *o.level > 10)) {

@@ -24,6 +24,8 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::string screenshot; // write a PNG of the last frame and stop
     std::filesystem::path screenshotDir; // where the automation's screenshots go; empty: the data folder's
+    std::string record;     // write a replay of this run
+    std::string replay;     // play a replay back instead of a player
     int width = 1280;
     int height = 720;
 };

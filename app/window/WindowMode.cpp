@@ -139,6 +139,8 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
             runtime.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});
             if (options.beforeFrame && !options.beforeFrame())
                 running = false;
+            if (options.frameSource && !options.frameSource(dt))
+                break;
             runtime.frame(dt);
             rs.present();
             if (!options.screenshotOnExit.empty() && options.maxFrames > 0 && frames + 1 >= options.maxFrames)

@@ -28,6 +28,8 @@ struct WindowOptions {
     std::string screenshotOnExit;
     // Called before each frame, after the window's own events (a bot at the controls); false closes the window.
     std::function<bool()> beforeFrame;
+    // A replay sets each frame's time itself; false ends the run before that frame.
+    std::function<bool(float& dt)> frameSource;
 };
 
 // Returns 0 after a normal exit; 2 (after one line on stderr) when no window can be opened.

@@ -10,10 +10,34 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/input/InputEvent.h"
+
 namespace engine {
 
 class Input {
 public:
+    // Inputs from backends reach the recorder once each: what one call does through another (a key
+    // holding its button) and whatever runs inside a frame stays out, so a replay feeds each exactly once.
+    void setRecorder(InputRecorder* recorder) noexcept { recorder_ = recorder; }
+    InputRecorder* recorder() const noexcept { return recorder_; }
+    class Quiet {
+    public:
+        explicit Quiet(Input& in) noexcept : in_(in) { ++in_.quiet_; }
+        ~Quiet() { --in_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Input& in_;
+    };
+    void note(InputEvent::Kind kind, std::string_view name, std::string_view source = {}, bool down = false,
+              float value = 0.0f, int number = 0, glm::vec2 at = glm::vec2(0.0f))
+    {
+        if (!recorder_ || quiet_ > 0)
+            return;
+        recorder_->input(InputEvent{kind, std::string(name), std::string(source), at, value, number, down});
+    }
+
     // Key names as players read them: "G", "5", "Space", "Escape", "LeftShift", ... (engine/input/KeyNames.h)
     bool getKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
     bool getKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
@@ -23,6 +47,8 @@ public:
     // Keys bound to named buttons hold those buttons too, and WASD/arrows drive the two movement axes.
     void setKey(std::string_view key, bool down)
     {
+        note(InputEvent::Kind::Key, key, {}, down);
+        Quiet quiet(*this);
         std::string k(key);
         if (down) {
             if (!held_.insert(k).second)
@@ -54,6 +80,8 @@ public:
     // A press: down this frame, up the next.
     void press(std::string_view key)
     {
+        note(InputEvent::Kind::Press, key);
+        Quiet quiet(*this);
         setKey(key, true);
         releaseNext_.insert(std::string(key));
     }
@@ -73,6 +101,7 @@ public:
     void setAxis(std::string_view name, float value) { setAxis(name, value, ""); }
     void setAxis(std::string_view name, float value, std::string_view source)
     {
+        note(InputEvent::Kind::Axis, name, source, false, value);
         axes_[std::string(name)][std::string(source)] = std::clamp(value, -1.0f, 1.0f);
     }
 
@@ -86,6 +115,8 @@ public:
     bool getButtonUp(std::string_view name) const { return buttonUp_.count(std::string(name)) > 0; }
     void setButton(std::string_view name, bool down, std::string_view source = "")
     {
+        note(InputEvent::Kind::Button, name, source, down);
+        Quiet quiet(*this);
         std::string n(name);
         auto& holders = buttons_[n];
         bool was = !holders.empty();
@@ -102,18 +133,25 @@ public:
     // A tap of a named button: down this frame, up the next.
     void pressButton(std::string_view name)
     {
+        note(InputEvent::Kind::PressButton, name);
+        Quiet quiet(*this);
         setButton(name, true, "press");
         releaseButtonNext_.insert(std::string(name));
     }
 
     // The pointer in window pixels from the top-left corner; buttons 0 left, 1 right, 2 middle.
     glm::vec2 mousePosition() const noexcept { return mouse_; }
-    void setMousePosition(glm::vec2 p) noexcept { mouse_ = p; }
+    void setMousePosition(glm::vec2 p)
+    {
+        note(InputEvent::Kind::MousePosition, {}, {}, false, 0.0f, 0, p);
+        mouse_ = p;
+    }
     bool getMouseButton(int b) const noexcept { return valid(b) && mouseHeld_[b]; }
     bool getMouseButtonDown(int b) const noexcept { return valid(b) && mouseDown_[b]; }
     bool getMouseButtonUp(int b) const noexcept { return valid(b) && mouseUp_[b]; }
-    void setMouseButton(int b, bool down) noexcept
+    void setMouseButton(int b, bool down)
     {
+        note(InputEvent::Kind::MouseButton, {}, {}, down, 0.0f, b);
         if (!valid(b) || mouseHeld_[b] == down)
             return;
         mouseHeld_[b] = down;
@@ -121,14 +159,23 @@ public:
     }
     // Wheel turns this frame, in notches: y up is away from the player, x to the right.
     glm::vec2 mouseScrollDelta() const noexcept { return scroll_; }
-    void addMouseScroll(glm::vec2 notches) noexcept { scroll_ += notches; }
+    void addMouseScroll(glm::vec2 notches)
+    {
+        note(InputEvent::Kind::Scroll, {}, {}, false, 0.0f, 0, notches);
+        scroll_ += notches;
+    }
     // Fingers on the screen right now (kept by the touch backend).
     int touchCount() const noexcept { return touches_; }
-    void setTouchCount(int n) noexcept { touches_ = n; }
+    void setTouchCount(int n)
+    {
+        note(InputEvent::Kind::Touches, {}, {}, false, 0.0f, n);
+        touches_ = n;
+    }
 
     // The runtime calls this after each frame: this frame's edges end, pressed keys let go.
     void endFrame()
     {
+        Quiet quiet(*this);
         down_.clear();
         up_.clear();
         buttonDown_.clear();
@@ -158,6 +205,8 @@ private:
     glm::vec2 scroll_{0.0f};
     bool mouseHeld_[kMouseButtons] = {}, mouseDown_[kMouseButtons] = {}, mouseUp_[kMouseButtons] = {};
     int touches_ = 0;
+    InputRecorder* recorder_ = nullptr;
+    int quiet_ = 0;
 };
 
 } // namespace engine

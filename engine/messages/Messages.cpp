@@ -32,7 +32,8 @@ int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
         auto [c, thunk] = cache.targets[0];
         if (c->destroyed())
             return 0;
-        object.runtime().guarded(c, message, [&] { thunk(*c, arg); });
+        // Copied into the lambda: clang 14 cannot capture structured bindings, and the fuzz build uses it.
+        object.runtime().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
         return 1;
     }
     // A receiver may add components or send other messages here (rebuilding the cache), so walk a
@@ -54,7 +55,7 @@ int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
         if (c->destroyed())
             continue;
         ++called;
-        object.runtime().guarded(c, message, [&] { thunk(*c, arg); });
+        object.runtime().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
     }
     return called;
 }

@@ -297,6 +297,10 @@ void Runtime::frame(float dt)
 {
     if (dt < 0.0f)
         dt = 0.0f;
+    if (InputRecorder* r = input_.recorder())
+        r->frameStarted(dt);
+    // What the game does to its own input during a frame happens again by itself in a replay.
+    Input::Quiet quiet(input_);
     time_.unscaledDelta_ = dt;
     time_.delta_ = static_cast<double>(dt) * time_.scale_;
     time_.clock_ += time_.delta_;

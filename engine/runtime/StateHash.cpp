@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 uint64_t stateHash(const Runtime& runtime)
 {
     Fnv f;
@@ -23,6 +22,7 @@ uint64_t stateHash(const Runtime& runtime)
         glm::quat q = o->transform().localRotation();
         f.value(p);
         f.value(q);
+        f.value(o->transform().localScale());
         f.value(o->components().size());
     }
     return f.h;

@@ -229,6 +229,8 @@ void UiSystem::drag(const Capture& c, int pointer, glm::vec2 p, bool released)
 
 void UiSystem::pointerDown(int pointer, glm::vec2 p)
 {
+    runtime_->input().note(InputEvent::Kind::PointerDown, {}, {}, false, 0.0f, pointer, p);
+    Input::Quiet quiet(runtime_->input());
     if (pointer == -1) {
         runtime_->input().setMousePosition(p);
         runtime_->input().setMouseButton(0, true);
@@ -242,6 +244,8 @@ void UiSystem::pointerDown(int pointer, glm::vec2 p)
 
 void UiSystem::pointerMove(int pointer, glm::vec2 p)
 {
+    runtime_->input().note(InputEvent::Kind::PointerMove, {}, {}, false, 0.0f, pointer, p);
+    Input::Quiet quiet(runtime_->input());
     if (pointer == -1)
         runtime_->input().setMousePosition(p);
     auto it = captures_.find(pointer);
@@ -251,6 +255,8 @@ void UiSystem::pointerMove(int pointer, glm::vec2 p)
 
 void UiSystem::pointerUp(int pointer, glm::vec2 p)
 {
+    runtime_->input().note(InputEvent::Kind::PointerUp, {}, {}, false, 0.0f, pointer, p);
+    Input::Quiet quiet(runtime_->input());
     if (pointer == -1) {
         runtime_->input().setMousePosition(p);
         runtime_->input().setMouseButton(0, false);

@@ -101,6 +101,38 @@ public:
         return r;
     }
 
+    // Sends a line without waiting for its reply; false when the game no longer reads.
+    bool post(const std::string& line)
+    {
+        std::string data = line + "\n";
+        return send(toGame_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+    }
+    // The whole reply lines that have come so far, without waiting.
+    std::vector<std::string> repliesSoFar()
+    {
+        char buf[4096];
+        for (pollfd p{fromGame_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+            ssize_t n = read(fromGame_, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            buffer_.append(buf, static_cast<size_t>(n));
+        }
+        std::vector<std::string> lines;
+        for (size_t nl; (nl = buffer_.find('\n')) != std::string::npos; buffer_.erase(0, nl + 1))
+            lines.push_back(buffer_.substr(0, nl));
+        return lines;
+    }
+    // A crash or a power cut, as far as the game can tell.
+    void killNow()
+    {
+        if (pid_ <= 0 || exitCode_)
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exitCode_ = 128 + SIGKILL;
+    }
+
     void closeInput()
     {
         if (toGame_ >= 0)

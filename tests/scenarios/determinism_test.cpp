@@ -1,11 +1,13 @@
-// The same seed and the same inputs give the same game, frame for frame.
+// The same seed and the same inputs give the same game, frame for frame; and the known game, so that a change
+// in simulation order shows here rather than as a silent drift.
 #include <gtest/gtest.h>
 
-#include "engine/runtime/StateHash.h"
+#include "game/core/StateHash.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
 
+// Level 4 through its objective, a pause, and some play under a held stick and a shot.
 uint64_t playScripted(uint64_t seed)
 {
     testing_support::GameFixture f;
@@ -16,9 +18,17 @@ uint64_t playScripted(uint64_t seed)
     f.click("Pause");
     f.frame(30);
     f.click("Resume");
-    f.frame(300);
-    return engine::stateHash(f.runtime());
+    f.runtime().input().setKey("W", true);
+    f.frame(120);
+    f.runtime().input().press("LeftControl");
+    f.frame(60);
+    f.runtime().input().setKey("W", false);
+    f.frame(120);
+    return game::stateHash(f.runtime());
 }
+
+// Update it only for an intended change of the simulation (the failure prints the new one).
+constexpr const char* kKnownHash = "1ef20c03c1124426";
 
 } // namespace
 
@@ -26,4 +36,6 @@ TEST(Determinism, SameSeedSameInputsSameState)
 {
     uint64_t first = playScripted(7);
     EXPECT_EQ(first, playScripted(7));
+    EXPECT_EQ(game::hashText(first), kKnownHash) << "the simulation changed; if that was meant, pin the new hash";
+    EXPECT_NE(first, playScripted(8)) << "the seed does not reach the simulation";
 }
