@@ -1,22 +1,33 @@
 // Log sinks.
 #include "engine/platform/Log.h"
 
+#include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+
 namespace engine {
 
-Log::~Log()
-{
-    flush();
-    if (file_)
-        std::fclose(file_);
-}
+struct Log::FileSink {
+    std::shared_ptr<spdlog::logger> logger;
+};
 
-bool Log::openFile(const std::filesystem::path& file)
+Log::Log() = default;
+Log::~Log() { flush(); }
+
+bool Log::openFile(const std::filesystem::path& file, size_t maxBytes, size_t maxFiles)
 {
     flush();
-    if (file_)
-        std::fclose(file_);
-    file_ = std::fopen(file.string().c_str(), "a");
-    return file_ != nullptr;
+    file_.reset();
+    try {
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(file.string(), maxBytes, maxFiles);
+        auto logger = std::make_shared<spdlog::logger>("colossus", std::move(sink));
+        logger->set_pattern("[%l] %v"); // the game's own texts, as on standard error
+        logger->set_level(spdlog::level::info);
+        logger->flush_on(spdlog::level::info); // a crash keeps every line written before it
+        file_ = std::make_unique<FileSink>(FileSink{std::move(logger)});
+    } catch (const spdlog::spdlog_ex&) {
+        return false;
+    }
+    return true;
 }
 
 void Log::write(LogLevel level, std::string_view text)
@@ -57,8 +68,11 @@ void Log::emit(LogLevel level, std::string_view text)
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     }
     if (file_) {
-        std::fprintf(file_, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
-        std::fflush(file_);
+        try {
+            file_->logger->log(level == LogLevel::Info ? spdlog::level::info : spdlog::level::err, "{}", text);
+        } catch (const spdlog::spdlog_ex&) {
+            // A full disk or a vanished folder: the log must not take the game down with it.
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ struct LogLine {
 
 class Log {
 public:
-    Log() = default;
+    Log();
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
@@ -38,8 +39,12 @@ public:
     void setFoldWindow(std::chrono::steady_clock::duration window) noexcept { foldWindow_ = window; }
     // Writes out a run of repeats still being folded.
     void flush();
-    // Appends every line to this file as well; false when it cannot be opened.
-    bool openFile(const std::filesystem::path& file);
+    // Appends every line to this file as well; false when it cannot be opened. Past `maxBytes` the file
+    // rotates (colossus.log -> colossus.1.log -> colossus.2.log ...), keeping `maxFiles` old ones, so hours of play cannot
+    // fill a disk.
+    bool openFile(const std::filesystem::path& file, size_t maxBytes = kFileBytes, size_t maxFiles = kOldFiles);
+    static constexpr size_t kFileBytes = size_t{4} << 20;
+    static constexpr size_t kOldFiles = 3;
 
     // The lines written so far, newest last; memory keeps the last kMemoryLines (the file keeps all).
     const std::deque<LogLine>& lines() const noexcept { return lines_; }
@@ -60,7 +65,8 @@ private:
     std::chrono::steady_clock::duration foldWindow_ = std::chrono::seconds(5);
     size_t drained_ = 0;
     bool echo_ = true;
-    std::FILE* file_ = nullptr;
+    struct FileSink;
+    std::unique_ptr<FileSink> file_;
 };
 
 } // namespace engine

@@ -65,3 +65,30 @@ TEST(Log, ALongRunIsWrittenOutEachFoldWindow)
     }
     std::filesystem::remove(path);
 }
+
+TEST(Log, TheFileRotatesAtItsCapAndKeepsAFewOldOnes)
+{
+    const auto path = freshFile("colossus_log_rotate_test.log");
+    auto old = [&](int n) {
+        return path.parent_path() / (path.stem().string() + "." + std::to_string(n) + path.extension().string());
+    };
+    for (int n = 1; n <= 3; ++n)
+        std::filesystem::remove(old(n));
+    {
+        engine::Log log;
+        log.setEcho(false);
+        ASSERT_TRUE(log.openFile(path, 4096, 2));
+        for (int i = 0; i < 2000; ++i)
+            log.info("Enemy is Targeted " + std::to_string(i)); // all different: nothing folds
+        log.info("the newest line");
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_LE(std::filesystem::file_size(path), 4096u);
+    EXPECT_TRUE(std::filesystem::exists(old(1)));
+    EXPECT_TRUE(std::filesystem::exists(old(2)));
+    EXPECT_FALSE(std::filesystem::exists(old(3))) << "only two old files are kept";
+    EXPECT_EQ(fileLines(path).back(), "[info] the newest line");
+    for (int n = 1; n <= 2; ++n)
+        std::filesystem::remove(old(n));
+    std::filesystem::remove(path);
+}
