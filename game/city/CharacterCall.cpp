@@ -11,6 +11,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ void CharacterCall::fire(engine::GameObject& target)
     if (hit && hit->gameObject && hit->gameObject->compareTag(tags::Player)) {
         city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
         logInfo("PlayerHitted");
+        feedback::heroHurt(rt, transform().position());
         if (!city::childAt(*Pistol, 1).activeSelf())
             InstantiateMuzleFlash();
     }
