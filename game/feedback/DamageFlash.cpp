@@ -37,7 +37,8 @@ void DamageFlash::reflect(engine::ClassInfo& info)
         .field("Markers", &DamageFlash::Markers)
         .field("MarkerTexture", &DamageFlash::MarkerTexture)
         .field("Health", &DamageFlash::Health)
-        .field("markerRadius", &DamageFlash::markerRadius)
+        .field("markerRadiusX", &DamageFlash::markerRadiusX)
+        .field("markerRadiusY", &DamageFlash::markerRadiusY)
         .field("flash", &DamageFlash::flash_);
 }
 
@@ -86,7 +87,7 @@ void DamageFlash::place(engine::GameObject& marker, const Source& s)
     on = glm::length(on) > 1e-4f ? glm::normalize(on) : glm::vec2(0, 1);
 
     auto& rect = *marker.getComponent<engine::UiRect>();
-    rect.anchoredPosition = on * markerRadius;
+    rect.anchoredPosition = on * glm::vec2(markerRadiusX, markerRadiusY);
     rect.color.a = 0.9f * std::min(1.0f, s.left / 0.5f);
     const float eighth = std::atan2(on.x, on.y) / (glm::pi<float>() / 4.0f);
     const int k = ((static_cast<int>(std::lround(eighth)) % 8) + 8) % 8;
@@ -102,7 +103,7 @@ void DamageFlash::Update()
     lastHealth_ = h;
 
     flash_ = std::max(0.0f, flash_ - dt / kFlashSeconds);
-    setAlpha(Edge->gameObject(), 0.8f * flash_);
+    setAlpha(Edge->gameObject(), 0.7f * flash_);
 
     for (size_t i = 0; i < Markers.size(); ++i) {
         engine::GameObject& marker = *Markers[i];

@@ -25,8 +25,9 @@ public:
     std::string MarkerTexture = "HitArrow";
     // The health bar: any drop flashes, also from harm that does not say where it came from.
     engine::Ref<engine::Image> Health;
-    // Canvas units from the screen's middle to a marker.
-    float markerRadius = 250.0f;
+    // Canvas units from the screen's middle to a marker, across and up: an oval clear of the hero and the HUD.
+    float markerRadiusX = 330.0f;
+    float markerRadiusY = 200.0f;
 
     // Harm from `from`: flashes and points a marker at it.
     void Hurt(glm::vec3 from);
