@@ -330,7 +330,9 @@ GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent,
     o.addComponent<engine::CapsuleCollider>(0.9f, 2.2f, 1, glm::vec3(0, 1.1f, 0)).setIsTrigger(true);
     o.addComponent<engine::AudioSource>().clip = pistolSound();
     o.addComponent<engine::Animator>(officerAnimator());
-    o.addComponent<game::CharacterCall>().Pistol = &pistol;
+    auto& call = o.addComponent<game::CharacterCall>();
+    call.Pistol = &pistol;
+    call.Tracer = tracerTemplate();
     // Touching the hero a second time is the officer's end: the giant tramples it.
     auto& trample = o.addComponent<game::PlayerProximityCall>();
     trample.target = &o;

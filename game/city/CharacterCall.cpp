@@ -20,6 +20,8 @@ void CharacterCall::reflect(engine::ClassInfo& info)
     info.method<&CharacterCall::GoTrue>("GoTrue")
         .method<&CharacterCall::InstantiateMuzleFlash>("InstantiateMuzleFlash")
         .field("Pistol", &CharacterCall::Pistol)
+        .field("Tracer", &CharacterCall::Tracer)
+        .optional() // without one the flash alone shows the shot
         .field("hide", &CharacterCall::hide)
         .field("Go", &CharacterCall::Go)
         .field("StartFiring", &CharacterCall::StartFiring);
@@ -84,8 +86,14 @@ void CharacterCall::fire(engine::GameObject& target)
         city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
         logInfo("PlayerHitted");
         feedback::heroHurt(rt, transform().position());
-        if (!city::childAt(*Pistol, 1).activeSelf())
+        if (!city::childAt(*Pistol, 1).activeSelf()) {
             InstantiateMuzleFlash();
+            if (Tracer) {
+                engine::GameObject& t = rt.instantiate(*Tracer, from, muzzle.transform().rotation());
+                t.transform().setLocalScale(t.transform().localScale() * glm::vec3(1.0f, 1.0f, hit->distance));
+                rt.destroy(t, 0.08f);
+            }
+        }
     }
 }
 

@@ -9,9 +9,11 @@
 #include <glm/geometric.hpp>
 
 #include "content/gameplay/EnemyTemplates.h"
+#include "content/gameplay/Population.h"
 #include "engine/audio/AudioService.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "game/city/CharacterCall.h"
 #include "game/city/EnemyCombatants.h"
 #include "game/city/PadestrianHandler.h"
 #include "game/combat/StructureHit.h"
@@ -129,14 +131,22 @@ TEST(HitFeedback, TwoGunnersOnTwoSidesShowTwoArrows)
     EXPECT_GT(std::max(x0, x1), 100.0f) << "one on the right";
 }
 
-TEST(HitFeedback, EnemyShotsShowAFlashAtTheMuzzleAndATracerThatEndsOnTheHero)
+TEST(HitFeedback, ShotsAtTheHeroShowAFlashAtTheMuzzleAndATracerThatEndsOnTheHero)
 {
-    for (const char* kind : {"EnemyGunner", "EnemySoldier"}) {
+    const struct {
+        const char* kind;
+        const char* gun;
+    } shooters[] = {{"EnemyGunner", "Gun"}, {"EnemySoldier", "Rifle"}, {"PoliceOfficer", "Pistol"}};
+    for (const auto& [kind, gunName] : shooters) {
         Play p;
-        GameObject& shooter = p.rt().instantiate(*content::enemyTemplate(kind), p.hero + glm::vec3(2, 0, 10));
+        const glm::vec3 at = p.hero + glm::vec3(2, 0, 10);
+        GameObject& shooter = std::string(kind) == "PoliceOfficer" ? content::makeOfficer(p.rt(), at, nullptr)
+                                                                   : p.rt().instantiate(*content::enemyTemplate(kind), at);
         if (auto soldier = shooter.getComponent<game::SoliderFightingScript>())
             soldier->StartFighting();
-        GameObject* gun = shooter.findChild(std::string(kind) == "EnemyGunner" ? "Gun" : "Rifle");
+        if (auto officer = shooter.getComponent<game::CharacterCall>())
+            officer->GoTrue();
+        GameObject* gun = shooter.findChild(gunName);
         ASSERT_NE(gun, nullptr) << kind;
         GameObject& flash = *gun->findChild("MuzzleFlash");
         const glm::vec3 body = p.f.object("Player").getComponent<engine::Collider>()->bounds().center();
@@ -155,7 +165,9 @@ TEST(HitFeedback, EnemyShotsShowAFlashAtTheMuzzleAndATracerThatEndsOnTheHero)
         }
         EXPECT_TRUE(flashed) << kind;
         EXPECT_GT(tracers, 0) << kind;
-        EXPECT_GT(gun->getComponent<kits::WeaponLauncher>()->hits(), 0) << kind << ": aimed at the hero, shots strike it";
+        if (auto launcher = gun->getComponent<kits::WeaponLauncher>()) {
+            EXPECT_GT(launcher->hits(), 0) << kind << ": aimed at the hero, shots strike it";
+        }
     }
 }
 
