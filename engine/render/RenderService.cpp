@@ -1,9 +1,9 @@
 // Per-frame camera choice, frustum culling and visibility callbacks; drawing is left to the backend.
 #include "engine/render/RenderService.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

@@ -22,9 +22,9 @@
 #include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "game/feedback/Feedback.h"
 
 namespace game {
 

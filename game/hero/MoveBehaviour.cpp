@@ -18,8 +18,8 @@
 #include "game/core/Controls.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
-#include "game/level/HealthStaminaHandler.h"
 #include "game/feedback/Feedback.h"
+#include "game/level/HealthStaminaHandler.h"
 
 namespace game {
 
