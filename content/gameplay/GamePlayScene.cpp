@@ -3,6 +3,7 @@
 
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
+#include "content/gameplay/FeedbackHud.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionStaging.h"
 #include "content/gameplay/Population.h"
@@ -355,6 +356,7 @@ void buildGamePlay(engine::Runtime& rt)
     buildLevels(rt, hero.robot, master);
     populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);
+    buildFeedback(rt);
     // The scene reset puts the hero back at the level's own start marker.
     const int level = game::StaticClass::levelIndex >= 1 && game::StaticClass::levelIndex <= 10 ? game::StaticClass::levelIndex : 1;
     rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =

@@ -128,8 +128,10 @@ engine::AudioClipRef transformSound()
 engine::PrefabRef tracerTemplate()
 {
     static auto prefab = engine::makePrefab("Tracer", [](GameObject& root) {
-        part(root.runtime(), root, "Streak", art::box(), art::color("Tracer", {1.0f, 0.85f, 0.3f, 1}), {0, 0, 0.5f},
-             {0.05f, 0.05f, 1.0f}, false);
+        // Unlit and thick enough to read across a street: it shows the player where the fire comes from.
+        auto glow = art::color("Tracer", {1.0f, 0.9f, 0.45f, 1});
+        glow->unlit = true;
+        part(root.runtime(), root, "Streak", art::box(), glow, {0, 0, 0.5f}, {0.14f, 0.14f, 1.0f}, false);
     });
     return prefab;
 }
@@ -142,8 +144,9 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     GameObject& g = rt.createObject("Gun", &holder);
     g.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * size);
     part(rt, g, "Barrel", art::box(), dark(), {0, 0, 0.2f * size}, glm::vec3(0.12f, 0.14f, 0.7f) * size);
-    GameObject& flash = part(rt, g, "MuzzleFlash", art::sphere(), art::color("Flash", {1.0f, 0.8f, 0.2f, 1}),
-                             {0, 0, 0.65f * size}, glm::vec3(0.35f) * size, false);
+    auto glow = art::color("Flash", {1.0f, 0.8f, 0.2f, 1});
+    glow->unlit = true;
+    GameObject& flash = part(rt, g, "MuzzleFlash", art::sphere(), glow, {0, 0, 0.75f * size}, glm::vec3(0.6f) * size, false);
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
@@ -152,6 +155,8 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;
     launcher.tracer = tracerTemplate();
+    launcher.flashTime = 0.08f;
+    launcher.tracerTime = 0.08f;
     return launcher;
 }
 
@@ -325,7 +330,9 @@ GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent,
     o.addComponent<engine::CapsuleCollider>(0.9f, 2.2f, 1, glm::vec3(0, 1.1f, 0)).setIsTrigger(true);
     o.addComponent<engine::AudioSource>().clip = pistolSound();
     o.addComponent<engine::Animator>(officerAnimator());
-    o.addComponent<game::CharacterCall>().Pistol = &pistol;
+    auto& call = o.addComponent<game::CharacterCall>();
+    call.Pistol = &pistol;
+    call.Tracer = tracerTemplate();
     // Touching the hero a second time is the officer's end: the giant tramples it.
     auto& trample = o.addComponent<game::PlayerProximityCall>();
     trample.target = &o;
@@ -405,9 +412,6 @@ void buildSoldier(GameObject& root)
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
     trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}));
-    GameObject& rifle = rt.createObject("Rifle", &root);
-    rifle.transform().setLocalPosition({0.42f, 1.3f, 0.35f});
-    part(rt, rifle, "Barrel", art::box(), dark(), {0, 0, 0.3f}, {0.1f, 0.12f, 0.9f});
     root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
@@ -419,7 +423,10 @@ void buildSoldier(GameObject& root)
     root.addComponent<engine::AudioSource>().clip = rifleSound();
     root.addComponent<engine::Animator>(soldierAnimator());
     hitPoints(rt, root, 40);
-    root.addComponent<game::SoliderFightingScript>();
+    // Its rifle: shots that only show, like the gunners'; the soldier's harm is its drain on the health bar.
+    auto& rifle = gun(rt, root, 1.0f, 0.35f);
+    rifle.gameObject().setName("Rifle");
+    root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
 }
 

@@ -28,6 +28,9 @@ public:
     glm::vec4 backgroundColor{0.45f, 0.62f, 0.85f, 1.0f};
     // Width over height of the screen it draws to; the render service keeps it up to date.
     float aspect = 16.0f / 9.0f;
+    // Moves only the drawn picture (a shake): the transform, rays, screen points and what counts as seen
+    // keep the steady view, so play goes on the same.
+    glm::vec3 shakeOffset{0.0f};
 
     // Looks along the object's forward (+Z) with its up, X to the right of the picture.
     glm::mat4 viewMatrix() const;

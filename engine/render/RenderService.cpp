@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -114,10 +116,12 @@ void RenderService::prepare(bool notify)
     std::vector<Ref<MeshRenderer>> appeared;
     if (cam) {
         cam->aspect = static_cast<float>(screen_.x) / static_cast<float>(screen_.y);
-        view_ = cam->viewMatrix();
+        const glm::mat4 steady = cam->viewMatrix();
+        // Drawn from the shaken place; what counts as seen keeps to the steady view.
+        view_ = steady * glm::translate(glm::mat4(1.0f), -cam->shakeOffset);
         projection_ = cam->projectionMatrix();
         cameraPosition_ = cam->transform().position();
-        Frustum f = Frustum::fromMatrix(projection_ * view_);
+        Frustum f = Frustum::fromMatrix(projection_ * steady);
         for (MeshRenderer* r : renderers_) {
             bool seen = r->mesh && f.intersects(r->worldBounds());
             if (seen)

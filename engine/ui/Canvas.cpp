@@ -195,7 +195,8 @@ GameObject* UiSystem::hit(glm::vec2 p, bool controlsOnly)
         GameObject* g = it->object;
         bool control = g->getComponent<Button>() || g->getComponent<Slider>() || g->getComponent<VirtualJoystick>() ||
                        g->getComponent<VirtualButton>();
-        if (control || (!controlsOnly && g->getComponent<Image>()))
+        auto image = g->getComponent<Image>();
+        if (control || (!controlsOnly && image && image->raycastTarget))
             return g;
     }
     return nullptr;

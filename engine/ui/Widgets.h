@@ -24,6 +24,8 @@ public:
     Fill fillMethod = Fill::Horizontal;
     bool filled = false; // false: drawn whole, fill ignored
     std::string texture; // texture name; empty: plain colour
+    // False: drawn only; presses pass through it to what lies below (overlays such as a screen flash).
+    bool raycastTarget = true;
 
 private:
     float fill_ = 1.0f;

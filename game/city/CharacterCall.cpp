@@ -11,6 +11,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
@@ -19,6 +20,8 @@ void CharacterCall::reflect(engine::ClassInfo& info)
     info.method<&CharacterCall::GoTrue>("GoTrue")
         .method<&CharacterCall::InstantiateMuzleFlash>("InstantiateMuzleFlash")
         .field("Pistol", &CharacterCall::Pistol)
+        .field("Tracer", &CharacterCall::Tracer)
+        .optional() // without one the flash alone shows the shot
         .field("hide", &CharacterCall::hide)
         .field("Go", &CharacterCall::Go)
         .field("StartFiring", &CharacterCall::StartFiring);
@@ -82,8 +85,15 @@ void CharacterCall::fire(engine::GameObject& target)
     if (hit && hit->gameObject && hit->gameObject->compareTag(tags::Player)) {
         city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
         logInfo("PlayerHitted");
-        if (!city::childAt(*Pistol, 1).activeSelf())
+        feedback::heroHurt(rt, transform().position());
+        if (!city::childAt(*Pistol, 1).activeSelf()) {
             InstantiateMuzleFlash();
+            if (Tracer) {
+                engine::GameObject& t = rt.instantiate(*Tracer, from, muzzle.transform().rotation());
+                t.transform().setLocalScale(t.transform().localScale() * glm::vec3(1.0f, 1.0f, hit->distance));
+                rt.destroy(t, 0.08f);
+            }
+        }
     }
 }
 

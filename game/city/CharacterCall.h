@@ -4,6 +4,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
 
 namespace game {
 
@@ -14,6 +15,8 @@ public:
 
     // Hidden at the start; first child the muzzle, second child the muzzle flash.
     engine::Ref<engine::GameObject> Pistol;
+    // Built along each shot that strikes the hero, from the muzzle, scaled on z to the shot's length.
+    engine::PrefabRef Tracer;
 
     void Start() override;
     void Update() override;

@@ -7,14 +7,34 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
+#include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
 namespace {
 const engine::Name kShoot{"Shoot"};
+
+// The middle of the hero's body, where shots are aimed.
+glm::vec3 bodyOf(engine::GameObject& hero)
+{
+    if (auto body = hero.getComponent<engine::Collider>())
+        return body->bounds().center();
+    return hero.transform().position();
+}
+
+// Points the gun at the hero and fires it: its flash and tracer show the player where the fire comes from.
+void shootAt(engine::GameObject& gun, engine::GameObject& hero)
+{
+    const glm::vec3 from = gun.transform().position();
+    const glm::vec3 aim = bodyOf(hero) - from;
+    if (glm::length(aim) > 1e-3f)
+        gun.transform().setRotation(city::lookRotation(aim));
+    engine::send(gun, kShoot, engine::Receiver::Required);
+}
 
 glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
 {
@@ -50,7 +70,8 @@ void EnemyFiringScript::Update()
             animator->setBool("Fire", true);
             animator->setBool("Walk", false);
             city::healthBar(rt).addFill(-dt * 0.04f);
-            engine::send(*Gun, kShoot, engine::Receiver::Required);
+            feedback::heroHurt(rt, transform().position());
+            shootAt(*Gun, *Player);
         }
     } else if (d < 80.0f) {
         // On foot: across the ground only, whatever height the hero flies at.
@@ -67,6 +88,8 @@ void EnemyFiringScript::Update()
 void SoliderFightingScript::reflect(engine::ClassInfo& info)
 {
     info.method<&SoliderFightingScript::StartFighting>("StartFighting")
+        .field("Gun", &SoliderFightingScript::Gun)
+        .optional() // a soldier without one fires unseen
         .field("run", &SoliderFightingScript::run)
         .field("NextFire", &SoliderFightingScript::NextFire)
         .field("FireRate", &SoliderFightingScript::FireRate);
@@ -102,6 +125,9 @@ void SoliderFightingScript::Update()
         if (!audio->isPlaying())
             audio->play();
         city::healthBar(rt).addFill(-rt.time().deltaTime() * 0.02f);
+        feedback::heroHurt(rt, transform().position());
+        if (auto* gun = Gun.tryGet())
+            shootAt(*gun, *player);
     }
 }
 

@@ -31,6 +31,9 @@ public:
     static constexpr std::string_view className = "SoliderFightingScript";
     static void reflect(engine::ClassInfo& info);
 
+    // Receives "Shoot" each time the soldier fires, so its shots show.
+    engine::Ref<engine::GameObject> Gun;
+
     void Start() override;
     void Update() override;
     void StartFighting();

@@ -9,6 +9,7 @@
 #include "game/city/CityHelpers.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
@@ -85,6 +86,7 @@ void PadestrianHandler::Death()
         return; // a second blow on the way down counts nothing more
     dead_ = true;
     StaticClass::countDown(StaticClass::targetPeople);
+    feedback::hitLanded(runtime(), transform().position(), true);
     getComponent<engine::Animator>()->setTrigger("Death");
     startCoroutine(removeAfter(3.0f));
 }

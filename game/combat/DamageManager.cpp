@@ -10,6 +10,7 @@
 #include "game/combat/RandomRotation.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
@@ -52,6 +53,9 @@ void DamageManager::ApplyDamage(const DamagePackage& dm)
         return; // already past dead; an object at exactly 0 still takes the hit
     playRandomAt(*this, HitSound);
     HP -= dm.Damage;
+    // Only the hero's blows do harm to what counts toward a target; the enemies' shots carry none.
+    if (dm.Damage > 0 && (gameObject().compareTag(tags::Enemy) || gameObject().compareTag(tags::Destroyable)))
+        feedback::hitLanded(runtime(), transform().position(), HP <= 0);
     if (auto* fire = OnFireParticle.tryGet(); fire && HP < static_cast<int32_t>(HPmax * 0.5f))
         fire->play();
     if (HP > 0)

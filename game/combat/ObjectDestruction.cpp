@@ -7,6 +7,7 @@
 #include "game/combat/Names.h"
 #include "game/combat/RandomRotation.h"
 #include "game/combat/StructureHit.h"
+#include "game/feedback/Feedback.h"
 
 namespace game {
 
@@ -23,6 +24,10 @@ void ObjectDestruction::Destruction()
 {
     if (removed)
         return; // already gone at the end of this frame
+    if (!destroyed) {
+        feedback::hitLanded(runtime(), transform().position(), true);
+        feedback::shake(runtime(), transform().position(), 0.7f);
+    }
     getComponent<engine::Rigidbody>()->addForce(glm::vec3(1.0f) * 450.0f);
     getComponent<engine::AudioSource>()->playOneShot(explode);
     destroyed = true;

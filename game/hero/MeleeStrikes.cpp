@@ -22,6 +22,7 @@
 #include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
 
@@ -128,6 +129,7 @@ void JumpHandler::OnCollisionEnter(const engine::Collision& collision)
     logInfo("Jump Occured");
     effect(rt, particles, player.transform().position(), 1.0f);
     JumpHappened = false;
+    feedback::shake(rt, player.transform().position(), 0.8f);
     rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
     strike(*this, player, 10.0f);
 }

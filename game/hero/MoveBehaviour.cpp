@@ -18,6 +18,7 @@
 #include "game/core/Controls.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Feedback.h"
 #include "game/level/HealthStaminaHandler.h"
 
 namespace game {
@@ -128,6 +129,7 @@ engine::Routine MoveBehaviour::attackRoutine()
     attack = true;
     base().animator().setTrigger("Attack");
     co_await engine::seconds(0.8f);
+    feedback::shake(runtime(), transform().position(), 1.0f);
     ExplosionDamage(transform().position(), 15.0f);
     co_await engine::seconds(2.0f);
     attack = false;

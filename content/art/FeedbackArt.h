@@ -1,0 +1,19 @@
+// Looks and sounds of the hit feedback: the red rim, the direction arrows, the hit mark, the thump and the beat.
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+class RenderService;
+}
+
+namespace content::art {
+
+// Registers the feedback textures by name: "HitRim", "HitArrow0".."HitArrow7" (pointing up, then clockwise by
+// eighths) and "HitMark".
+void addFeedbackTextures(engine::RenderService& render);
+
+engine::AudioClipRef impactSound();
+engine::AudioClipRef heartbeatSound();
+
+} // namespace content::art
