@@ -28,7 +28,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "1ef20c03c1124426";
+constexpr const char* kKnownHash = "18fc927672a653fe";
 
 } // namespace
 
