@@ -313,3 +313,37 @@ TEST_F(GlPixels, FarCheckerFadesToGreyWithoutMoire)
         ground.setActive(false);
     }
 }
+
+// Glyphs drawn at the size they were rasterised at: white on black, a rim about a pixel wide between the two
+// at any size, so rim pixels per ink pixel fall as the text grows. Glyphs scaled up from a smaller bake have
+// rims as wide as the scale, the soft title players saw.
+TEST_F(GlPixels, TextIsCrispAtEverySize)
+{
+    auto& back = rt.createObject("Back", canvas);
+    back.addComponent<UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    back.getComponent<UiRect>()->color = {0, 0, 0, 1};
+    back.addComponent<Image>();
+    auto& label = rt.createObject("Label", &back);
+    auto& r = label.addComponent<UiRect>();
+    r.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 700});
+    r.color = {1, 1, 1, 1};
+    auto& t = label.addComponent<Text>();
+    t.align = Text::Align::Center;
+    t.setText("COLOSSUS 巨型");
+    for (float size : {48.0f, 120.0f, 220.0f}) { // drawn at half: 24 to 110 pixels
+        t.fontSize = size;
+        Picture p = frame();
+        int ink = 0, rim = 0;
+        for (int y = 0; y < kH - 45; ++y) // above the health bar
+            for (int x = 0; x < kW; ++x) {
+                int l = p.at(x, y).g;
+                ink += l > 225;
+                rim += l >= 30 && l <= 225;
+            }
+        ASSERT_GT(ink, 20) << size;
+        if (const char* keep = std::getenv("COLOSSUS_KEEP_PICTURES"))
+            Texture::writePng(std::string(keep) + "/text" + std::to_string(int(size)) + ".png", p.w, p.h, p.px.data());
+        // About 30 when crisp whatever the size; a 32-pixel bake drawn at 110 gives about 260.
+        EXPECT_LT(static_cast<float>(rim) / static_cast<float>(ink) * size * 0.5f, 60.0f) << size;
+    }
+}
