@@ -3,6 +3,7 @@
 
 #include "content/hero/MeleeRig.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -187,6 +188,20 @@ glm::vec3 streetPoint(engine::Random& rng, glm::vec3 around, float minRadius, fl
             return p;
     }
     return {around.x, 0.0f, around.z};
+}
+
+// Enemy groups stand their members up to 5 m from the spawn point: a point near the kerb put soldiers inside
+// the next block's buildings, off the navigation mesh. Drawn the same, then pulled towards the street's middle.
+glm::vec3 groupPoint(engine::Random& rng, glm::vec3 around, float minRadius, float maxRadius)
+{
+    constexpr float kMaxOff = city::kStreetWidth * 0.5f - 6.0f;
+    glm::vec3 p = streetPoint(rng, around, minRadius, maxRadius);
+    for (float* v : {&p.x, &p.z}) {
+        const float middle = std::round(*v / city::kPitch) * city::kPitch;
+        if (std::fabs(*v - middle) < city::kStreetWidth * 0.5f)
+            *v = middle + std::clamp(*v - middle, -kMaxOff, kMaxOff);
+    }
+    return p;
 }
 
 } // namespace
@@ -578,7 +593,7 @@ void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, Gam
     for (int i = 0; i < 4; ++i)
         makePoliceSpawnPoint(rt, streetPoint(rng, start, 40.0f, 90.0f), &group);
     for (int i = 0; i < 2; ++i)
-        makeEnemySpawnPoint(rt, streetPoint(rng, start, 88.0f, 97.0f), &group);
+        makeEnemySpawnPoint(rt, groupPoint(rng, start, 88.0f, 97.0f), &group);
     for (int i = 0; i < 2; ++i)
         makeHealthBox(rt, streetPoint(rng, start, 15.0f, 45.0f), &group);
 }
