@@ -76,7 +76,9 @@ void targetMarker(engine::Runtime& rt, GameObject& owner, float height, int coun
         look = engine::Material::make(rgba, nullptr, counts == game::TargetMarker::People ? "MarkerPeople" : "MarkerEnemies");
         look->unlit = true;
     }
-    GameObject& gem = part(rt, marker, "Gem", art::box(), look, {0, 0, 0}, glm::vec3(0.7f), false);
+    // Enemies shoot from 80 m: their markers are larger, to show at that range.
+    const float size = counts == game::TargetMarker::People ? 0.8f : 1.2f;
+    GameObject& gem = part(rt, marker, "Gem", art::box(), look, {0, 0, 0}, glm::vec3(size), false);
     gem.transform().setLocalRotation(glm::quat(glm::vec3(glm::quarter_pi<float>(), 0, glm::quarter_pi<float>())));
 }
 
@@ -435,7 +437,7 @@ void buildGunner(GameObject& root)
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
     gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
-    targetMarker(rt, root, 3.2f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    targetMarker(rt, root, 3.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildSoldier(GameObject& root)
@@ -459,7 +461,7 @@ void buildSoldier(GameObject& root)
     hitPoints(rt, root, 40);
     root.addComponent<game::SoliderFightingScript>();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
-    targetMarker(rt, root, 3.2f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    targetMarker(rt, root, 3.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildEnemyVehicle(GameObject& root)
