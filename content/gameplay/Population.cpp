@@ -424,44 +424,47 @@ GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* p
 
 // --- enemies -----------------------------------------------------------------------------------
 
+// Troopers a little over 3 m: still a head under half the giant, but no longer specks at 80 m.
+constexpr float kTrooperSize = 1.4f;
+
 void buildGunner(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}));
-    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize);
+    root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     root.addComponent<engine::Animator>(gunnerAnimator());
     // One ground-pound (40) or two punches fell a gunner: it drains the hero while it stands.
     hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
-    gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
-    targetMarker(rt, root, 3.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
+    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildSoldier(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}));
+    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize);
     GameObject& rifle = rt.createObject("Rifle", &root);
-    rifle.transform().setLocalPosition({0.42f, 1.3f, 0.35f});
-    part(rt, rifle, "Barrel", art::box(), dark(), {0, 0, 0.3f}, {0.1f, 0.12f, 0.9f});
-    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    rifle.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * kTrooperSize);
+    part(rt, rifle, "Barrel", art::box(), dark(), glm::vec3(0, 0, 0.3f) * kTrooperSize, glm::vec3(0.1f, 0.12f, 0.9f) * kTrooperSize);
+    root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 4.0f;
     // It fires from inside the ground-pound's reach: a soldier that closes in can be answered.
     agent.stoppingDistance = 12.0f;
     agent.radius = 0.5f;
-    agent.height = 2.2f;
+    agent.height = 2.2f * kTrooperSize;
     root.addComponent<engine::AudioSource>().clip = rifleSound();
     root.addComponent<engine::Animator>(soldierAnimator());
     hitPoints(rt, root, 40);
     root.addComponent<game::SoliderFightingScript>();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
-    targetMarker(rt, root, 3.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildEnemyVehicle(GameObject& root)
