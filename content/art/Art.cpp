@@ -1,6 +1,7 @@
 // Procedural art: everything drawn is made here from code, no image files.
 #include "content/art/Art.h"
 
+#include <cmath>
 #include <map>
 
 #include "engine/render/Texture.h"
@@ -65,16 +66,60 @@ engine::MaterialRef sidewalk()
 
 engine::MaterialRef roadMarking() { return color("RoadMarking", {0.92f, 0.9f, 0.75f, 1}); }
 
+namespace {
+// Wall with four by four framed windows, one a floor: reads as a building where a plain checker read as a
+// chessboard. A box's sides run their first texture coordinate up the wall, so x here is height.
+engine::TextureRef windowWall()
+{
+    constexpr int kSize = 128, kCell = 32;
+    auto t = Texture::solid({0.9f, 0.9f, 0.86f, 1}, kSize);
+    t->name = "WindowWall";
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            int up = x % kCell, across = y % kCell;
+            bool frame = across >= 6 && across < 26 && up >= 7 && up < 27;
+            bool glass = across >= 8 && across < 24 && up >= 9 && up < 25;
+            float shade = static_cast<float>(up - 9) / 16.0f;
+            if (glass)
+                t->setPixel(x, y, glm::vec4(0.22f, 0.3f, 0.42f, 1) + glm::vec4(0.1f, 0.12f, 0.14f, 0) * shade);
+            else if (frame)
+                t->setPixel(x, y, {0.55f, 0.55f, 0.55f, 1});
+            else if (up < 4)
+                t->setPixel(x, y, {0.78f, 0.78f, 0.74f, 1}); // the ledge between floors
+        }
+    t->changed();
+    return t;
+}
+} // namespace
+
+engine::MeshRef facadeBox(int floors, int across)
+{
+    static std::map<std::pair<int, int>, engine::MeshRef> cache;
+    auto& slot = cache[{floors, across}];
+    if (!slot) {
+        slot = Mesh::box();
+        slot->name = "Facade" + std::to_string(floors) + "x" + std::to_string(across);
+        for (size_t i = 0; i < slot->uvs.size(); ++i) {
+            if (std::fabs(slot->normals[i].y) > 0.5f)
+                slot->uvs[i] = {0.5f / 128.0f, 0.5f / 128.0f}; // roofs: plain wall colour
+            else
+                slot->uvs[i] *= glm::vec2(floors / 4.0f, across / 4.0f);
+        }
+        slot->changed();
+    }
+    return slot;
+}
+
 engine::MaterialRef facade(int variant)
 {
     static engine::MaterialRef mats[4];
     static const glm::vec4 tints[4] = {{0.82f, 0.78f, 0.7f, 1}, {0.62f, 0.7f, 0.8f, 1}, {0.8f, 0.6f, 0.52f, 1},
                                        {0.7f, 0.74f, 0.68f, 1}};
-    static auto windows = Texture::checker(64, 8, {0.9f, 0.9f, 0.86f, 1}, {0.3f, 0.38f, 0.48f, 1});
+    static auto windows = windowWall();
     int i = ((variant % 4) + 4) % 4;
     if (!mats[i]) {
         mats[i] = Material::make(tints[i], windows, "Facade" + std::to_string(i));
-        mats[i]->tiling = 3.0f;
+        mats[i]->tiling = 1.0f; // buildings' meshes repeat it a window a floor
     }
     return mats[i];
 }

@@ -20,5 +20,7 @@ engine::MaterialRef sidewalk();
 engine::MaterialRef roadMarking();
 // Facades with windows, four tints.
 engine::MaterialRef facade(int variant);
+// A unit box whose sides repeat the facade texture a window a floor, `across` windows wide.
+engine::MeshRef facadeBox(int floors, int across);
 
 } // namespace content::art

@@ -1,6 +1,7 @@
 // City layout: ground, road markings, a few buildings per block.
 #include "content/city/City.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,12 @@ bool onStreet(glm::vec3 p)
 }
 
 namespace {
+
+// Floors and windows in metres: a 7 m hero stands two floors high beside facades that show it, and no
+// tower is over eight floors (26 m) high.
+constexpr float kFloor = 3.2f;
+constexpr float kWindowPitch = 3.0f;
+constexpr int kMinFloors = 3, kMaxFloors = 8;
 
 GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 center, glm::vec3 size,
                   const engine::MaterialRef& material)
@@ -66,10 +73,13 @@ GameObject& buildCity(engine::Runtime& rt)
             glm::vec3 c((i + 0.5f) * kPitch, 0.0f, (j + 0.5f) * kPitch);
             solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk());
             for (int q = 0; q < 4; ++q) {
-                float h = rng.range(8.0f, 32.0f);
+                const int floors = std::clamp(static_cast<int>(std::lround(rng.range(8.0f, 32.0f) / kFloor)), kMinFloors, kMaxFloors);
+                float h = floors * kFloor;
                 glm::vec3 offset((q % 2 ? 0.25f : -0.25f) * block, h * 0.5f + 0.2f, (q / 2 ? 0.25f : -0.25f) * block);
                 float w = block * 0.5f - rng.range(0.8f, 2.0f);
                 GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rng.range(0, 4)));
+                b.getComponent<engine::MeshRenderer>()->mesh =
+                    art::facadeBox(floors, std::max(1, static_cast<int>(std::lround(w / kWindowPitch))));
                 // Colliders and obstacles are in the building's unit space: its scale sizes them.
                 b.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
                 b.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(1.0f), false);

@@ -3,11 +3,14 @@
 
 #include "content/hero/MeleeRig.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/art/Art.h"
 #include "content/art/Effects.h"
@@ -34,6 +37,7 @@
 #include "game/combat/PoliceCarHit.h"
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
+#include "game/level/TargetMarker.h"
 #include "kits/flight/WeaponLauncher.h"
 
 namespace content {
@@ -56,6 +60,26 @@ GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, cons
     o.transform().setLocalScale(scale);
     o.addComponent<engine::MeshRenderer>(mesh, material).castShadows = shadows;
     return o;
+}
+
+// A spinning diamond over the head of what still counts toward a target, bright and unlit so it reads
+// against facades and asphalt from the follow camera; added last so models' children keep their order.
+void targetMarker(engine::Runtime& rt, GameObject& owner, float height, int counts, glm::vec4 rgba)
+{
+    GameObject& marker = rt.createObject("TargetMarker", &owner);
+    marker.setLayer(kPopulationLayer);
+    marker.transform().setLocalPosition({0, height, 0});
+    marker.addComponent<game::TargetMarker>().counts = counts;
+    static std::map<int, engine::MaterialRef> looks;
+    auto& look = looks[counts];
+    if (!look) {
+        look = engine::Material::make(rgba, nullptr, counts == game::TargetMarker::People ? "MarkerPeople" : "MarkerEnemies");
+        look->unlit = true;
+    }
+    // Enemies shoot from 80 m: their markers are larger, to show at that range.
+    const float size = counts == game::TargetMarker::People ? 0.8f : 1.2f;
+    GameObject& gem = part(rt, marker, "Gem", art::box(), look, {0, 0, 0}, glm::vec3(size), false);
+    gem.transform().setLocalRotation(glm::quat(glm::vec3(glm::quarter_pi<float>(), 0, glm::quarter_pi<float>())));
 }
 
 engine::MaterialRef skin() { return art::color("Skin", {0.86f, 0.68f, 0.55f, 1}); }
@@ -171,6 +195,20 @@ glm::vec3 streetPoint(engine::Random& rng, glm::vec3 around, float minRadius, fl
             return p;
     }
     return {around.x, 0.0f, around.z};
+}
+
+// Enemy groups stand their members up to 5 m from the spawn point: a point near the kerb put soldiers inside
+// the next block's buildings, off the navigation mesh. Drawn the same, then pulled towards the street's middle.
+glm::vec3 groupPoint(engine::Random& rng, glm::vec3 around, float minRadius, float maxRadius)
+{
+    constexpr float kMaxOff = city::kStreetWidth * 0.5f - 6.0f;
+    glm::vec3 p = streetPoint(rng, around, minRadius, maxRadius);
+    for (float* v : {&p.x, &p.z}) {
+        const float middle = std::round(*v / city::kPitch) * city::kPitch;
+        if (std::fabs(*v - middle) < city::kStreetWidth * 0.5f)
+            *v = middle + std::clamp(*v - middle, -kMaxOff, kMaxOff);
+    }
+    return p;
 }
 
 } // namespace
@@ -298,6 +336,7 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     p.addComponent<game::PadestrianHandler>();
     // A giant's fist or landing can reach someone this small.
     hero::makeStrikeableFromBelow(p, glm::vec2(2.0f, 2.0f));
+    targetMarker(rt, p, 2.6f, game::TargetMarker::People, {1.0f, 0.85f, 0.1f, 1});
     return p;
 }
 
@@ -392,42 +431,47 @@ GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* p
 
 // --- enemies -----------------------------------------------------------------------------------
 
+// Troopers a little over 3 m: still a head under half the giant, but no longer specks at 80 m.
+constexpr float kTrooperSize = 1.4f;
+
 void buildGunner(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}));
-    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize);
+    root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     root.addComponent<engine::Animator>(gunnerAnimator());
     // One ground-pound (40) or two punches fell a gunner: it drains the hero while it stands.
     hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
-    gunner.Gun = &gun(rt, root, 1.0f, 0.3f).gameObject();
+    gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
+    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildSoldier(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}));
-    root.addComponent<engine::CapsuleCollider>(0.45f, 2.2f, 1, glm::vec3(0, 1.1f, 0));
+    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize);
+    root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
     agent.speed = 4.0f;
     // It fires from inside the ground-pound's reach: a soldier that closes in can be answered.
     agent.stoppingDistance = 12.0f;
     agent.radius = 0.5f;
-    agent.height = 2.2f;
+    agent.height = 2.2f * kTrooperSize;
     root.addComponent<engine::AudioSource>().clip = rifleSound();
     root.addComponent<engine::Animator>(soldierAnimator());
     hitPoints(rt, root, 40);
     // Its rifle: shots that only show, like the gunners'; the soldier's harm is its drain on the health bar.
-    auto& rifle = gun(rt, root, 1.0f, 0.35f);
+    auto& rifle = gun(rt, root, kTrooperSize, 0.35f);
     rifle.gameObject().setName("Rifle");
     root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
+    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 void buildEnemyVehicle(GameObject& root)
@@ -445,6 +489,7 @@ void buildEnemyVehicle(GameObject& root)
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
+    targetMarker(rt, robot, 4.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
@@ -466,6 +511,7 @@ void buildEnemyVehicle(GameObject& root)
     root.addComponent<engine::Animator>(vehicleAnimator());
     hitPoints(rt, root, 80);
     root.addComponent<game::EnemyRobotScript>();
+    targetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
 }
 
 engine::PrefabRef enemyGroupTemplate(int variant)
@@ -559,7 +605,7 @@ void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, Gam
     for (int i = 0; i < 4; ++i)
         makePoliceSpawnPoint(rt, streetPoint(rng, start, 40.0f, 90.0f), &group);
     for (int i = 0; i < 2; ++i)
-        makeEnemySpawnPoint(rt, streetPoint(rng, start, 88.0f, 97.0f), &group);
+        makeEnemySpawnPoint(rt, groupPoint(rng, start, 88.0f, 97.0f), &group);
     for (int i = 0; i < 2; ++i)
         makeHealthBox(rt, streetPoint(rng, start, 15.0f, 45.0f), &group);
 }

@@ -23,6 +23,16 @@ public:
     int drawCalls() const noexcept;
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
+    // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what
+    // the GPU offers.
+    void setSamples(int samples);
+    int samples() const noexcept;
+    // How the GPU filters a texture once drawn: read back from GL, not from what was asked.
+    struct Filtering {
+        bool mipmapped = false;
+        float anisotropy = 1.0f;
+    };
+    Filtering filtering(const Texture& texture);
 
 private:
     GlBackend();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include <imgui.h>
@@ -19,25 +21,49 @@ namespace engine {
 
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr float kBakedSize = 32.0f; // drawn scaled; one atlas serves every text size
+// Each text is drawn from glyphs rasterised at its own pixel size, so a title is as sharp as a label.
+constexpr int kMinPixels = 6, kMaxPixels = 256;
 
 ImU32 colour(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImTextureID asId(uintptr_t h) { return reinterpret_cast<ImTextureID>(h); }
+int pixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), kMinPixels, kMaxPixels); }
 } // namespace
 
 struct UiPainter::Impl {
     ImGuiContext* context = nullptr;
-    ImFont* font = nullptr;
-    ImVector<ImWchar> ranges;
-    std::unordered_set<uint32_t> extra;      // characters beyond the common set that texts use
-    std::unordered_set<uint32_t> unavailable; // asked for once, the font does not have them
-    std::unordered_set<std::string> checked;  // texts whose characters are all known
+    // Per pixel size: the characters texts of that size use, and the font baked for them.
+    std::map<int, std::set<uint32_t>> wanted;
+    std::map<int, ImFont*> fonts;
+    std::vector<ImVector<ImWchar>> ranges; // kept alive until the atlas is built
+    std::set<std::pair<int, uint32_t>> unavailable; // asked for once, the font does not have them
+    std::unordered_set<std::string> checked;       // "size:text" whose characters are all baked
     bool built = false;
 
-    void scan(const std::string& text, bool& rebuild)
+    ImFont* fontFor(float size) const
     {
-        if (text.empty() || checked.count(text))
+        if (fonts.empty())
+            return nullptr;
+        auto it = fonts.lower_bound(pixelSize(size));
+        if (it == fonts.end())
+            return std::prev(it)->second;
+        if (it != fonts.begin() && it->first != pixelSize(size)) {
+            auto below = std::prev(it);
+            if (pixelSize(size) - below->first < it->first - pixelSize(size))
+                return below->second;
+        }
+        return it->second;
+    }
+
+    void scan(const std::string& text, float size, bool& rebuild)
+    {
+        if (text.empty() || size <= 0.0f)
             return;
+        const int px = pixelSize(size);
+        std::string key = std::to_string(px) + ":" + text;
+        if (checked.count(key))
+            return;
+        auto baked = fonts.find(px);
+        std::set<uint32_t>& chars = wanted[px];
         const char* p = text.c_str();
         const char* end = p + text.size();
         bool complete = true;
@@ -47,41 +73,51 @@ struct UiPainter::Impl {
             if (n <= 0)
                 break;
             p += n;
-            if (c < 0x20 || c > 0xFFFF || unavailable.count(c))
+            if (c < 0x20 || c > 0xFFFF || unavailable.count({px, c}))
                 continue;
-            if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
-                if (built && extra.count(c)) { // was in the last build and still missing: the font lacks it
-                    unavailable.insert(c);
+            if (baked == fonts.end() || !baked->second->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+                if (baked != fonts.end() && chars.count(c)) { // was in the last build and still missing
+                    unavailable.insert({px, c});
                     continue;
                 }
-                extra.insert(c);
+                chars.insert(c);
                 rebuild = true;
                 complete = false;
             }
         }
         if (complete)
-            checked.insert(text);
+            checked.insert(key);
     }
 
     void buildFonts()
     {
         ImGuiIO& io = ImGui::GetIO();
         io.Fonts->Clear();
-        ImFontGlyphRangesBuilder b;
-        b.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-        for (uint32_t c : extra)
-            b.AddChar(static_cast<ImWchar>(c));
+        fonts.clear();
         ranges.clear();
-        b.BuildRanges(&ranges);
-        ImFontConfig cfg;
-        cfg.OversampleH = 1;
-        cfg.OversampleV = 1;
-        cfg.PixelSnapH = true;
+        ranges.reserve(wanted.size());
         std::error_code ec;
-        font = std::filesystem::exists(kFontPath, ec) ? io.Fonts->AddFontFromFileTTF(kFontPath, kBakedSize, &cfg, ranges.Data)
-                                                      : nullptr;
-        if (!font)
-            font = io.Fonts->AddFontDefault();
+        const bool haveFile = std::filesystem::exists(kFontPath, ec);
+        for (auto& [px, chars] : wanted) {
+            ImFontGlyphRangesBuilder b;
+            b.AddRanges(io.Fonts->GetGlyphRangesDefault()); // Latin always, so counters never wait on a rebuild
+            for (uint32_t c : chars)
+                b.AddChar(static_cast<ImWchar>(c));
+            ranges.emplace_back();
+            b.BuildRanges(&ranges.back());
+            ImFontConfig cfg;
+            cfg.OversampleH = 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            ImFont* f = haveFile ? io.Fonts->AddFontFromFileTTF(kFontPath, static_cast<float>(px), &cfg, ranges.back().Data) : nullptr;
+            if (!f) {
+                cfg.SizePixels = static_cast<float>(px);
+                f = io.Fonts->AddFontDefault(&cfg);
+            }
+            fonts[px] = f;
+        }
+        if (fonts.empty())
+            fonts[13] = io.Fonts->AddFontDefault();
         io.Fonts->Build();
         built = true;
         checked.clear();
@@ -123,10 +159,10 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
     bool rebuild = !impl_->built;
     for (const auto& item : items)
         if (auto t = item.object->getComponent<Text>())
-            impl_->scan(t->text(), rebuild);
+            impl_->scan(t->text(), t->fontSize * item.scale, rebuild);
     for (const auto& c : gui::commands())
         if (c.kind == gui::Command::Kind::Label)
-            impl_->scan(c.text, rebuild);
+            impl_->scan(c.text, c.fontSize, rebuild);
     if (rebuild) {
         auto t0 = std::chrono::steady_clock::now();
         impl_->buildFonts();
@@ -144,7 +180,6 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
     open_ = true;
 
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    ImFont* font = impl_->font;
     for (const auto& item : items) {
         GameObject& g = *item.object;
         const UiRect& r = *item.rect;
@@ -209,6 +244,7 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
         }
         if (auto tx = g.getComponent<Text>(); tx && tx->enabled() && !tx->text().empty()) {
             float size = tx->fontSize * item.scale;
+            ImFont* font = impl_->fontFor(size);
             const std::string& str = tx->text();
             ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, s.w > 0 ? s.w : 0.0f, str.c_str(), str.c_str() + str.size());
             float x = s.x;
@@ -217,7 +253,8 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
             else if (tx->align == Text::Align::Right)
                 x = s.x + s.w - ext.x;
             float y = s.y + (s.h - ext.y) * 0.5f;
-            dl->AddText(font, size, ImVec2(x, y), colour(r.color), str.c_str(), str.c_str() + str.size(), s.w > 0 ? s.w + 1.0f : 0.0f);
+            // Whole pixels: glyphs baked at this size then land on the screen's grid, unblurred.
+            dl->AddText(font, size, ImVec2(std::round(x), std::round(y)), colour(r.color), str.c_str(), str.c_str() + str.size(), s.w > 0 ? s.w + 1.0f : 0.0f);
         }
     }
 }
@@ -239,7 +276,7 @@ ImDrawData* UiPainter::end(const TextureHandle& handle)
             dl->AddRectFilled(p0, p1, colour(c.color));
             break;
         case gui::Command::Kind::Label:
-            dl->AddText(impl_->font, c.fontSize, p0, colour(c.color), c.text.c_str(), c.text.c_str() + c.text.size(),
+            dl->AddText(impl_->fontFor(c.fontSize), c.fontSize, ImVec2(std::round(p0.x), std::round(p0.y)), colour(c.color), c.text.c_str(), c.text.c_str() + c.text.size(),
                         c.rect.w > 0 ? c.rect.w : 0.0f);
             break;
         }

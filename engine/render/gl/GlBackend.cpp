@@ -227,6 +227,9 @@ struct DrawItem {
 };
 
 constexpr int kShadowSize = 2048;
+// Enough to calm facade edges at grazing angles without blurring near text on signs.
+constexpr float kAnisotropy = 8.0f;
+constexpr int kDefaultSamples = 4;
 
 } // namespace
 
@@ -236,6 +239,11 @@ struct GlBackend::Impl {
     GLuint emptyVao = 0, instanceVbo = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     glm::ivec2 fboSize{0, 0}, size{1, 1};
+    // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    glm::ivec2 msaaSize{0, 0};
+    int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
+    float maxAnisotropy = 1.0f;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -307,6 +315,8 @@ struct GlBackend::Impl {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
+        if (maxAnisotropy > 1.0f)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(kAnisotropy, maxAnisotropy) : 1.0f);
         GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -352,6 +362,43 @@ struct GlBackend::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
         fboSize = s;
+    }
+
+    // True when the scene goes to the multisampled buffer this frame.
+    bool ensureMultisample()
+    {
+        int want = std::clamp(samples, 1, maxSamples);
+        if (want <= 1)
+            return false;
+        if (msaaSize == size && msaaSamples == want)
+            return true;
+        if (!msaaFbo) {
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColor);
+            glGenRenderbuffers(1, &msaaDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            maxSamples = 1; // this GPU cannot; draw plain from now on
+            return false;
+        }
+        msaaSize = size;
+        msaaSamples = want;
+        return true;
+    }
+
+    void resolveMultisample()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? fbo : 0);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        bindTarget();
     }
 
     void bindTarget()
@@ -441,6 +488,11 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     g.ui = program(kUiVs, kUiFs, log);
     if (!g.lit || !g.depth || !g.sky || !g.particles || !g.ui)
         return fail("shader build failed: " + log);
+    glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
+    g.maxSamples = std::max(1, g.maxSamples);
+    if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &g.maxAnisotropy);
     glGenVertexArrays(1, &g.emptyVao);
     glGenBuffers(1, &g.instanceVbo);
 
@@ -543,13 +595,31 @@ GlBackend::~GlBackend()
     glDeleteBuffers(4, bufs);
     GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
     glDeleteTextures(3, texs);
-    GLuint fbos[] = {g.fbo, g.shadowFbo};
-    glDeleteFramebuffers(2, fbos);
-    GLuint rbs[] = {g.fboColor, g.fboDepth};
-    glDeleteRenderbuffers(2, rbs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo};
+    glDeleteFramebuffers(3, fbos);
+    GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth};
+    glDeleteRenderbuffers(4, rbs);
 }
 
 int GlBackend::drawCalls() const noexcept { return impl_->drawCalls; }
+
+void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
+
+int GlBackend::samples() const noexcept { return std::clamp(impl_->samples, 1, impl_->maxSamples); }
+
+GlBackend::Filtering GlBackend::filtering(const Texture& texture)
+{
+    Filtering f;
+    GLuint id = impl_->texture(texture);
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    f.mipmapped = minFilter == GL_LINEAR_MIPMAP_LINEAR || minFilter == GL_NEAREST_MIPMAP_LINEAR ||
+                  minFilter == GL_LINEAR_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_NEAREST;
+    if (impl_->maxAnisotropy > 1.0f)
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, &f.anisotropy);
+    return f;
+}
 
 std::string GlBackend::rendererName() const
 {
@@ -618,6 +688,9 @@ void GlBackend::drawFrame(RenderService& service)
     }
 
     g.bindTarget();
+    const bool multisampled = g.ensureMultisample();
+    if (multisampled)
+        glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
     glm::vec4 bg = cam ? cam->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -703,6 +776,8 @@ void GlBackend::drawFrame(RenderService& service)
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (multisampled)
+        g.resolveMultisample();
     st.drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.

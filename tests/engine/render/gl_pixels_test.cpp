@@ -217,3 +217,133 @@ TEST(WindowMode, WithoutADisplayItSaysSoOnceAndReturns)
     EXPECT_NE(err.find("colossus --headless"), std::string::npos) << err;
     EXPECT_EQ(rt.time().frameCount(), 0u);
 }
+
+namespace {
+GlBackend& glBackend(Runtime& rt) { return *dynamic_cast<GlBackend*>(rt.service<RenderService>().backend()); }
+
+int spread(const Picture& p, int x0, int y0, int x1, int y1)
+{
+    int lo = 255, hi = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            glm::ivec3 c = p.at(x, y);
+            int l = (c.r + c.g + c.b) / 3;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    return hi - lo;
+}
+} // namespace
+
+// A tilted box's edges: with samples, pixels the edge crosses take a share of both colours.
+TEST_F(GlPixels, MultisamplingSoftensTiltedEdges)
+{
+    struct Case {
+        int samples;
+        bool blended;
+    };
+    for (Case c : {Case{1, false}, Case{4, true}}) {
+        glBackend(rt).setSamples(c.samples);
+        if (c.samples > 1 && glBackend(rt).samples() < c.samples)
+            GTEST_SKIP() << "this GPU offers " << glBackend(rt).samples() << " samples";
+        Picture empty = frame();
+        auto& box = rt.createObject("Box");
+        box.transform().setPosition({0, 0, 5});
+        box.transform().setEulerAngles({0, 0, 27});
+        auto mat = Material::make({1, 0, 0, 1});
+        mat->unlit = true;
+        box.addComponent<MeshRenderer>(Mesh::box(), mat);
+        Picture p = frame();
+        int mixed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                glm::ivec3 v = p.at(x, y), sky = empty.at(x, y);
+                bool red = v.r > 250 && v.g < 3 && v.b < 3;
+                bool bare = glm::all(glm::lessThan(glm::abs(v - sky), glm::ivec3(3)));
+                mixed += !red && !bare;
+            }
+        if (c.blended)
+            EXPECT_GT(mixed, 100) << "the outline of the box is about 250 pixels long";
+        else
+            EXPECT_EQ(mixed, 0);
+        box.setActive(false);
+    }
+}
+
+TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropic)
+{
+    auto smooth = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
+    auto crisp = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
+    crisp->smooth = false;
+    GlBackend::Filtering s = glBackend(rt).filtering(*smooth), c = glBackend(rt).filtering(*crisp);
+    EXPECT_TRUE(s.mipmapped);
+    EXPECT_FALSE(c.mipmapped);
+    EXPECT_EQ(c.anisotropy, 1.0f);
+    if (s.anisotropy <= 1.0f)
+        GTEST_SKIP() << "this GPU has no anisotropic filtering";
+    EXPECT_GE(s.anisotropy, 4.0f);
+}
+
+// A checkered street towards the horizon: far away the squares blend to grey instead of shimmering.
+TEST_F(GlPixels, FarCheckerFadesToGreyWithoutMoire)
+{
+    struct Case {
+        bool smooth;
+        bool calm;
+    };
+    rt.findPath("Camera")->transform().setPosition({0, 1.5f, 0});
+    rt.findPath("Camera")->transform().setEulerAngles({4, 0, 0});
+    for (Case c : {Case{false, false}, Case{true, true}}) {
+        auto tex = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
+        tex->smooth = c.smooth;
+        auto mat = Material::make({1, 1, 1, 1}, tex);
+        mat->unlit = true;
+        mat->tiling = 1.0f;
+        auto& ground = rt.createObject("Ground");
+        ground.addComponent<MeshRenderer>(Mesh::plane(2000, 2000, 1, 500), mat);
+        Picture p = frame();
+        if (const char* keep = std::getenv("COLOSSUS_KEEP_PICTURES"))
+            Texture::writePng(std::string(keep) + "/far_checker" + std::to_string(c.smooth) + ".png", p.w, p.h, p.px.data());
+        // A strip a little under the horizon, far along the street.
+        int s = spread(p, kW / 4, kH / 2 - 19, 3 * kW / 4, kH / 2 - 15); // the horizon is at about kH / 2 - 22
+        if (c.calm)
+            EXPECT_LT(s, 90) << "far squares average out";
+        else
+            EXPECT_GT(s, 150) << "point sampling shimmers, so the test can tell";
+        ground.setActive(false);
+    }
+}
+
+// Glyphs drawn at the size they were rasterised at: white on black, a rim about a pixel wide between the two
+// at any size, so rim pixels per ink pixel fall as the text grows. Glyphs scaled up from a smaller bake have
+// rims as wide as the scale, the soft title players saw.
+TEST_F(GlPixels, TextIsCrispAtEverySize)
+{
+    auto& back = rt.createObject("Back", canvas);
+    back.addComponent<UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    back.getComponent<UiRect>()->color = {0, 0, 0, 1};
+    back.addComponent<Image>();
+    auto& label = rt.createObject("Label", &back);
+    auto& r = label.addComponent<UiRect>();
+    r.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 700});
+    r.color = {1, 1, 1, 1};
+    auto& t = label.addComponent<Text>();
+    t.align = Text::Align::Center;
+    t.setText("COLOSSUS 巨型");
+    for (float size : {48.0f, 120.0f, 220.0f}) { // drawn at half: 24 to 110 pixels
+        t.fontSize = size;
+        Picture p = frame();
+        int ink = 0, rim = 0;
+        for (int y = 0; y < kH - 45; ++y) // above the health bar
+            for (int x = 0; x < kW; ++x) {
+                int l = p.at(x, y).g;
+                ink += l > 225;
+                rim += l >= 30 && l <= 225;
+            }
+        ASSERT_GT(ink, 20) << size;
+        if (const char* keep = std::getenv("COLOSSUS_KEEP_PICTURES"))
+            Texture::writePng(std::string(keep) + "/text" + std::to_string(int(size)) + ".png", p.w, p.h, p.px.data());
+        // About 30 when crisp whatever the size; a 32-pixel bake drawn at 110 gives about 260.
+        EXPECT_LT(static_cast<float>(rim) / static_cast<float>(ink) * size * 0.5f, 60.0f) << size;
+    }
+}

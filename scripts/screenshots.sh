@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/screens at 1280x720 and 1920x1080 through the automation driver, offscreen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=docs/screens
+mkdir -p "$out"
+for size in 1280x720 1920x1080; do
+    w=${size%x*} h=${size#*x}
+    shot() { printf '{"op":"screenshot","file":"%s/%s-%s.png"}\n' "$out" "$1" "$size"; }
+    {
+        echo '{"op":"setting","key":"disclaimerdone","value":1}'
+        echo '{"op":"load","scene":"MainMenu"}'
+        echo '{"op":"step","frames":10}'
+        shot main-menu
+        echo '{"op":"click","button":"Settings"}'
+        echo '{"op":"step","frames":3}'
+        shot settings
+        echo '{"op":"click","button":"Cross"}'
+        echo '{"op":"click","button":"Play"}'
+        echo '{"op":"step","frames":5}'
+        shot shop
+        echo '{"op":"click","button":"Next"}'
+        echo '{"op":"step","frames":5}'
+        shot level-select
+        echo '{"op":"set_static","field":"levelIndex","value":2}'
+        echo '{"op":"load","scene":"GamePlay"}'
+        echo '{"op":"step","frames":10}'
+        shot objective
+        echo '{"op":"click","button":"ObjectiveOK"}'
+        echo '{"op":"axis","name":"Vertical","value":1,"frames":120}'
+        echo '{"op":"step","frames":120}'
+        shot play-touch
+        echo '{"op":"click","button":"Pause"}'
+        echo '{"op":"step","frames":3}'
+        shot pause
+        echo '{"op":"click","button":"Resume"}'
+        echo '{"op":"step","frames":3}'
+        echo '{"op":"key","key":"M"}'
+        echo '{"op":"step","frames":150}'
+        shot helicopter
+        for c in targetEnemies targetDestruction targetPeople; do
+            printf '{"op":"set_static","field":"%s","value":0}\n' "$c"
+        done
+        echo '{"op":"wait","seconds":1.5}'
+        echo '{"op":"step","frames":5}'
+        shot win
+        echo '{"op":"set_static","field":"levelIndex","value":3}'
+        echo '{"op":"load","scene":"GamePlay"}'
+        echo '{"op":"step","frames":3}'
+        echo '{"op":"click","button":"ObjectiveOK"}'
+        echo '{"op":"step","frames":30}'
+        echo '{"op":"set_field","path":"Canvas/Hud/HealthBarBack/HealthBar","component":"Image","field":"fillAmount","value":0}'
+        echo '{"op":"step","frames":30}'
+        shot lose
+        echo '{"op":"quit"}'
+    } | ./build/colossus --automation --headless --width "$w" --height "$h" --data-dir "$(mktemp -d)" 2>/dev/null |
+        grep -v '"ok":true' || true
+done
+ls -l "$out"
