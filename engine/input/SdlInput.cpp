@@ -84,6 +84,7 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return true;
         pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
+        pointers.mouseMotion(glm::vec2(e.motion.xrel, e.motion.yrel) * toPixels);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -126,10 +127,18 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
             pads_.erase(it);
             in.setAxis("Horizontal", 0.0f, "pad");
             in.setAxis("Vertical", 0.0f, "pad");
+            in.setAxis("AimHorizontal", 0.0f, "pad");
+            in.setAxis("AimVertical", 0.0f, "pad");
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        if (stick(e.caxis.value) != 0.0f)
+            in.noteDevice(InputDevice::Gamepad);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+            in.setAxis("AimHorizontal", stick(e.caxis.value), "pad");
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+            in.setAxis("AimVertical", -stick(e.caxis.value), "pad");
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
             in.setAxis("Horizontal", stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             in.setAxis("Vertical", -stick(e.caxis.value), "pad"); // pads report down as positive
@@ -139,6 +148,7 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        in.noteDevice(InputDevice::Gamepad);
         if (const char* name = padButton(e.cbutton.button))
             in.setButton(name, down, "pad");
         float dpad = down ? 1.0f : 0.0f;

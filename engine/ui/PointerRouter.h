@@ -21,6 +21,8 @@ public:
     bool fingerIsDown(int finger) const { return fingers_.count(finger) > 0; }
 
     void mouseMove(glm::vec2 position);
+    // Relative motion in pixels (it aims); sent along with mouseMove, and alone when the pointer is captured.
+    void mouseMotion(glm::vec2 delta);
     // 0 left (it presses the interface), 1 right, 2 middle.
     void mouseButton(int button, bool down, glm::vec2 position);
     void wheel(glm::vec2 notches);
