@@ -18,7 +18,8 @@ public:
     static constexpr std::string_view kSetting = "OnScreenControls";
     enum Mode { Auto = 0, Always = 1, Never = 2 };
 
-    // The control sets it hides and shows (their objects stay active, so their logic and keys go on).
+    // The control sets it hides and shows (their objects stay active, so their logic and keys go on); marks
+    // among them that are not controls stay in sight.
     std::vector<engine::Ref<engine::GameObject>> controls;
 
     void Update() override;
