@@ -42,6 +42,9 @@ SdlInput::SdlInput(Runtime& runtime) : runtime_(&runtime)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A machine without a touch screen starts on its keyboard and mouse: no on-screen controls until a touch.
+    if (SDL_GetNumTouchDevices() == 0)
+        runtime.input().noteDevice(InputDevice::KeyboardMouse);
 }
 
 SdlInput::~SdlInput()
@@ -83,8 +86,10 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return true;
-        pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
-        pointers.mouseMotion(glm::vec2(e.motion.xrel, e.motion.yrel) * toPixels);
+        if (SDL_GetRelativeMouseMode())
+            pointers.mouseMotion(glm::vec2(e.motion.xrel, e.motion.yrel) * toPixels);
+        else
+            pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

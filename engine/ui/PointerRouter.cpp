@@ -35,6 +35,10 @@ void PointerRouter::fingerUp(int finger, glm::vec2 p)
 void PointerRouter::mouseMove(glm::vec2 p)
 {
     runtime_->input().noteDevice(InputDevice::KeyboardMouse);
+    if (mouseSeen_)
+        runtime_->input().addMouseDelta(p - mouse_);
+    mouseSeen_ = true;
+    mouse_ = p;
     runtime_->service<UiSystem>().pointerMove(-1, p);
 }
 
