@@ -217,7 +217,7 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     if (crosshairParent) {
         engine::GameObject& mark = rt.createObject("HeliCrosshair", crosshairParent);
         auto& rect = mark.addComponent<engine::UiRect>();
-        rect.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {14, 14});
+        rect.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}); // in sight over a busy street
         rect.color = {1.0f, 0.3f, 0.2f, 0.85f};
         mark.addComponent<engine::Image>();
         gun.crosshairImage = &rect;

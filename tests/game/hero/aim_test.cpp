@@ -173,3 +173,26 @@ TEST(Aim, TheHelicoptersShotGoesWhereItsCrosshairIs)
 }
 
 } // namespace
+
+namespace {
+
+// The robot's crosshair turns red over an enemy in its sights, and back when it is gone from them.
+TEST(Aim, TheRobotsCrosshairMarksAnEnemyInItsSights)
+{
+    Aiming a;
+    a.start(Form::Robot);
+    auto* gun = a.rt->findObjectsOfType<game::bulletInstantiation>().front();
+    engine::GameObject* enemy = a.rt->findWithTag("Enemy").tryGet();
+    ASSERT_NE(enemy, nullptr);
+    a.frame();
+    EXPECT_FALSE(gun->onTarget()) << "down the street, nothing to shoot";
+    const engine::Transform& sights = a.object("Player/FireCam").transform();
+    const glm::vec3 inLine = sights.position() + sights.forward() * 30.0f;
+    enemy->transform().setPosition({inLine.x, inLine.y - 1.5f, inLine.z});
+    a.frame();
+    EXPECT_TRUE(gun->onTarget()) << "aimed at " << (gun->aimed ? gun->aimed->name() : std::string("nothing"));
+    a.push(Source::Mouse, {0, -4}); // down at the street before it
+    EXPECT_FALSE(gun->onTarget()) << "aimed at " << (gun->aimed ? gun->aimed->name() : std::string("nothing"));
+}
+
+} // namespace
