@@ -11,6 +11,7 @@
 #include "engine/navigation/NavMeshService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
 
 namespace app::autoplay {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kTapFinger = 11;
 constexpr int kStickFinger = 10;
+constexpr int kGlassFinger = 12;
 constexpr long kFramesBetweenTaps = 20; // a person needs a moment to read a new screen
 constexpr float kSlamReach = 8.0f;      // the slam reaches 15 m; go close so that moving targets stay in it
 constexpr double kSlamCycle = 2.9;      // the pound's own cycle: a press sooner does nothing
@@ -230,6 +232,7 @@ void Autoplayer::play(const ScreenView& v)
         target->leaveUntil = t + 10.0; // touched: it lowers its pistol
     if (target && !walkInto && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
+        touchGlass(); // the key would put the on-screen controls away
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
@@ -336,7 +339,9 @@ void Autoplayer::steer(const ScreenView& v, glm::vec3 worldDirection, float stre
     const glm::vec3 f = v.cameraForward;
     const glm::vec3 right(f.z, 0.0f, -f.x);
     glm::vec2 tilt = glm::vec2(glm::dot(d, right), glm::dot(d, f)) * strength;
-    if (!v.stick) { // no stick on screen: the keyboard
+    if (!v.stick) { // no stick on screen: the keyboard, and a thumb on the glass to bring the controls back
+        if (!stickDown_)
+            touchGlass();
         auto& in = rt_.input();
         in.setKey("D", tilt.x > 0.38f);
         in.setKey("A", tilt.x < -0.38f);
@@ -352,6 +357,15 @@ void Autoplayer::steer(const ScreenView& v, glm::vec3 worldDirection, float stre
         stickCentre_ = *v.stick;
     }
     ui.fingerMove(kStickFinger, *v.stick + glm::vec2(tilt.x, -tilt.y) * v.stickReach);
+}
+
+// A touch on a bare corner of the screen: it presses nothing, and brings the on-screen controls back.
+void Autoplayer::touchGlass()
+{
+    const glm::vec2 corner(1.0f, static_cast<float>(rt_.service<engine::UiSystem>().screenSize().y) - 1.0f);
+    auto& ui = rt_.service<engine::PointerRouter>();
+    ui.fingerDown(kGlassFinger, corner);
+    ui.fingerUp(kGlassFinger, corner);
 }
 
 void Autoplayer::letGoOfStick()

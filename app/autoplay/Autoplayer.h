@@ -61,6 +61,7 @@ private:
     void tap(const SeenControl& c);
     void steer(const ScreenView& v, glm::vec3 worldDirection, float strength);
     void letGoOfStick();
+    void touchGlass();
     Known* chooseTarget(const ScreenView& v);
     glm::vec3 nextWaypoint(const ScreenView& v, glm::vec3 goal);
     glm::vec3 exploreGoal(const ScreenView& v);

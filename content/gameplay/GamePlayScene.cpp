@@ -39,6 +39,7 @@
 #include "game/level/LevelMasterHandler.h"
 #include "game/level/MenuHandlersScript.h"
 #include "game/level/OnPanel.h"
+#include "game/level/OnScreenControls.h"
 
 namespace content {
 
@@ -330,6 +331,15 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     buildHud(rt, canvas, hero, pause, menu);
     hero::rigHelicopter(rt, hero.robot, hero.car, hero.camera);
     buildCombatControls(rt, canvas, hero);
+
+    for (const char* name : {"MissionText", "MissionPanel", "objectiveScreen", "levelWin", "PausePanel", "SettingsPanel",
+                             "GameOverPanel", "levelFail"})
+        if (GameObject* p = canvas.findChild(name))
+            ui::modal(*p);
+    auto& touch = rt.createObject("OnScreenControls").addComponent<game::OnScreenControls>();
+    for (const char* name : {"RobotCanvas", "CarCanvas", "TransformButton"})
+        if (GameObject* c = canvas.findChild(name))
+            touch.controls.emplace_back(c);
 }
 
 } // namespace

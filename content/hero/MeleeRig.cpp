@@ -21,6 +21,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/combat/DamageLite.h"
+#include "game/hero/AimControl.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
 #include "game/hero/MeleeStrikes.h"
@@ -150,6 +151,11 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     aim.transform().setLocalRotation(engine::Transform::fromEuler({8.0f, 0, 0}));
     aim.addComponent<engine::Camera>().depth = 5.0f;
     aim.addComponent<game::CameraScriptFire>();
+    auto& sights = aim.addComponent<game::AimControl>(); // mouse and right stick turn the body and tip the view
+    sights.turned = &robot;
+    sights.pitched = &aim;
+    sights.minPitch = -25.0f;
+    sights.maxPitch = 35.0f;
     aim.setActive(false);
     rig.fireCamera = &aim;
 
@@ -203,10 +209,15 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     gun.cam = heliCamera.getComponent<engine::Camera>();
     gun.fireRate = 0.12f;
     gun.fireSound = art::hitSound();
+    auto& sights = muzzle.addComponent<game::AimControl>(); // mouse and right stick swing the gun under the nose
+    sights.pitched = &muzzle;
+    sights.minPitch = -15.0f;
+    sights.maxPitch = 45.0f;
+    sights.maxYaw = 35.0f;
     if (crosshairParent) {
         engine::GameObject& mark = rt.createObject("HeliCrosshair", crosshairParent);
         auto& rect = mark.addComponent<engine::UiRect>();
-        rect.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {14, 14});
+        rect.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}); // in sight over a busy street
         rect.color = {1.0f, 0.3f, 0.2f, 0.85f};
         mark.addComponent<engine::Image>();
         gun.crosshairImage = &rect;

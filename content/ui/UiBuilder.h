@@ -20,6 +20,11 @@ struct Place {
     glm::vec2 size{100.0f, 30.0f};
 };
 
+// Drawing order of panels that stop play (objective, mission text, pause, settings, win, lose): above the HUD
+// and the on-screen controls, so they are seen whole and take the taps that land on them.
+inline constexpr int kModalOrder = 100;
+inline void modal(engine::GameObject& panel) { panel.getComponent<engine::UiRect>()->order = kModalOrder; }
+
 // Common places: centred box, whole parent, and corner boxes.
 Place centered(glm::vec2 size, glm::vec2 offset = {0, 0});
 Place stretch();

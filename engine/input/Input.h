@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// Where the player's last input came from: the on-screen controls follow it.
+enum class InputDevice { Touch, KeyboardMouse, Gamepad };
+
 class Input {
 public:
     // Inputs from backends reach the recorder once each: what one call does through another (a key
@@ -54,6 +57,7 @@ public:
             if (!held_.insert(k).second)
                 return;
             down_.insert(k);
+            device_ = InputDevice::KeyboardMouse;
         } else {
             if (!held_.erase(k))
                 return;
@@ -157,6 +161,12 @@ public:
         mouseHeld_[b] = down;
         (down ? mouseDown_ : mouseUp_)[b] = true;
     }
+    // How far the mouse moved this frame, in window pixels (x right, y down); it moves in relative mode too.
+    glm::vec2 mouseDelta() const noexcept { return mouseDelta_; }
+    void addMouseDelta(glm::vec2 pixels) noexcept { mouseDelta_ += pixels; }
+    // The last device the player touched; a phone's game starts on touch until something else speaks.
+    InputDevice lastDevice() const noexcept { return device_; }
+    void noteDevice(InputDevice d) noexcept { device_ = d; }
     // Wheel turns this frame, in notches: y up is away from the player, x to the right.
     glm::vec2 mouseScrollDelta() const noexcept { return scroll_; }
     void addMouseScroll(glm::vec2 notches)
@@ -183,6 +193,7 @@ public:
         for (int i = 0; i < kMouseButtons; ++i)
             mouseDown_[i] = mouseUp_[i] = false;
         scroll_ = glm::vec2(0.0f);
+        mouseDelta_ = glm::vec2(0.0f);
         for (const auto& k : releaseNext_)
             setKey(k, false);
         releaseNext_.clear();
@@ -203,6 +214,8 @@ private:
     std::unordered_set<std::string> buttonDown_, buttonUp_, releaseButtonNext_;
     glm::vec2 mouse_{0.0f};
     glm::vec2 scroll_{0.0f};
+    glm::vec2 mouseDelta_{0.0f};
+    InputDevice device_ = InputDevice::Touch;
     bool mouseHeld_[kMouseButtons] = {}, mouseDown_[kMouseButtons] = {}, mouseUp_[kMouseButtons] = {};
     int touches_ = 0;
     InputRecorder* recorder_ = nullptr;

@@ -42,6 +42,9 @@ SdlInput::SdlInput(Runtime& runtime) : runtime_(&runtime)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A machine without a touch screen starts on its keyboard and mouse: no on-screen controls until a touch.
+    if (SDL_GetNumTouchDevices() == 0)
+        runtime.input().noteDevice(InputDevice::KeyboardMouse);
 }
 
 SdlInput::~SdlInput()
@@ -83,7 +86,10 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return true;
-        pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
+        if (SDL_GetRelativeMouseMode())
+            pointers.mouseMotion(glm::vec2(e.motion.xrel, e.motion.yrel) * toPixels);
+        else
+            pointers.mouseMove(glm::vec2(e.motion.x, e.motion.y) * toPixels);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -126,10 +132,18 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
             pads_.erase(it);
             in.setAxis("Horizontal", 0.0f, "pad");
             in.setAxis("Vertical", 0.0f, "pad");
+            in.setAxis("AimHorizontal", 0.0f, "pad");
+            in.setAxis("AimVertical", 0.0f, "pad");
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        if (stick(e.caxis.value) != 0.0f)
+            in.noteDevice(InputDevice::Gamepad);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+            in.setAxis("AimHorizontal", stick(e.caxis.value), "pad");
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+            in.setAxis("AimVertical", -stick(e.caxis.value), "pad");
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
             in.setAxis("Horizontal", stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             in.setAxis("Vertical", -stick(e.caxis.value), "pad"); // pads report down as positive
@@ -139,6 +153,7 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        in.noteDevice(InputDevice::Gamepad);
         if (const char* name = padButton(e.cbutton.button))
             in.setButton(name, down, "pad");
         float dpad = down ? 1.0f : 0.0f;

@@ -35,6 +35,8 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr float kAgentExtents[3] = {2.0f, 4.0f, 2.0f};
+// An agent set down in an obstacle (a group member's offset inside a building) steps out to the street.
+constexpr float kPlaceExtents[3] = {10.0f, 4.0f, 10.0f};
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxStraight = 512;
 
@@ -607,7 +609,10 @@ struct NavMeshService::Impl {
         a.pathPending_ = false;
         a.velocity_ = glm::vec3(0.0f);
         float pos[3];
-        if (!crowd || !nearest(a.transform().position(), kAgentExtents, pos)) {
+        const bool near = crowd && nearest(a.transform().position(), kAgentExtents, pos);
+        if (crowd && !near && nearest(a.transform().position(), kPlaceExtents, pos))
+            a.transform().setPosition({pos[0], pos[1], pos[2]});
+        else if (!near) {
             if (!a.reportedOffMesh_) {
                 a.reportedOffMesh_ = true;
                 rt.log().error("NavMeshAgent on '" + a.gameObject().name() + "' is not on a navigation mesh");

@@ -140,6 +140,8 @@ const std::vector<UiSystem::Item>& UiSystem::layout()
     auto walk = [&](auto&& self, GameObject* g, Box parent, float scale, float screenH) -> void {
         if (!g->activeInHierarchy())
             return;
+        if (auto group = g->getComponent<UiGroup>(); group && group->enabled() && !group->visible)
+            return;
         Box box = parent;
         auto rect = g->getComponent<UiRect>();
         if (UiRect* r = rect.tryGet(); r && r->enabled()) {
@@ -198,6 +200,9 @@ GameObject* UiSystem::hit(glm::vec2 p, bool controlsOnly)
         auto image = g->getComponent<Image>();
         if (control || (!controlsOnly && image && image->raycastTarget))
             return g;
+        // An image covers what lies under it: a panel takes the taps that land on it.
+        if (g->getComponent<Image>())
+            return nullptr;
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@ void PointerRouter::fingerDown(int finger, glm::vec2 p)
     if (fingers_.count(finger)) // a lost up: the old touch ends before the new one starts
         fingerUp(finger, fingers_[finger]);
     fingers_[finger] = p;
+    runtime_->input().noteDevice(InputDevice::Touch);
     runtime_->input().setTouchCount(static_cast<int>(fingers_.size()));
     runtime_->service<UiSystem>().pointerDown(finger, p);
 }
@@ -31,10 +32,25 @@ void PointerRouter::fingerUp(int finger, glm::vec2 p)
     runtime_->service<UiSystem>().pointerUp(finger, p);
 }
 
-void PointerRouter::mouseMove(glm::vec2 p) { runtime_->service<UiSystem>().pointerMove(-1, p); }
+void PointerRouter::mouseMove(glm::vec2 p)
+{
+    runtime_->input().noteDevice(InputDevice::KeyboardMouse);
+    if (mouseSeen_)
+        runtime_->input().addMouseDelta(p - mouse_);
+    mouseSeen_ = true;
+    mouse_ = p;
+    runtime_->service<UiSystem>().pointerMove(-1, p);
+}
+
+void PointerRouter::mouseMotion(glm::vec2 delta)
+{
+    runtime_->input().noteDevice(InputDevice::KeyboardMouse);
+    runtime_->input().addMouseDelta(delta);
+}
 
 void PointerRouter::mouseButton(int button, bool down, glm::vec2 p)
 {
+    runtime_->input().noteDevice(InputDevice::KeyboardMouse);
     if (button == 0) {
         UiSystem& ui = runtime_->service<UiSystem>();
         down ? ui.pointerDown(-1, p) : ui.pointerUp(-1, p);

@@ -20,7 +20,10 @@ public:
     void fingerUp(int finger, glm::vec2 position);
     bool fingerIsDown(int finger) const { return fingers_.count(finger) > 0; }
 
+    // A move also counts as motion (it aims) by how far it went since the last.
     void mouseMove(glm::vec2 position);
+    // Motion alone, in pixels, for a captured pointer that does not move on the screen.
+    void mouseMotion(glm::vec2 delta);
     // 0 left (it presses the interface), 1 right, 2 middle.
     void mouseButton(int button, bool down, glm::vec2 position);
     void wheel(glm::vec2 notches);
@@ -31,6 +34,8 @@ public:
 private:
     Runtime* runtime_;
     std::map<int, glm::vec2> fingers_;
+    glm::vec2 mouse_{0.0f};
+    bool mouseSeen_ = false;
 };
 
 } // namespace engine

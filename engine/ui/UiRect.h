@@ -42,4 +42,13 @@ private:
     bool registered_ = false;
 };
 
+// On an interface subtree that may be put out of sight without deactivating it: a hidden group is neither
+// drawn nor tapped, while its components go on running (keys still reach what its controls drive).
+class UiGroup : public Behaviour<UiGroup> {
+public:
+    static constexpr std::string_view className = "UiGroup";
+    static void reflect(ClassInfo&) {}
+    bool visible = true;
+};
+
 } // namespace engine

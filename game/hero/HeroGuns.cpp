@@ -42,18 +42,38 @@ const engine::GameObject& rootOf(const engine::GameObject& o)
     return *r;
 }
 
-// The ray through the screen centre, with integer halves. The aiming camera sits behind the gun's own
-// body, so the ray passes through whatever belongs to the shooter.
-std::optional<engine::RaycastHit> centreRay(engine::Runtime& rt, engine::Camera& camera, const engine::GameObject& shooter)
+// The ray through a screen point (the centre, with integer halves, for the robot; the crosshair for the
+// helicopter). The aiming camera sits behind the gun's own body, so the ray passes through whatever belongs
+// to the shooter.
+std::optional<engine::RaycastHit> aimRay(engine::Runtime& rt, engine::Camera& camera, const engine::GameObject& shooter,
+                                         glm::vec2 point)
 {
     const glm::ivec2 s = screen(rt);
-    const engine::Ray ray = camera.screenPointToRay(glm::vec2(s.x / 2, s.y / 2), glm::vec2(s));
+    const engine::Ray ray = camera.screenPointToRay(point, glm::vec2(s));
     const engine::GameObject& own = rootOf(shooter);
     for (const engine::RaycastHit& hit : rt.service<engine::PhysicsWorld>().raycastAll(ray.origin, ray.direction))
         if (hit.gameObject && &rootOf(*hit.gameObject) != &own)
             return hit;
     return std::nullopt;
 }
+
+glm::vec2 screenCentre(engine::Runtime& rt)
+{
+    const glm::ivec2 s = screen(rt);
+    return glm::vec2(s.x / 2, s.y / 2);
+}
+
+// What the crosshair marks as worth a shot: whatever a hit counts or harms.
+bool worthAShot(const engine::GameObject& o)
+{
+    for (const engine::Name& tag : {tags::Enemy, tags::Pedestrians, tags::PoliceMan, tags::PoliceOfficer, tags::Solider, tags::Destroyable})
+        if (o.compareTag(tag))
+            return true;
+    return o.parent() && o.parent()->compareTag(tags::Destroyable);
+}
+
+constexpr glm::vec4 kCrosshairIdle{1.0f, 1.0f, 1.0f, 0.9f};
+constexpr glm::vec4 kCrosshairOnTarget{1.0f, 0.2f, 0.15f, 1.0f};
 
 engine::GameObject& launchBullet(engine::Runtime& rt, const engine::PrefabRef& bullet, engine::GameObject& spawner,
                                  glm::vec3 target, bool turn)
@@ -101,7 +121,9 @@ void bulletInstantiation::reflect(engine::ClassInfo& info)
         .optional() // the last shot, none before the first
         .sendsToTagged("Destruction", "Destroyable")
         .orTakes<game::DamagePackage>("ApplyDamage")
-        .field("fireButton", &bulletInstantiation::fireButton);
+        .field("fireButton", &bulletInstantiation::fireButton)
+        .field("aimed", &bulletInstantiation::aimed)
+        .optional(); // nothing in the sights
 }
 
 void bulletInstantiation::Start()
@@ -126,6 +148,8 @@ void readFireButton(const engine::Input& in, const std::string& name, bool& pres
 
 void bulletInstantiation::Update()
 {
+    auto aim = aimRay(runtime(), *mycamera, gameObject(), screenCentre(runtime()));
+    aimed = aim ? aim->gameObject : nullptr;
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
     if (runtime().input().getKey(controls::key(controls::Act::Fire)) && now > nextFire)
@@ -138,7 +162,7 @@ std::optional<engine::RaycastHit> bulletInstantiation::shoot()
 {
     const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
     nextFire = static_cast<float>(runtime().time().time()) + fireRate.at(gun);
-    auto hit = centreRay(runtime(), *mycamera, gameObject());
+    auto hit = aimRay(runtime(), *mycamera, gameObject(), screenCentre(runtime()));
     if (hit)
         logInfo("Collider" + hit->gameObject->tag().str());
     return hit;
@@ -218,7 +242,13 @@ void bulletInstantiation::OnGUI()
     const int w = crosshairImage->width, h = crosshairImage->height;
     engine::gui::drawTexture({static_cast<float>(s.x / 2 - w / 2), static_cast<float>(s.y / 2 - h / 2),
                               static_cast<float>(w), static_cast<float>(h)},
-                             crosshairImage);
+                             crosshairImage, onTarget() ? kCrosshairOnTarget : kCrosshairIdle);
+}
+
+bool bulletInstantiation::onTarget() const
+{
+    const engine::GameObject* o = aimed.tryGet();
+    return o && worthAShot(*o);
 }
 
 // --- HeliFireHandler --------------------------------------------------------------------------
@@ -242,7 +272,9 @@ void HeliFireHandler::reflect(engine::ClassInfo& info)
         // A hit on a structure's part: the part or the structure above it collapses.
         .sendsToTagged("Destruction", "Destroyable", true)
         .orTakes<game::DamagePackage>("ApplyDamage")
-        .field("fireButton", &HeliFireHandler::fireButton);
+        .field("fireButton", &HeliFireHandler::fireButton)
+        .field("aimed", &HeliFireHandler::aimed)
+        .optional(); // nothing in the sights
 }
 
 void HeliFireHandler::Start()
@@ -251,7 +283,7 @@ void HeliFireHandler::Start()
     mycamera = FireCamera->getComponent<engine::Camera>();
 }
 
-void HeliFireHandler::Update()
+void HeliFireHandler::fireControls()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
     if (kits::touch::getKey(runtime().input(), controls::key(controls::Act::HeliFire)) && runtime().time().time() > nextFire)
@@ -263,7 +295,7 @@ void HeliFireHandler::Update()
 std::optional<engine::RaycastHit> HeliFireHandler::shoot(bool logName)
 {
     nextFire = static_cast<float>(runtime().time().time()) + fireRate;
-    auto hit = centreRay(runtime(), *mycamera, gameObject());
+    auto hit = aimRay(runtime(), *mycamera, gameObject(), aimPoint());
     if (hit) {
         std::string line = "Collider" + hit->gameObject->tag().str();
         if (logName)
@@ -348,18 +380,39 @@ void HeliFireHandler::buttonShot()
     structureRule(o);
 }
 
-void HeliFireHandler::OnGUI()
+// Where the gun points, on the screen: the muzzle's line to what it meets, or far along it.
+glm::vec2 HeliFireHandler::aimPoint()
 {
     engine::Transform& m = muzzle->transform();
     auto hit = runtime().service<engine::PhysicsWorld>().raycast(m.position(), m.forward());
-    if (!hit)
-        return;
+    const glm::vec3 at = hit ? hit->point : m.position() + m.forward() * kAimReach;
+    const glm::vec3 p = cam->worldToScreenPoint(at, glm::vec2(screen(runtime())));
+    return {p.x, p.y};
+}
+
+void HeliFireHandler::Update()
+{
+    auto aim = aimRay(runtime(), *mycamera, gameObject(), aimPoint());
+    aimed = aim ? aim->gameObject : nullptr;
+    fireControls();
+}
+
+bool HeliFireHandler::onTarget() const
+{
+    const engine::GameObject* o = aimed.tryGet();
+    return o && worthAShot(*o);
+}
+
+// The crosshair sits where a shot goes: the camera's ray through it is the shot's ray.
+void HeliFireHandler::OnGUI()
+{
     const glm::ivec2 s = screen(runtime());
-    const glm::vec3 p = cam->worldToScreenPoint(hit->point, glm::vec2(s));
+    const glm::vec2 p = aimPoint();
     // Screen pixels run down from the top; the canvas's anchors run up from the bottom.
     engine::UiRect& r = *crosshairImage;
     r.anchorMin = r.anchorMax = {p.x / static_cast<float>(s.x), 1.0f - p.y / static_cast<float>(s.y)};
     r.anchoredPosition = {0.0f, 0.0f};
+    r.color = onTarget() ? kCrosshairOnTarget : glm::vec4(1.0f, 0.85f, 0.3f, 0.9f);
 }
 
 // --- CrossHairScript, CharacterRotation -------------------------------------------------------

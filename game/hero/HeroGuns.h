@@ -53,6 +53,10 @@ public:
     void StopFire() { FirePressed = false; }
     void ResetOnce() { once = false; }
 
+    // What a shot now would hit (none: nothing), and whether the crosshair marks it as a target.
+    engine::Ref<engine::GameObject> aimed;
+    bool onTarget() const;
+
 private:
     std::optional<engine::RaycastHit> shoot();
     engine::GameObject& launch(glm::vec3 target, bool turn);
@@ -87,7 +91,15 @@ public:
     void FireFunction() { FirePressed = true; }
     void StopFire() { FirePressed = false; }
 
+    // How far along the muzzle's line the aim reaches when it meets nothing.
+    static constexpr float kAimReach = 400.0f;
+    // Where on the screen the gun points (pixels from the top-left); the crosshair and the shot's ray go there.
+    glm::vec2 aimPoint();
+    engine::Ref<engine::GameObject> aimed;
+    bool onTarget() const;
+
 private:
+    void fireControls();
     std::optional<engine::RaycastHit> shoot(bool logName);
     engine::GameObject& launch(glm::vec3 target, bool turn);
     void structureRule(engine::GameObject& hit);

@@ -9,6 +9,7 @@
 
 #include "engine/messages/Fields.h"
 #include "kits/common/ChaseView.h"
+#include "kits/common/ClearView.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 
@@ -31,7 +32,8 @@ void HeliCamera::Start() { LateUpdate(); }
 
 void HeliCamera::snap()
 {
-    transform().setPosition(desired());
+    const glm::vec3 pivot = target->transform().position() + glm::vec3(0, lookHeight, 0);
+    transform().setPosition(clearView(runtime(), pivot, desired(), *target));
     aim();
 }
 
@@ -56,7 +58,9 @@ void HeliCamera::LateUpdate()
     float k = smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * dt);
     if (glm::distance(goal, transform().position()) > 3.0f * distance)
         k = 1.0f; // put somewhere else: cut, don't fly
-    transform().setPosition(transform().position() + (goal - transform().position()) * k);
+    const glm::vec3 pos = transform().position() + (goal - transform().position()) * k;
+    const glm::vec3 pivot = target->transform().position() + glm::vec3(0, lookHeight, 0);
+    transform().setPosition(clearView(runtime(), pivot, pos, *target));
     aim();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/messages/Fields.h"
 #include "kits/common/ChaseView.h"
+#include "kits/common/ClearView.h"
 #include "engine/runtime/Runtime.h"
 
 namespace kits {
@@ -36,7 +37,8 @@ void FollowCamera::LateUpdate()
         k = 1.0f; // the target was put somewhere else (level start, reset): cut, don't fly
 
     glm::vec3 pos = transform().position() + (goal - transform().position()) * k;
-    transform().setPosition(pos);
+    const glm::vec3 pivot = target->transform().position() + glm::vec3(0, lookHeight, 0);
+    transform().setPosition(clearView(runtime(), pivot, pos, *target));
     lookAtTarget(transform(), target->transform(), lookHeight);
 }
 

@@ -287,18 +287,19 @@ void standInSights(Attack& a)
     a.standBefore(c.z + t * u.z, c.x + t * u.x);
 }
 
-// The helicopter's chase camera trails it: shift craft and camera together until the centre ray crosses
-// the aim point.
+// The helicopter's gun shoots where its crosshair is, which is where its muzzle's line meets something: shift
+// the craft (and its camera with it) until that line crosses the aim point.
 void flyInSights(Attack& a)
 {
     GameObject& heli = a.object("PlayerCar");
     GameObject& cam = a.object("HeliCamera");
+    GameObject& muzzle = a.object("PlayerCar/HeliMuzzle");
     heli.transform().setPosition(a.aimPoint() - a.forward * 45.0f + glm::vec3(0, 12, 0));
     heli.transform().setRotation(glm::quatLookAtLH(a.forward, glm::vec3(0, 1, 0)));
     a.run(1.5f);
     for (int i = 0; i < 4; ++i) {
-        const glm::vec3 o = cam.transform().position();
-        const glm::vec3 u = cam.transform().forward();
+        const glm::vec3 o = muzzle.transform().position();
+        const glm::vec3 u = muzzle.transform().forward();
         const glm::vec3 p = o + u * glm::dot(a.aimPoint() - o, u);
         const glm::vec3 miss = a.aimPoint() - p;
         heli.transform().setPosition(heli.transform().position() + miss);

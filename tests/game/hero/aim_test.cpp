@@ -1,0 +1,198 @@
+// Aiming in the real gameplay scene: the mouse and the right stick turn the robot's sights in shooting mode and
+// the helicopter's gun in flight, and the helicopter's crosshair is where its shots go.
+#include <cmath>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "game/hero/AimControl.h"
+#include "game/hero/HeroGuns.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using testing_support::GameFixture;
+
+enum class Form { Robot, Helicopter };
+enum class Source { Mouse, Stick };
+
+struct Sights {
+    float yaw;   // degrees about the vertical, world (robot) or local (gun)
+    float pitch; // degrees, down positive
+};
+
+float wrap(float a) { return std::remainder(a, 360.0f); }
+
+glm::vec3 euler(const engine::Transform& t, bool local)
+{
+    return engine::Transform::toEuler(local ? t.localRotation() : t.rotation());
+}
+
+class Aiming : public GameFixture {
+public:
+    void start(Form f)
+    {
+        playLevel(1);
+        click("ObjectiveOK");
+        frame();
+        if (f == Form::Robot) {
+            click("ShootStart");
+            frame(5);
+        } else {
+            rt->input().pressButton("Transform");
+            for (int i = 0; i < 60 * 4; ++i) {
+                confirmMessages();
+                frame();
+            }
+            ASSERT_TRUE(shown("PlayerCar"));
+        }
+        form = f;
+    }
+    Sights sights()
+    {
+        if (form == Form::Robot)
+            return {euler(object("Player").transform(), false).y, wrap(euler(object("Player/FireCam").transform(), true).x)};
+        const glm::vec3 e = euler(object("PlayerCar/HeliMuzzle").transform(), true);
+        return {wrap(e.y), wrap(e.x)};
+    }
+    // Right and up by a little, from the mouse (pixels) or the stick (a quarter second at full tilt).
+    void push(Source s, glm::vec2 rightUp)
+    {
+        auto& in = rt->input();
+        if (s == Source::Mouse) {
+            rt->service<engine::PointerRouter>().mouseMotion({rightUp.x * 40.0f, -rightUp.y * 40.0f});
+            frame();
+            return;
+        }
+        in.setAxis("AimHorizontal", rightUp.x, "pad");
+        in.setAxis("AimVertical", rightUp.y, "pad");
+        frame(15);
+        in.setAxis("AimHorizontal", 0.0f, "pad");
+        in.setAxis("AimVertical", 0.0f, "pad");
+    }
+    Form form = Form::Robot;
+};
+
+TEST(Aim, MouseAndRightStickTurnTheSightsOfBothForms)
+{
+    for (Form f : {Form::Robot, Form::Helicopter})
+        for (Source s : {Source::Mouse, Source::Stick})
+            for (bool invert : {false, true}) {
+                const std::string what = std::string(f == Form::Robot ? "robot" : "helicopter") + " by " +
+                                         (s == Source::Mouse ? "mouse" : "stick") + (invert ? ", inverted" : "");
+                Aiming a;
+                a.rt->settings().setInt(std::string(game::AimControl::kInvert), invert ? 1 : 0);
+                a.start(f);
+                const Sights before = a.sights();
+                a.push(s, {1, 0});
+                const Sights right = a.sights();
+                EXPECT_GT(wrap(right.yaw - before.yaw), 2.0f) << what << ": right turns right";
+                EXPECT_NEAR(right.pitch, before.pitch, 0.01f) << what;
+                a.push(s, {0, 1});
+                const Sights up = a.sights();
+                EXPECT_NEAR(wrap(up.yaw - right.yaw), 0.0f, 0.01f) << what;
+                // Down is positive pitch; inverted, pushing up looks down.
+                const float looked = up.pitch - right.pitch;
+                EXPECT_GT(invert ? looked : -looked, 1.0f) << what << ": up looks " << (invert ? "down" : "up");
+                // However far it is pushed, it stops at its limits.
+                for (int i = 0; i < 40; ++i)
+                    a.push(s, {1, 1});
+                const Sights far = a.sights();
+                EXPECT_LE(std::fabs(far.pitch), 46.0f) << what;
+                if (f == Form::Helicopter) {
+                    EXPECT_LE(std::fabs(far.yaw), 36.0f) << what;
+                }
+            }
+}
+
+TEST(Aim, OutOfShootingModeTheMouseDoesNotTurnTheRobot)
+{
+    Aiming a;
+    a.playLevel(1);
+    a.click("ObjectiveOK");
+    a.frame();
+    const float yaw = a.sights().yaw;
+    a.push(Source::Mouse, {3, 0});
+    EXPECT_NEAR(wrap(a.sights().yaw - yaw), 0.0f, 0.01f);
+}
+
+// What the camera sees under the crosshair's middle is what a shot hits, wherever the gun is swung.
+TEST(Aim, TheHelicoptersShotGoesWhereItsCrosshairIs)
+{
+    Aiming a;
+    a.start(Form::Helicopter);
+    auto& ui = a.rt->service<engine::UiSystem>();
+    auto& physics = a.rt->service<engine::PhysicsWorld>();
+    engine::GameObject& heli = a.object("PlayerCar");
+    // Low over a street between blocks: swung aside the gun meets the buildings, straight the street.
+    heli.transform().setPosition({0, 14, -100});
+    heli.transform().setEulerAngles({0, 0, 0});
+    a.frame(30);
+    const glm::vec2 swings[] = {{0, 0}, {8, 0}, {-16, 0}, {8, 3}, {0, -6}, {12, 2}, {-12, 4}, {3, 8}};
+    std::set<std::string> struck;
+    int differentFromCentre = 0;
+    for (glm::vec2 swing : swings) {
+        a.push(Source::Mouse, swing);
+        a.frame();
+        const engine::ScreenRect mark = ui.rectOf(*a.object("Canvas/CarCanvas/HeliCrosshair").getComponent<engine::UiRect>());
+        ASSERT_GT(mark.w, 0.0f);
+        auto* camera = a.object("HeliCamera").getComponent<engine::Camera>().get();
+        const glm::vec2 screen(ui.screenSize());
+        auto firstBeyondCraft = [&](glm::vec2 at) -> std::string {
+            const engine::Ray ray = camera->screenPointToRay(at, screen);
+            for (const auto& hit : physics.raycastAll(ray.origin, ray.direction)) {
+                const engine::GameObject* root = hit.gameObject;
+                while (root && root->parent())
+                    root = root->parent();
+                if (root != &heli)
+                    return "Collider" + hit.gameObject->tag().str() + "Name " + hit.gameObject->name();
+            }
+            return "";
+        };
+        const std::string seen = firstBeyondCraft(mark.center());
+        if (seen != firstBeyondCraft(screen * 0.5f))
+            ++differentFromCentre;
+        const size_t lines = a.rt->log().lines().size();
+        a.rt->input().press("F");
+        a.frame();
+        std::string shot;
+        for (size_t i = lines; i < a.rt->log().lines().size(); ++i)
+            if (const std::string& t = a.rt->log().lines()[i].text; t.rfind("Collider", 0) == 0)
+                shot = t;
+        struck.insert(shot);
+        EXPECT_EQ(shot, seen) << "swing " << swing.x << "," << swing.y << ", crosshair at " << mark.center().x << ","
+                              << mark.center().y;
+        a.frame(10);
+    }
+    EXPECT_GE(struck.size(), 2u) << "the swings reach more than one thing";
+    EXPECT_GT(differentFromCentre, 0) << "some swings put the crosshair on something other than the screen centre";
+}
+
+} // namespace
+
+namespace {
+
+// The robot's crosshair turns red over an enemy in its sights, and back when it is gone from them.
+TEST(Aim, TheRobotsCrosshairMarksAnEnemyInItsSights)
+{
+    Aiming a;
+    a.start(Form::Robot);
+    auto* gun = a.rt->findObjectsOfType<game::bulletInstantiation>().front();
+    engine::GameObject* enemy = a.rt->findWithTag("Enemy").tryGet();
+    ASSERT_NE(enemy, nullptr);
+    a.frame();
+    EXPECT_FALSE(gun->onTarget()) << "down the street, nothing to shoot";
+    const engine::Transform& sights = a.object("Player/FireCam").transform();
+    const glm::vec3 inLine = sights.position() + sights.forward() * 30.0f;
+    enemy->transform().setPosition({inLine.x, inLine.y - 1.5f, inLine.z});
+    a.frame();
+    EXPECT_TRUE(gun->onTarget()) << "aimed at " << (gun->aimed ? gun->aimed->name() : std::string("nothing"));
+    a.push(Source::Mouse, {0, -4}); // down at the street before it
+    EXPECT_FALSE(gun->onTarget()) << "aimed at " << (gun->aimed ? gun->aimed->name() : std::string("nothing"));
+}
+
+} // namespace
