@@ -63,6 +63,8 @@ void apply(engine::Runtime& rt, const engine::InputEvent& e)
     case Kind::PointerMove: rt.service<engine::UiSystem>().pointerMove(e.number, e.at); break;
     case Kind::PointerUp: rt.service<engine::UiSystem>().pointerUp(e.number, e.at); break;
     case Kind::Scroll: in.addMouseScroll(e.at); break;
+    case Kind::MouseDelta: in.addMouseDelta(e.at); break;
+    case Kind::Device: in.noteDevice(static_cast<engine::InputDevice>(e.number)); break;
     }
 }
 

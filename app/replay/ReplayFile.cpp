@@ -13,7 +13,7 @@ namespace {
 using Json = nlohmann::json;
 using Kind = engine::InputEvent::Kind;
 
-constexpr std::array<std::pair<Kind, const char*>, 12> kKinds = {{
+constexpr std::array<std::pair<Kind, const char*>, 14> kKinds = {{
     {Kind::Key, "key"},
     {Kind::Press, "press"},
     {Kind::Axis, "axis"},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<Kind, const char*>, 12> kKinds = {{
     {Kind::PointerMove, "pointerMove"},
     {Kind::PointerUp, "pointerUp"},
     {Kind::Scroll, "scroll"},
+    {Kind::MouseDelta, "mouseDelta"},
+    {Kind::Device, "device"},
 }};
 
 const char* kindName(Kind k)

@@ -163,10 +163,18 @@ public:
     }
     // How far the mouse moved this frame, in window pixels (x right, y down); it moves in relative mode too.
     glm::vec2 mouseDelta() const noexcept { return mouseDelta_; }
-    void addMouseDelta(glm::vec2 pixels) noexcept { mouseDelta_ += pixels; }
+    void addMouseDelta(glm::vec2 pixels)
+    {
+        note(InputEvent::Kind::MouseDelta, {}, {}, false, 0.0f, 0, pixels);
+        mouseDelta_ += pixels;
+    }
     // The last device the player touched; a phone's game starts on touch until something else speaks.
     InputDevice lastDevice() const noexcept { return device_; }
-    void noteDevice(InputDevice d) noexcept { device_ = d; }
+    void noteDevice(InputDevice d)
+    {
+        note(InputEvent::Kind::Device, {}, {}, false, 0.0f, static_cast<int>(d));
+        device_ = d;
+    }
     // Wheel turns this frame, in notches: y up is away from the player, x to the right.
     glm::vec2 mouseScrollDelta() const noexcept { return scroll_; }
     void addMouseScroll(glm::vec2 notches)

@@ -20,7 +20,9 @@ struct InputEvent {
         PointerDown,   // number (pointer), at
         PointerMove,
         PointerUp,
-        Scroll, // at: the wheel's notches
+        Scroll,     // at: the wheel's notches
+        MouseDelta, // at: pixels moved
+        Device,     // number: the device the last input came from
     };
     Kind kind = Kind::Key;
     std::string name;
