@@ -38,6 +38,7 @@
 #include "game/level/LevelMasterHandler.h"
 #include "game/level/MenuHandlersScript.h"
 #include "game/level/OnPanel.h"
+#include "game/level/PauseKey.h"
 
 namespace content {
 
@@ -318,6 +319,9 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
         .call(pause, "Resume")
         .show(settings, false);
     settings.setActive(false);
+    auto& pauseKey = pauser.addComponent<game::PauseKey>();
+    pauseKey.menu = &pause;
+    pauseKey.SettingsPanel = &settings;
     menu.volume = &volume;
     menu.music = &music;
 

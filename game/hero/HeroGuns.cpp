@@ -128,7 +128,7 @@ void bulletInstantiation::Update()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
-    if (runtime().input().getKey(controls::key(controls::Act::Fire)) && now > nextFire)
+    if (controls::held(runtime().input(), controls::Act::Fire) && now > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();
@@ -254,7 +254,7 @@ void HeliFireHandler::Start()
 void HeliFireHandler::Update()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
-    if (kits::touch::getKey(runtime().input(), controls::key(controls::Act::HeliFire)) && runtime().time().time() > nextFire)
+    if ((controls::held(runtime().input(), controls::Act::HeliFire) || runtime().input().getButton(controls::key(controls::Act::HeliFire))) && runtime().time().time() > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();

@@ -27,7 +27,7 @@ TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
 TEST(ControlsTable, EveryActionHasOneRowWithAKeyAndAControl)
 {
     const auto& rows = game::controls::all();
-    for (int a = 0; a <= static_cast<int>(game::controls::Act::HeliFire); ++a) {
+    for (int a = 0; a <= static_cast<int>(game::controls::kLastAct); ++a) {
         const auto act = static_cast<game::controls::Act>(a);
         int n = 0;
         for (const auto& b : rows)
@@ -35,8 +35,11 @@ TEST(ControlsTable, EveryActionHasOneRowWithAKeyAndAControl)
         EXPECT_EQ(n, 1) << "action " << a;
         const auto& b = game::controls::of(act);
         EXPECT_FALSE(b.keys.empty()) << b.name;
-        EXPECT_FALSE(b.controls.empty()) << b.name;
-        for (const auto& k : b.keys)
-            EXPECT_TRUE(!k.holdsButton || !b.button.empty()) << b.name << ": " << k.name << " holds no button";
+        EXPECT_FALSE(b.pad.empty()) << b.name;
+        // Turning the camera is a desk and pad thing: a phone's player turns by walking.
+        EXPECT_EQ(b.controls.empty(), act == game::controls::Act::Camera) << b.name;
+        for (const auto& list : {b.keys, b.pad})
+            for (const auto& k : list)
+                EXPECT_TRUE(!k.holdsButton || !b.button.empty()) << b.name << ": " << k.name << " holds no button";
     }
 }
