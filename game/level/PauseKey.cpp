@@ -5,6 +5,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/level/MenuHandlersScript.h"
+#include "game/menus/SettingsHandler.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ void PauseKey::reflect(engine::ClassInfo& info) { info.field("SettingsPanel", &P
 
 void PauseKey::Update()
 {
-    if (!controls::pressed(runtime().input(), controls::Act::Pause))
+    if (SettingsHandler::Listening || !controls::pressed(runtime().input(), controls::Act::Pause))
         return;
     MenuHandlersScript& pause = *menu;
     if (SettingsPanel.valid() && SettingsPanel->activeSelf()) {

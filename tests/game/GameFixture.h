@@ -1,6 +1,7 @@
 // A headless game for tests: the real scenes, a recording host, settings in memory.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,25 +12,32 @@
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/Controls.h"
 #include "game/core/StaticClass.h"
 
 namespace testing_support {
 
 class GameFixture {
 public:
-    explicit GameFixture(std::string host = "record")
+    // A data directory keeps the settings on disk, so that a second fixture on it is the game started again.
+    explicit GameFixture(std::string host = "record", std::filesystem::path dataDir = {})
     {
         game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.host = std::move(host);
+        o.dataDir = std::move(dataDir);
         engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();
         content::registerScenes(*rt);
     }
-    ~GameFixture() { game::StaticClass::reset(); }
+    ~GameFixture()
+    {
+        game::StaticClass::reset();
+        game::controls::resetBindings(); // a player's keys are process-wide, like the game state
+    }
 
     engine::Runtime& runtime() { return *rt; }
     void load(const std::string& scene)
