@@ -8,6 +8,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
+#include "game/core/Language.h"
 #include "game/core/StoredKeys.h"
 
 namespace game {
@@ -175,6 +176,7 @@ void SettingsHandler::apply()
     auto& audio = runtime().service<engine::AudioService>();
     audio.setVolume(percent(store.getInt(keys::MasterVolume)) / 100.0f);
     audio.setEffectsVolume(percent(store.getInt(keys::EffectsVolume)) / 100.0f);
+    language::use(store.getInt(keys::Language));
 }
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Controls.h"
+#include "game/core/Language.h"
 #include "game/core/StaticClass.h"
 
 namespace testing_support {
@@ -36,7 +37,8 @@ public:
     ~GameFixture()
     {
         game::StaticClass::reset();
-        game::controls::resetBindings(); // a player's keys are process-wide, like the game state
+        game::controls::resetBindings(); // a player's keys and language are process-wide, like the game state
+        game::language::use(game::language::Both);
     }
 
     engine::Runtime& runtime() { return *rt; }
