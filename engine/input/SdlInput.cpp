@@ -15,6 +15,8 @@ namespace {
 constexpr float kDeadZone = 0.2f;
 
 constexpr float kTriggerDown = 16000.0f;
+constexpr const char* kLeftTrigger = "PadLeftTrigger";
+constexpr const char* kRightTrigger = "PadRightTrigger";
 
 // Pad buttons are keys of their own (engine/input/KeyNames.h); the game's binding table says what they do.
 const char* padKey(int b)
@@ -66,6 +68,15 @@ std::string SdlInput::keyName(int sc)
 {
     // SDL scancodes are the keyboard's own usage codes, which the key table is written in.
     return std::string(keyNameForUsage(sc));
+}
+
+std::vector<std::string> SdlInput::padKeyNames()
+{
+    std::vector<std::string> out = {kLeftTrigger, kRightTrigger};
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* k = padKey(b))
+            out.emplace_back(k);
+    return out;
 }
 
 void SdlInput::releaseAll()
@@ -151,9 +162,9 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
             in.setAxis("LookVertical", -stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-            in.setKey("PadLeftTrigger", e.caxis.value > kTriggerDown);
+            in.setKey(kLeftTrigger, e.caxis.value > kTriggerDown);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            in.setKey("PadRightTrigger", e.caxis.value > kTriggerDown);
+            in.setKey(kRightTrigger, e.caxis.value > kTriggerDown);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

@@ -5,6 +5,8 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/input/KeyNames.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderService.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
@@ -177,6 +179,12 @@ void SettingsHandler::apply()
     audio.setVolume(percent(store.getInt(keys::MasterVolume)) / 100.0f);
     audio.setEffectsVolume(percent(store.getInt(keys::EffectsVolume)) / 100.0f);
     language::use(store.getInt(keys::Language));
+    // Low draws the sun's shadow over half the distance: fewer casters, a finer map near the hero.
+    const int shadows = store.getInt(keys::ShadowQuality);
+    auto& render = runtime().service<engine::RenderService>();
+    render.environment.shadowDistance = engine::Environment{}.shadowDistance * (shadows == 1 ? 0.5f : 1.0f);
+    for (auto* sun : runtime().findObjectsOfType<engine::Light>())
+        sun->shadows = shadows != 2;
 }
 
 } // namespace game

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioService.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderService.h"
 #include "game/core/Controls.h"
 #include "game/core/StoredKeys.h"
 #include "game/hero/RobotMeleeController.h"
@@ -130,6 +132,30 @@ TEST_P(SettingsPanel, SlidersStorePercentagesAndTheVolumesApply)
     }
     // The least is 1 %: 0 stored is "absent", which is 100 %.
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.01f);
+}
+
+// Shadows: high as built, low over half the distance, off on every sun.
+TEST(SettingsOptions, ShadowQualityReachesTheRenderer)
+{
+    GameFixture f;
+    kWays[2].open(f);
+    auto& render = f.runtime().service<engine::RenderService>();
+    const float full = render.environment.shadowDistance;
+    auto suns = [&] {
+        int on = 0;
+        for (auto* l : f.runtime().findObjectsOfType<engine::Light>())
+            on += l->shadows ? 1 : 0;
+        return on;
+    };
+    ASSERT_GT(suns(), 0);
+    f.click("ShadowQuality");
+    EXPECT_FLOAT_EQ(render.environment.shadowDistance, full / 2);
+    EXPECT_GT(suns(), 0);
+    f.click("ShadowQuality");
+    EXPECT_EQ(suns(), 0);
+    f.click("ShadowQuality");
+    EXPECT_FLOAT_EQ(render.environment.shadowDistance, full);
+    EXPECT_GT(suns(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachPlace, SettingsPanel, ::testing::Range<size_t>(0, std::size(kWays)),
