@@ -23,8 +23,7 @@ constexpr float kRightControlX = 360.0f;
 
 void label(engine::Runtime& rt, GameObject& page, std::string name, glm::vec2 at, std::string text)
 {
-    engine::Text& t = content::ui::text(rt, std::move(name), page, centered({230, 40}, at), std::move(text), 21.0f);
-    t.align = engine::Text::Align::Left;
+    content::ui::text(rt, std::move(name), page, centered({230, 40}, at), std::move(text), 21.0f);
 }
 
 engine::Slider& percent(engine::Runtime& rt, GameObject& page, std::string_view key, float row, const char* text,

@@ -82,4 +82,23 @@ TEST(Language, TheSettingChangesWhatIsDrawn)
     EXPECT_EQ(heading.shown(), "设置");
 }
 
+// The typed mission text types the language shown only, so that half-typed it never shows the other.
+TEST(Language, TheMissionTextTypesTheLanguageShown)
+{
+    testing_support::GameFixture f;
+    f.runtime().settings().setInt(game::keys::Language, kEnglish);
+    f.load("MainMenu"); // where the setting is taken up
+    f.playLevel(1);
+    f.click("ObjectiveOK");
+    auto& typed = *f.object("Canvas/MissionText/Text").getComponent<engine::Text>();
+    bool some = false;
+    for (int i = 0; i < 60 * 20 && !f.shown("Canvas/MissionText/OkButton"); ++i) {
+        f.frame();
+        some = some || !typed.text().empty();
+        ASSERT_FALSE(hasChinese(typed.shown())) << typed.text();
+    }
+    EXPECT_TRUE(some);
+    EXPECT_TRUE(f.shown("Canvas/MissionText/OkButton"));
+}
+
 } // namespace
