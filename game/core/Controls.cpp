@@ -190,10 +190,24 @@ bool rebind(Act act, std::string_view keyName)
     if (pad && b.pad.empty())
         return false;
     auto& own = pad ? gPad : gKey;
-    if (keyName == (pad ? b.pad : b.keys).front().name)
-        own.erase(act);
-    else
-        own[act] = std::string(keyName);
+    const std::string before((pad ? padKeys(act) : keys(act)).front().name);
+    auto set = [&](Act a, std::string_view name) {
+        const Binding& r = of(a);
+        if (name == (pad ? r.pad : r.keys).front().name)
+            own.erase(a);
+        else
+            own[a] = std::string(name);
+    };
+    // A key another action of the same form already starts with: the two swap, so that neither is left
+    // without a key and no key does two things (pause goes with both forms).
+    for (const Binding& other : kTable) {
+        if (other.act == act || !canRebind(other.act) || (pad && other.pad.empty()))
+            continue;
+        const bool sameForm = other.form == b.form || other.act == Act::Pause || act == Act::Pause;
+        if (sameForm && (pad ? padKeys(other.act) : keys(other.act)).front().name == keyName)
+            set(other.act, before);
+    }
+    set(act, keyName);
     return true;
 }
 

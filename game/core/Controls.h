@@ -82,7 +82,8 @@ bool released(const engine::Input& in, Act act);
 void bindKeys(engine::Input& input);
 
 // Rebinding. A pad button replaces the action's first pad button, a key or mouse button its first key;
-// false for an action that only an axis drives, or a name that is no key.
+// an action of the same form that started with that key takes the old one in exchange. False for an action
+// that only an axis drives, or a name that is no key.
 bool canRebind(Act act);
 bool rebind(Act act, std::string_view keyName);
 // Back to the shipped keys.

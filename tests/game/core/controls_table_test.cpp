@@ -85,3 +85,21 @@ TEST(ControlsTable, RebindingMovesTheFirstKeyOfItsKind)
     game::controls::resetBindings();
     EXPECT_EQ(game::controls::padKeys(Act::Fire).front().name, "PadRightTrigger");
 }
+
+// A key taken from another action of the same form swaps with it; one of the other form is shared.
+TEST(ControlsTable, ATakenKeySwaps)
+{
+    using game::controls::Act;
+    using game::controls::key;
+    ASSERT_TRUE(game::controls::rebind(Act::Punch, "G"));
+    EXPECT_EQ(key(Act::Punch), "G");
+    EXPECT_EQ(key(Act::Slam), "L");
+    ASSERT_TRUE(game::controls::rebind(Act::Kick, "PadY"));
+    EXPECT_EQ(game::controls::padKeys(Act::Transform).front().name, "PadB");
+    ASSERT_TRUE(game::controls::rebind(Act::Punch, "E")); // the helicopter's climb keeps E
+    EXPECT_EQ(key(Act::Climb), "E");
+    EXPECT_EQ(key(Act::Slam), "L");
+    ASSERT_TRUE(game::controls::rebind(Act::Pause, "Q")); // pause is in both forms: sink gives Q up
+    EXPECT_EQ(key(Act::Sink), "Escape");
+    game::controls::resetBindings();
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Controls.h"
@@ -274,3 +275,27 @@ TEST(HeroControls, HoldingMLogsNoErrorInEitherForm)
 }
 
 } // namespace
+
+// A mouse click off the interface is the table's mouse button (the left punches); one on a control only
+// presses the control.
+TEST(HeroControls, AClickOffTheInterfacePunchesAndOneOnAControlDoesNot)
+{
+    HeroPlay p;
+    auto& pointers = p.runtime().service<engine::PointerRouter>();
+    auto punchedAfterClickAt = [&](glm::vec2 at) {
+        pointers.mouseButton(0, true, at);
+        bool punched = false;
+        for (int i = 0; i < 15 && !punched; ++i) {
+            p.frame();
+            punched = p.melee().punching;
+        }
+        pointers.mouseButton(0, false, at);
+        p.frame(60);
+        return punched;
+    };
+    EXPECT_FALSE(punchedAfterClickAt(p.centre("GunChanger"))) << "a click on 换 punched as well";
+    EXPECT_FALSE(p.runtime().input().getKey("MouseLeft"));
+    const glm::vec2 sky{640.0f, 200.0f};
+    ASSERT_EQ(p.ui().controlAt(sky), nullptr);
+    EXPECT_TRUE(punchedAfterClickAt(sky));
+}
