@@ -148,8 +148,8 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
         if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
             SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
             pads_.erase(it);
-            for (const char* a : {"Horizontal", "Vertical", "LookHorizontal", "LookVertical"})
-                in.setAxis(a, 0.0f, "pad");
+            in.setAxis("Horizontal", 0.0f, "pad");
+            in.setAxis("Vertical", 0.0f, "pad");
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
@@ -157,10 +157,6 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
             in.setAxis("Horizontal", stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             in.setAxis("Vertical", -stick(e.caxis.value), "pad"); // pads report down as positive
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
-            in.setAxis("LookHorizontal", stick(e.caxis.value), "pad");
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
-            in.setAxis("LookVertical", -stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
             in.setKey(kLeftTrigger, e.caxis.value > kTriggerDown);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)

@@ -1,8 +1,11 @@
 // The language setting: one text written in two languages, shown in either or both.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "content/gameplay/LevelTable.h"
+#include "content/gameplay/MissionTable.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Language.h"
 #include "game/core/StoredKeys.h"
@@ -64,6 +67,21 @@ TEST(Language, EveryTextOfEveryScene)
                 EXPECT_TRUE(hasChinese(shown(text, kChinese))) << scene << ": " << text;
             }
         }
+    }
+}
+
+// The texts the levels set when they start: each objective and each typed mission, in either language.
+TEST(Language, EveryLevelsObjectiveAndMission)
+{
+    std::vector<std::string> texts;
+    for (const auto& l : content::levelTable())
+        texts.push_back(l.objective);
+    for (const auto& m : content::missionTable())
+        texts.push_back(m.message);
+    for (const auto& t : texts) {
+        EXPECT_FALSE(hasChinese(shown(t, kEnglish))) << t;
+        EXPECT_TRUE(hasChinese(shown(t, kChinese))) << t;
+        EXPECT_EQ(shown(t, kChinese).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << t;
     }
 }
 
