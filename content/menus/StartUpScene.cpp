@@ -2,16 +2,15 @@
 #include "content/Scenes.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/render/Camera.h"
-#include "game/core/Language.h"
-#include "game/core/StoredKeys.h"
 #include "game/menus/DengLu.h"
 #include "game/menus/DisclaimerHandler.h"
+#include "game/menus/SettingsHandler.h"
 
 namespace content {
 
 void buildStartUp(engine::Runtime& rt)
 {
-    game::language::use(rt.settings().getInt(game::keys::Language)); // from the very first screen
+    game::SettingsHandler::applyStored(rt); // the player's volumes and language from the very first screen
     auto& camera = rt.createObject("MainCamera").addComponent<engine::Camera>();
     camera.backgroundColor = {0.02f, 0.03f, 0.06f, 1.0f};
     auto& canvas = ui::canvas(rt, "Canvas");

@@ -172,18 +172,20 @@ void SettingsHandler::refresh()
     }
 }
 
-void SettingsHandler::apply()
+void SettingsHandler::apply() { applyStored(runtime()); }
+
+void SettingsHandler::applyStored(engine::Runtime& rt)
 {
-    auto& store = runtime().settings();
-    auto& audio = runtime().service<engine::AudioService>();
+    auto& store = rt.settings();
+    auto& audio = rt.service<engine::AudioService>();
     audio.setVolume(percent(store.getInt(keys::MasterVolume)) / 100.0f);
     audio.setEffectsVolume(percent(store.getInt(keys::EffectsVolume)) / 100.0f);
     language::use(store.getInt(keys::Language));
     // Low draws the sun's shadow over half the distance: fewer casters, a finer map near the hero.
     const int shadows = store.getInt(keys::ShadowQuality);
-    auto& render = runtime().service<engine::RenderService>();
+    auto& render = rt.service<engine::RenderService>();
     render.environment.shadowDistance = engine::Environment{}.shadowDistance * (shadows == 1 ? 0.5f : 1.0f);
-    for (auto* sun : runtime().findObjectsOfType<engine::Light>())
+    for (auto* sun : rt.findObjectsOfType<engine::Light>())
         sun->shadows = shadows != 2;
 }
 

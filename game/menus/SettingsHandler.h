@@ -35,6 +35,10 @@ public:
     void ShowPage(const std::string& page);
     void ResetKeys();
 
+    // Volumes, language and shadows as stored; each scene with the panel does it at its start, the start-up
+    // scene, which has none, at its own.
+    static void applyStored(engine::Runtime& rt);
+
     // The stored percentage a slider shows: 0 (absent) is 100.
     static int percent(int stored) { return stored == 0 ? 100 : stored; }
     // How many values a stepped option has.

@@ -6,6 +6,7 @@
 
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionTable.h"
+#include "engine/audio/AudioService.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Language.h"
 #include "game/core/StoredKeys.h"
@@ -83,6 +84,17 @@ TEST(Language, EveryLevelsObjectiveAndMission)
         EXPECT_TRUE(hasChinese(shown(t, kChinese))) << t;
         EXPECT_EQ(shown(t, kChinese).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << t;
     }
+}
+
+// The start-up screen, the first a player sees, is drawn in the stored language and heard at the stored volume.
+TEST(Language, TheStartUpScreenTakesTheStoredOptions)
+{
+    testing_support::GameFixture f;
+    f.runtime().settings().setInt(game::keys::Language, kChinese);
+    f.runtime().settings().setInt(game::keys::MasterVolume, 30);
+    f.load("StartUp");
+    EXPECT_EQ(game::language::current(), kChinese);
+    EXPECT_FLOAT_EQ(f.runtime().service<engine::AudioService>().volume(), 0.3f);
 }
 
 // The stored setting is what the interface draws, from the next scene on and at once from the panel.
