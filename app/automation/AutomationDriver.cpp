@@ -26,6 +26,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/combat/DamagePackage.h"
 #include "game/core/FlagRegistry.h"
+#include "game/core/Controls.h"
 #include "game/core/StoredKeys.h"
 
 namespace app {
@@ -515,11 +516,21 @@ void opLog(Context& c, const Request&, Json& reply)
     reply["lines"] = std::move(lines);
 }
 
+// Progress, options and key bindings: every key the game stores.
+std::vector<std::string> storedKeys()
+{
+    std::vector<std::string> out(game::keys::all.begin(), game::keys::all.end());
+    out.insert(out.end(), game::keys::options.begin(), game::keys::options.end());
+    for (std::string& k : game::controls::storedKeys())
+        out.push_back(std::move(k));
+    return out;
+}
+
 void opSettings(Context& c, const Request&, Json& reply)
 {
     Json values = Json::object();
-    for (std::string_view key : game::keys::all)
-        values[std::string(key)] = c.rt.settings().getInt(key);
+    for (const std::string& key : storedKeys())
+        values[key] = c.rt.settings().getInt(key);
     reply["values"] = std::move(values);
 }
 
@@ -528,7 +539,7 @@ void opSetting(Context& c, const Request& req, Json&)
     const std::string key = req.text("key");
     bool known = false;
     std::string names;
-    for (std::string_view k : game::keys::all) {
+    for (const std::string& k : storedKeys()) {
         known = known || k == key;
         names += (names.empty() ? "" : ", ") + std::string(k);
     }

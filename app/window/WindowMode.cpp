@@ -14,6 +14,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "game/core/StoredKeys.h"
 
 namespace app {
 
@@ -75,7 +76,10 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen)
+    // The settings panel's full screen and vsync, applied as the player changes them.
+    engine::Settings& store = runtime.settings();
+    int fullStored = store.getInt(game::keys::FullScreen), vsyncOffStored = store.getInt(game::keys::VSyncOff);
+    if (options.fullscreen || fullStored)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                           options.height, flags);
@@ -87,7 +91,7 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return noWindow(why);
     }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(options.vsync && !vsyncOffStored ? 1 : 0);
 
     engine::RenderService& rs = runtime.service<engine::RenderService>();
     std::string error;
@@ -126,9 +130,19 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
                            (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    fullStored = full ? 0 : 1;
+                    store.setInt(game::keys::FullScreen, fullStored); // the panel shows what F11 did
                 } else {
                     input.handle(&e, windowSize, toPixels);
                 }
+            }
+            if (int f = store.getInt(game::keys::FullScreen); f != fullStored) {
+                fullStored = f;
+                SDL_SetWindowFullscreen(window, f ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+            if (int v = store.getInt(game::keys::VSyncOff); v != vsyncOffStored) {
+                vsyncOffStored = v;
+                SDL_GL_SetSwapInterval(v ? 0 : 1);
             }
             auto now = std::chrono::steady_clock::now();
             float dt = std::chrono::duration<float>(now - last).count();

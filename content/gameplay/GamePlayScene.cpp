@@ -26,6 +26,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/VirtualControls.h"
 #include "kits/thirdperson/FollowCamera.h"
+#include "content/ui/SettingsPages.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/Controls.h"
@@ -40,6 +41,7 @@
 #include "game/level/MenuHandlersScript.h"
 #include "game/level/OnPanel.h"
 #include "game/level/OnScreenControls.h"
+#include "game/level/PauseKey.h"
 
 namespace content {
 
@@ -302,7 +304,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     // Pause button, pause panel and sound settings.
     GameObject& pauser = rt.createObject("MenuHandlers");
     auto& pause = pauser.addComponent<game::MenuHandlersScript>();
-    GameObject& pausePanel = ui::panel(rt, "PausePanel", canvas, ui::centered({520, 420}));
+    GameObject& pausePanel = ui::panel(rt, "PausePanel", canvas, ui::centered({520, 480}));
     pause.PausePanel = &pausePanel;
     ui::text(rt, "Heading", pausePanel, ui::at({0.5f, 0.85f}, {0, 0}, {480, 60}), "暂停 / Paused", 40.0f);
     ui::button(rt, "Resume", pausePanel, ui::centered({320, 64}, {0, 40}), "继续 Resume").call(pause, "Resume");
@@ -310,16 +312,28 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     ui::button(rt, "Home", pausePanel, ui::centered({320, 64}, {0, -120}), "主页 Home").call(pause, "Home");
     pausePanel.setActive(false);
 
-    GameObject& settings = ui::panel(rt, "SettingsPanel", canvas, ui::centered({560, 360}));
+    GameObject& settings = ui::panel(rt, "SettingsPanel", canvas, ui::centered({ui::kBoxWidth, ui::kBoxHeight}));
     ui::text(rt, "Heading", settings, ui::at({0.5f, 0.86f}, {0, 0}, {480, 60}), "设置 / Settings", 40.0f);
-    ui::text(rt, "VolumeLabel", settings, ui::centered({160, 40}, {-180, 50}), "音效 Sound", 24.0f);
-    auto& volume = ui::slider(rt, "volume", settings, ui::centered({300, 30}, {70, 50}), 1.0f);
-    ui::text(rt, "MusicLabel", settings, ui::centered({160, 40}, {-180, -20}), "音乐 Music", 24.0f);
-    auto& music = ui::slider(rt, "music", settings, ui::centered({300, 30}, {70, -20}), 1.0f);
-    ui::button(rt, "Resume", settings, ui::centered({260, 60}, {0, -120}), "关闭 Close")
+    auto pages = ui::settingsPages(rt, settings);
+    auto& volumeLabel =
+        ui::text(rt, "VolumeLabel", settings, ui::centered({230, 40}, {ui::kLabelX, ui::kSoundRow}), "音效 Sound", 21.0f);
+    auto& volume = ui::slider(rt, "volume", settings, ui::centered({300, 30}, {ui::kSliderX, ui::kSoundRow}), 1.0f);
+    auto& musicLabel =
+        ui::text(rt, "MusicLabel", settings, ui::centered({230, 40}, {ui::kLabelX, ui::kMusicRow}), "音乐 Music", 21.0f);
+    auto& music = ui::slider(rt, "music", settings, ui::centered({300, 30}, {ui::kSliderX, ui::kMusicRow}), 1.0f);
+    ui::onOptionsPage(pages, {&volumeLabel.gameObject(), &volume.gameObject(), &musicLabel.gameObject(),
+                              &music.gameObject()});
+    ui::button(rt, "Resume", settings, ui::centered({260, 56}, {0, ui::kCloseRow}), "关闭 Close")
         .call(pause, "Resume")
         .show(settings, false);
     settings.setActive(false);
+    // From pause too; closing it plays on, as its 关闭 does from the corner button.
+    ui::button(rt, "PauseSettings", pausePanel, ui::centered({320, 56}, {0, -195}), "设置 Settings")
+        .show(pausePanel, false)
+        .show(settings, true);
+    auto& pauseKey = pauser.addComponent<game::PauseKey>();
+    pauseKey.menu = &pause;
+    pauseKey.SettingsPanel = &settings;
     menu.volume = &volume;
     menu.music = &music;
 

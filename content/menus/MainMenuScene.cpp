@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 #include "content/hero/HeroModels.h"
 #include "content/menus/CharacterLooks.h"
+#include "content/ui/SettingsPages.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
@@ -101,18 +102,23 @@ GameObject& buildStage(engine::Runtime& rt, game::CharacterSelectionHandler& sho
 void buildSettings(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandler& menu)
 {
     GameObject& settings = layer(rt, "settings", canvas, kDim);
-    GameObject& box = ui::panel(rt, "Box", settings, ui::centered({620, 400}), kBox);
+    GameObject& box = ui::panel(rt, "Box", settings, ui::centered({ui::kBoxWidth, ui::kBoxHeight}), kBox);
     ui::text(rt, "Heading", box, ui::at({0.5f, 0.86f}, {0, 0}, {560, 60}), "设置 / Settings", 40.0f);
-    ui::text(rt, "VolumeLabel", box, ui::centered({180, 40}, {-190, 60}), "音效 Sound", 24.0f);
-    ui::slider(rt, "volumeSlider", box, ui::centered({320, 30}, {80, 60}), 1.0f);
-    ui::text(rt, "MusicLabel", box, ui::centered({180, 40}, {-190, -10}), "音乐 Music", 24.0f);
-    ui::slider(rt, "musicSlider", box, ui::centered({320, 30}, {80, -10}), 1.0f);
-    menuButton(rt, menu, box, "Reset", ui::centered({220, 60}, {-130, -120}), "重置 Reset", kQuiet);
-    menuButton(rt, menu, box, "Cross", ui::centered({220, 60}, {130, -120}), "关闭 Close");
+    auto pages = ui::settingsPages(rt, box);
+    auto& volumeLabel =
+        ui::text(rt, "VolumeLabel", box, ui::centered({230, 40}, {ui::kLabelX, ui::kSoundRow}), "音效 Sound", 21.0f);
+    menu.volumeSlider =
+        &ui::slider(rt, "volumeSlider", box, ui::centered({300, 30}, {ui::kSliderX, ui::kSoundRow}), 1.0f).gameObject();
+    auto& musicLabel =
+        ui::text(rt, "MusicLabel", box, ui::centered({230, 40}, {ui::kLabelX, ui::kMusicRow}), "音乐 Music", 21.0f);
+    menu.musicSlider =
+        &ui::slider(rt, "musicSlider", box, ui::centered({300, 30}, {ui::kSliderX, ui::kMusicRow}), 1.0f).gameObject();
+    ui::onOptionsPage(pages, {&volumeLabel.gameObject(), menu.volumeSlider.tryGet(), &musicLabel.gameObject(),
+                              menu.musicSlider.tryGet()});
+    menuButton(rt, menu, box, "Reset", ui::centered({220, 56}, {-130, ui::kCloseRow}), "重置 Reset", kQuiet);
+    menuButton(rt, menu, box, "Cross", ui::centered({220, 56}, {130, ui::kCloseRow}), "关闭 Close");
     settings.setActive(false);
     menu.settings = &settings;
-    menu.volumeSlider = settings.findChild("Box/volumeSlider");
-    menu.musicSlider = settings.findChild("Box/musicSlider");
 }
 
 void buildExitScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandler& menu)

@@ -4,11 +4,13 @@
 #include "engine/render/Camera.h"
 #include "game/menus/DengLu.h"
 #include "game/menus/DisclaimerHandler.h"
+#include "game/menus/SettingsHandler.h"
 
 namespace content {
 
 void buildStartUp(engine::Runtime& rt)
 {
+    game::SettingsHandler::applyStored(rt); // the player's volumes and language from the very first screen
     auto& camera = rt.createObject("MainCamera").addComponent<engine::Camera>();
     camera.backgroundColor = {0.02f, 0.03f, 0.06f, 1.0f};
     auto& canvas = ui::canvas(rt, "Canvas");

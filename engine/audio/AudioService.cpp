@@ -63,6 +63,8 @@ void AudioService::setListener(Transform& listener) { listener_ = Ref<GameObject
 void AudioService::clearListener() { listener_ = {}; }
 void AudioService::setVolume(float volume) noexcept { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
+void AudioService::setEffectsVolume(float volume) noexcept { effects_ = std::clamp(volume, 0.0f, 1.0f); }
+
 void AudioService::attach(AudioSource& source)
 {
     if (source.registered_)
@@ -117,7 +119,7 @@ bool AudioService::start(Voice& v, const AudioSource* settings, bool loop)
 
 void AudioService::update(Voice& v, const AudioSource* s, bool loop)
 {
-    float gain = v.gain * master_;
+    float gain = v.gain * master_ * (loop ? 1.0f : effects_);
     if (s) {
         gain *= s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
         v.spatial = placed(*s);

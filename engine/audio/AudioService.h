@@ -52,6 +52,9 @@ public:
     // Master volume, 0..1.
     void setVolume(float volume) noexcept;
     float volume() const noexcept { return master_; }
+    // Under the master: sounds that do not loop (hits, shots, voices), so music and ambience keep their level.
+    void setEffectsVolume(float volume) noexcept;
+    float effectsVolume() const noexcept { return effects_; }
 
     // A one-shot placed in the world, not tied to any object.
     void playClipAtPoint(AudioClipRef clip, glm::vec3 position, float volume = 1.0f);
@@ -98,6 +101,7 @@ private:
     glm::vec3 earPosition_{0.0f};
     glm::quat earRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float master_ = 1.0f;
+    float effects_ = 1.0f;
     std::list<Voice> voices_; // stable addresses: sources point at theirs
     std::vector<Tracked> sources_;
 };

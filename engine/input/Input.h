@@ -81,6 +81,11 @@ public:
                 return;
         keyBindings_.emplace(std::string(key), std::string(button));
     }
+    // Drops every key that holds the named button (before binding others to it).
+    void unbindButton(std::string_view button)
+    {
+        std::erase_if(keyBindings_, [&](const auto& kv) { return kv.second == button; });
+    }
     // A press: down this frame, up the next.
     void press(std::string_view key)
     {

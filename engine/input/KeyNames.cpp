@@ -34,6 +34,17 @@ constexpr std::array kKeys = {
     KeyName{"RightShift", {229, 0}}, KeyName{"RightAlt", {230, 0}},
 };
 
+// Mouse and gamepad buttons held as keys, so one binding table names all three; no keyboard makes them.
+constexpr std::array kButtons = {
+    KeyName{"MouseLeft", {0, 0}},       KeyName{"MouseRight", {0, 0}},       KeyName{"MouseMiddle", {0, 0}},
+    KeyName{"PadA", {0, 0}},            KeyName{"PadB", {0, 0}},             KeyName{"PadX", {0, 0}},
+    KeyName{"PadY", {0, 0}},            KeyName{"PadLeftShoulder", {0, 0}},  KeyName{"PadRightShoulder", {0, 0}},
+    KeyName{"PadLeftTrigger", {0, 0}},  KeyName{"PadRightTrigger", {0, 0}},  KeyName{"PadLeftStick", {0, 0}},
+    KeyName{"PadRightStick", {0, 0}},   KeyName{"PadStart", {0, 0}},         KeyName{"PadBack", {0, 0}},
+    KeyName{"PadUp", {0, 0}},           KeyName{"PadDown", {0, 0}},          KeyName{"PadLeft", {0, 0}},
+    KeyName{"PadRight", {0, 0}},
+};
+
 std::string lower(std::string_view s)
 {
     std::string out(s);
@@ -76,6 +87,8 @@ bool within(const std::string& part, const std::string& whole)
 
 std::span<const KeyName> keyNames() { return kKeys; }
 
+std::span<const KeyName> buttonKeyNames() { return kButtons; }
+
 std::string_view keyNameForUsage(int usage)
 {
     for (const KeyName& k : kKeys)
@@ -86,7 +99,8 @@ std::string_view keyNameForUsage(int usage)
 
 bool isKeyName(std::string_view name)
 {
-    return std::any_of(kKeys.begin(), kKeys.end(), [&](const KeyName& k) { return name == k.name; });
+    auto named = [&](const KeyName& k) { return name == k.name; };
+    return std::any_of(kKeys.begin(), kKeys.end(), named) || std::any_of(kButtons.begin(), kButtons.end(), named);
 }
 
 std::vector<std::string> nearKeyNames(std::string_view name, size_t most)

@@ -14,15 +14,28 @@ namespace engine {
 namespace {
 constexpr float kDeadZone = 0.2f;
 
-const char* padButton(int b)
+constexpr float kTriggerDown = 16000.0f;
+constexpr const char* kLeftTrigger = "PadLeftTrigger";
+constexpr const char* kRightTrigger = "PadRightTrigger";
+
+// Pad buttons are keys of their own (engine/input/KeyNames.h); the game's binding table says what they do.
+const char* padKey(int b)
 {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "Jump";
-    case SDL_CONTROLLER_BUTTON_X: return "Fire1";
-    case SDL_CONTROLLER_BUTTON_B: return "Fire2";
-    case SDL_CONTROLLER_BUTTON_Y: return "Fire3";
-    case SDL_CONTROLLER_BUTTON_START: return "Submit";
-    case SDL_CONTROLLER_BUTTON_BACK: return "Cancel";
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "PadLeftStick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "PadRightStick";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
     default: return nullptr;
     }
 }
@@ -60,10 +73,21 @@ std::string SdlInput::keyName(int sc)
     return std::string(keyNameForUsage(sc));
 }
 
+std::vector<std::string> SdlInput::padKeyNames()
+{
+    std::vector<std::string> out = {kLeftTrigger, kRightTrigger};
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (const char* k = padKey(b))
+            out.emplace_back(k);
+    return out;
+}
+
 void SdlInput::releaseAll()
 {
     Input& in = runtime_->input();
     for (const KeyName& k : keyNames())
+        in.setKey(k.name, false);
+    for (const KeyName& k : buttonKeyNames())
         in.setKey(k.name, false);
     runtime_->service<PointerRouter>().releaseAll();
 }
@@ -137,8 +161,6 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        if (stick(e.caxis.value) != 0.0f)
-            in.noteDevice(InputDevice::Gamepad);
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
             in.setAxis("AimHorizontal", stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
@@ -147,25 +169,20 @@ bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
             in.setAxis("Horizontal", stick(e.caxis.value), "pad");
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             in.setAxis("Vertical", -stick(e.caxis.value), "pad"); // pads report down as positive
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+            in.setKey(kLeftTrigger, e.caxis.value > kTriggerDown);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            in.setButton("Fire1", e.caxis.value > 16000, "pad-trigger");
+            in.setKey(kRightTrigger, e.caxis.value > kTriggerDown);
+        // After the keys: a trigger held as a key must still count as the pad.
+        if (stick(e.caxis.value) != 0.0f)
+            in.noteDevice(InputDevice::Gamepad);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        in.noteDevice(InputDevice::Gamepad);
-        if (const char* name = padButton(e.cbutton.button))
-            in.setButton(name, down, "pad");
-        float dpad = down ? 1.0f : 0.0f;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.setAxis("Horizontal", -dpad, "dpad-x"); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.setAxis("Horizontal", dpad, "dpad-x"); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: in.setAxis("Vertical", dpad, "dpad-y"); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.setAxis("Vertical", -dpad, "dpad-y"); break;
-        default: break;
-        }
+    case SDL_CONTROLLERBUTTONUP:
+        if (const char* name = padKey(e.cbutton.button))
+            in.setKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        in.noteDevice(InputDevice::Gamepad); // after the key, which would mark the keyboard
         return true;
-    }
     default:
         return false;
     }

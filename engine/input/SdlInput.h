@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -25,6 +26,8 @@ public:
 
     // The key table's name for the key (engine/input/KeyNames.h); empty for keys the game does not name.
     static std::string keyName(int sdlScancode);
+    // Every key a game controller can hold: its buttons and its two triggers.
+    static std::vector<std::string> padKeyNames();
 
 private:
     Runtime* runtime_;

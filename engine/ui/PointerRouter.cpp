@@ -51,6 +51,10 @@ void PointerRouter::mouseMotion(glm::vec2 delta)
 void PointerRouter::mouseButton(int button, bool down, glm::vec2 p)
 {
     runtime_->input().noteDevice(InputDevice::KeyboardMouse);
+    // A click off the interface is also a key the bindings may use (a punch, a shot); one on a control is not.
+    static constexpr const char* kKeys[] = {"MouseLeft", "MouseRight", "MouseMiddle"};
+    if (button >= 0 && button < 3 && (!down || !runtime_->service<UiSystem>().controlAt(p)))
+        runtime_->input().setKey(kKeys[button], down);
     if (button == 0) {
         UiSystem& ui = runtime_->service<UiSystem>();
         down ? ui.pointerDown(-1, p) : ui.pointerUp(-1, p);
@@ -70,6 +74,8 @@ void PointerRouter::releaseAll()
     // Buttons just let go: a press cut short by lost focus is no tap.
     for (int b = 0; b < 3; ++b)
         runtime_->input().setMouseButton(b, false);
+    for (const char* k : {"MouseLeft", "MouseRight", "MouseMiddle"})
+        runtime_->input().setKey(k, false);
 }
 
 } // namespace engine

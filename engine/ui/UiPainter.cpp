@@ -159,7 +159,7 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
     bool rebuild = !impl_->built;
     for (const auto& item : items)
         if (auto t = item.object->getComponent<Text>())
-            impl_->scan(t->text(), t->fontSize * item.scale, rebuild);
+            impl_->scan(t->shown(), t->fontSize * item.scale, rebuild);
     for (const auto& c : gui::commands())
         if (c.kind == gui::Command::Kind::Label)
             impl_->scan(c.text, c.fontSize, rebuild);
@@ -242,10 +242,10 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
             ImVec2 c(s.x + s.w * 0.5f, s.y + s.h * 0.5f);
             dl->AddCircleFilled(c, std::min(s.w, s.h) * 0.5f, colour({1, 1, 1, vb->pressed() ? 0.5f : 0.25f}), 32);
         }
-        if (auto tx = g.getComponent<Text>(); tx && tx->enabled() && !tx->text().empty()) {
+        if (auto tx = g.getComponent<Text>(); tx && tx->enabled() && !tx->shown().empty()) {
             float size = tx->fontSize * item.scale;
             ImFont* font = impl_->fontFor(size);
-            const std::string& str = tx->text();
+            const std::string str = tx->shown();
             ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, s.w > 0 ? s.w : 0.0f, str.c_str(), str.c_str() + str.size());
             float x = s.x;
             if (tx->align == Text::Align::Center)

@@ -1,6 +1,7 @@
 // Retained interface elements: images with fill, texts, sliders and buttons bound to operations.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,11 +39,15 @@ public:
 
     const std::string& text() const noexcept { return text_; }
     void setText(std::string value) { text_ = std::move(value); }
+    // What is drawn: the text through the filter the game sets (its language), or the text itself.
+    std::string shown() const { return filter_ ? filter_(text_) : text_; }
+    static void setFilter(std::function<std::string(const std::string&)> filter) { filter_ = std::move(filter); }
     float fontSize = 24.0f;
     enum class Align { Left, Center, Right } align = Align::Center;
 
 private:
     std::string text_;
+    static inline std::function<std::string(const std::string&)> filter_;
 };
 
 // One thing a control does when used: call a method by name on a component (with an optional

@@ -1,9 +1,12 @@
-// The controls table.
+// The controls table, and the bindings a player has made of it.
 #include "game/core/Controls.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyNames.h"
+#include "engine/platform/Settings.h"
 
 namespace game::controls {
 
@@ -14,44 +17,103 @@ constexpr std::string_view kM = "M";
 constexpr std::string_view kF = "F";
 constexpr std::string_view kSpace = "Space";
 constexpr std::string_view kLeftControl = "LeftControl";
+constexpr std::string_view kMouseRight = "MouseRight";
 constexpr std::string_view kWasd = "W A S D";
 constexpr std::string_view kArrows = "arrow keys";
+constexpr std::string_view kLeftStick = "left stick";
 constexpr std::string_view kStick = "Joystick";
 constexpr std::string_view kFire1 = "Fire1";
 constexpr std::string_view kShot = "射";
+constexpr std::string_view kPadA = "PadA";
+constexpr std::string_view kPadB = "PadB";
+constexpr std::string_view kPadFire = "PadRightTrigger";
 
-// Walking and flying keys are the input layer's own; their rows are here for the players' table.
+// Walking, flying and camera axes are the input layer's own; their rows are here for the players' table.
 const std::vector<Binding> kTable = {
-    {Act::Walk, Form::Robot, "walk", {{kWasd}, {kArrows}}, "", {kStick}, "",
+    {Act::Walk, Form::Robot, "Walk", "walk", {{kWasd}, {kArrows}}, {{kLeftStick}}, "", {kStick}, "",
      "walk, relative to the camera (25 m/s: it is a giant)"},
-    {Act::Punch, Form::Robot, "punch", {{"L", true}}, "Punch", {"PunchButton"}, "拳",
-     "punch; the fist blasts what it lands on"},
-    {Act::Jump, Form::Robot, "jump", {{"J", true}, {kSpace, true}}, "Jump", {"Jump"}, "跳",
+    {Act::Punch, Form::Robot, "Punch", "punch", {{"L", true}, {"MouseLeft", true}}, {{"PadX", true}}, "Punch",
+     {"PunchButton"}, "拳", "punch; the fist blasts what it lands on"},
+    {Act::Jump, Form::Robot, "Jump", "jump", {{"J", true}, {kSpace, true}}, {{kPadA, true}}, "Jump", {"Jump"}, "跳",
      "jump; landing on an enemy or a structure after a jump slams it (J also calls in enemies nearby)"},
-    {Act::Slam, Form::Robot, "ground-pound", {{"G"}}, "", {"Attack"}, "砸",
+    {Act::Slam, Form::Robot, "Slam", "ground-pound", {{"G"}}, {{"PadRightShoulder"}}, "", {"Attack"}, "砸",
      "ground-pound: everything within 15 m is hit"},
-    {Act::Fireball, Form::Robot, "fireball", {{"R"}}, "", {"fireBall"}, "火", "fireball"},
-    {Act::Kick, Form::Robot, "kick", {{"H", true}}, "Kick", {"KickButton"}, "踢",
+    {Act::Fireball, Form::Robot, "Fireball", "fireball", {{"R"}}, {{"PadUp"}}, "", {"fireBall"}, "火", "fireball"},
+    {Act::Kick, Form::Robot, "Kick", "kick", {{"H", true}}, {{kPadB, true}}, "Kick", {"KickButton"}, "踢",
      "kick: for 2 s the foot shoves what it meets (the on-screen control shows when an enemy is near)"},
-    {Act::Sprint, Form::Robot, "sprint", {{kM}}, "Sprint", {"SprintButton"}, "冲",
-     "sprint while held; the on-screen control drains stamina"},
-    {Act::ShootOn, Form::Robot, "shooting mode on", {{"1"}}, "", {"ShootStart"}, "枪",
-     "over-the-shoulder aim with a crosshair"},
-    {Act::ShootOff, Form::Robot, "shooting mode off", {{"2"}}, "", {"ShootEnd"}, "收", "back to the follow view"},
-    {Act::GunChange, Form::Robot, "change gun", {{"5"}}, "", {"GunChanger"}, "换",
+    {Act::Sprint, Form::Robot, "Sprint", "sprint", {{kM}, {"LeftShift"}}, {{"PadLeftStick"}}, "Sprint",
+     {"SprintButton"}, "冲", "sprint while held; the on-screen control drains stamina"},
+    {Act::ShootOn, Form::Robot, "ShootOn", "shooting mode on", {{"1"}}, {{"PadLeftTrigger"}}, "", {"ShootStart"},
+     "枪", "over-the-shoulder aim with a crosshair"},
+    {Act::ShootOff, Form::Robot, "ShootOff", "shooting mode off", {{"2"}}, {{"PadLeftShoulder"}}, "", {"ShootEnd"},
+     "收", "back to the follow view"},
+    {Act::GunChange, Form::Robot, "GunChange", "change gun", {{"5"}}, {{"PadRight"}}, "", {"GunChanger"}, "换",
      "next of four guns, then fists only (5 also swings a kick)"},
-    {Act::Fire, Form::Robot, "fire", {{kF}, {kLeftControl, true}}, kFire1, {"FireButton", "FireButton2"}, kShot,
+    {Act::Fire, Form::Robot, "Fire", "fire", {{kF}, {kLeftControl, true}, {kMouseRight}}, {{kPadFire}}, kFire1,
+     {"FireButton", "FireButton2"}, kShot,
      "fire while held, in shooting mode; with 射 or LeftControl the energy bar drains as the gun fires "
      "(not with the first gun)"},
-    {Act::Transform, Form::Robot, "transform", {{kM}}, "Transform", {"TransformButton"}, "变",
-     "turn into the helicopter and back (M also starts a sprint on foot)"},
-    {Act::Fly, Form::Helicopter, "fly", {{kWasd}, {kArrows}}, "", {kStick}, "", "fly ahead and back, turn"},
-    {Act::Climb, Form::Helicopter, "climb", {{"E", true}, {kSpace, true}}, "Ascend", {"AscendButton"}, "升",
-     "climb while held"},
-    {Act::Sink, Form::Helicopter, "sink", {{"Q", true}}, "Descend", {"DescendButton"}, "降", "sink while held"},
-    {Act::HeliFire, Form::Helicopter, "fire", {{kF}, {kLeftControl, true}}, kFire1, {"HeliFireButton"}, kShot,
-     "the helicopter's gun, while held"},
+    {Act::Transform, Form::Robot, "Transform", "transform", {{kM}}, {{"PadY"}}, "Transform", {"TransformButton"},
+     "变", "turn into the helicopter and back (M also starts a sprint on foot)"},
+    {Act::Fly, Form::Helicopter, "Fly", "fly", {{kWasd}, {kArrows}}, {{kLeftStick}}, "", {kStick}, "",
+     "fly ahead and back, turn"},
+    {Act::Climb, Form::Helicopter, "Climb", "climb", {{"E", true}, {kSpace, true}}, {{kPadA, true}}, "Ascend",
+     {"AscendButton"}, "升", "climb while held"},
+    {Act::Sink, Form::Helicopter, "Sink", "sink", {{"Q", true}}, {{kPadB, true}}, "Descend", {"DescendButton"}, "降",
+     "sink while held"},
+    {Act::HeliFire, Form::Helicopter, "HeliFire", "fire", {{kF}, {kLeftControl, true}, {kMouseRight}}, {{kPadFire}},
+     kFire1, {"HeliFireButton"}, kShot, "the helicopter's gun, while held"},
+    {Act::Camera, Form::Robot, "Camera", "camera", {{"mouse"}}, {{"right stick"}}, "", {}, "",
+     "turn the camera; in shooting mode and in the helicopter it aims"},
+    {Act::Pause, Form::Robot, "Pause", "pause", {{"Escape"}, {"P"}}, {{"PadStart"}}, "", {"Pause"}, "II",
+     "pause and resume, in either form"},
 };
+
+// The player's own first key and first pad button, by action.
+std::map<Act, std::string> gKey, gPad;
+
+std::vector<Key> current(const std::vector<Key>& shipped, const std::map<Act, std::string>& own, Act act)
+{
+    std::vector<Key> out = shipped;
+    if (auto it = own.find(act); it != own.end() && !out.empty())
+        out.front().name = it->second;
+    return out;
+}
+
+bool isPad(std::string_view name) { return name.starts_with("Pad"); }
+
+template <typename Query> bool any(const engine::Input& in, Act act, Query query)
+{
+    for (const auto& list : {keys(act), padKeys(act)})
+        for (size_t i = 0; i < list.size(); ++i)
+            if ((i == 0 || !list[i].holdsButton) && query(in, list[i].name))
+                return true;
+    return false;
+}
+
+int32_t storedValue(std::string_view name)
+{
+    const auto board = engine::keyNames();
+    for (size_t i = 0; i < board.size(); ++i)
+        if (name == board[i].name)
+            return static_cast<int32_t>(i) + 1;
+    const auto buttons = engine::buttonKeyNames();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (name == buttons[i].name)
+            return static_cast<int32_t>(i) + 1001;
+    return 0;
+}
+
+std::string_view storedName(int32_t value)
+{
+    const auto board = engine::keyNames();
+    const auto buttons = engine::buttonKeyNames();
+    if (value >= 1 && value <= static_cast<int32_t>(board.size()))
+        return board[value - 1].name;
+    if (value >= 1001 && value < 1001 + static_cast<int32_t>(buttons.size()))
+        return buttons[value - 1001].name;
+    return {};
+}
 
 std::string joined(const std::vector<Key>& keys)
 {
@@ -73,29 +135,142 @@ const Binding& of(Act act)
     throw std::logic_error("no control for an action");
 }
 
-std::string_view key(Act act) { return of(act).keys.front().name; }
+const Binding* byId(std::string_view id)
+{
+    for (const Binding& b : kTable)
+        if (b.id == id)
+            return &b;
+    return nullptr;
+}
+
+std::vector<Key> keys(Act act) { return current(of(act).keys, gKey, act); }
+std::vector<Key> padKeys(Act act) { return current(of(act).pad, gPad, act); }
+
+std::string_view key(Act act)
+{
+    auto it = gKey.find(act);
+    return it != gKey.end() ? std::string_view(it->second) : of(act).keys.front().name;
+}
 
 std::string_view button(Act act) { return of(act).button; }
+
+bool held(const engine::Input& in, Act act)
+{
+    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKey(k); });
+}
+bool pressed(const engine::Input& in, Act act)
+{
+    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKeyDown(k); });
+}
+bool released(const engine::Input& in, Act act)
+{
+    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKeyUp(k); });
+}
 
 void bindKeys(engine::Input& input)
 {
     for (const Binding& b : kTable)
-        for (const Key& k : b.keys)
-            if (k.holdsButton)
-                input.bindKey(k.name, b.button);
+        if (!b.button.empty())
+            input.unbindButton(b.button);
+    for (const Binding& b : kTable)
+        for (const auto& list : {keys(b.act), padKeys(b.act)})
+            for (const Key& k : list)
+                if (k.holdsButton)
+                    input.bindKey(k.name, b.button);
+}
+
+bool canRebind(Act act) { return engine::isKeyName(of(act).keys.front().name); }
+
+bool rebind(Act act, std::string_view keyName)
+{
+    if (!canRebind(act) || !engine::isKeyName(keyName))
+        return false;
+    const Binding& b = of(act);
+    const bool pad = isPad(keyName);
+    if (pad && b.pad.empty())
+        return false;
+    auto& own = pad ? gPad : gKey;
+    const std::string before((pad ? padKeys(act) : keys(act)).front().name);
+    auto set = [&](Act a, std::string_view name) {
+        const Binding& r = of(a);
+        if (name == (pad ? r.pad : r.keys).front().name)
+            own.erase(a);
+        else
+            own[a] = std::string(name);
+    };
+    // A key another action of the same form already starts with: the two swap, so that neither is left
+    // without a key and no key does two things (pause goes with both forms).
+    for (const Binding& other : kTable) {
+        if (other.act == act || !canRebind(other.act) || (pad && other.pad.empty()))
+            continue;
+        const bool sameForm = other.form == b.form || other.act == Act::Pause || act == Act::Pause;
+        if (sameForm && (pad ? padKeys(other.act) : keys(other.act)).front().name == keyName)
+            set(other.act, before);
+    }
+    set(act, keyName);
+    return true;
+}
+
+void resetBindings()
+{
+    gKey.clear();
+    gPad.clear();
+}
+
+std::string storedKey(const Binding& b, bool pad) { return std::string(pad ? "Pad" : "Key") + std::string(b.id); }
+
+std::vector<std::string> storedKeys()
+{
+    std::vector<std::string> out;
+    for (const Binding& b : kTable)
+        if (canRebind(b.act))
+            for (bool pad : {false, true})
+                out.push_back(storedKey(b, pad));
+    return out;
+}
+
+void loadBindings(const engine::Settings& settings)
+{
+    resetBindings();
+    for (const Binding& b : kTable) {
+        if (!canRebind(b.act))
+            continue;
+        for (bool pad : {false, true}) {
+            std::string_view name = storedName(settings.getInt(storedKey(b, pad)));
+            if (!name.empty() && isPad(name) == pad)
+                rebind(b.act, name);
+        }
+    }
+}
+
+void storeBindings(engine::Settings& settings)
+{
+    for (const Binding& b : kTable) {
+        if (!canRebind(b.act))
+            continue;
+        for (bool pad : {false, true}) {
+            const auto& own = pad ? gPad : gKey;
+            auto it = own.find(b.act);
+            const int32_t value = it == own.end() ? 0 : storedValue(it->second);
+            const std::string k = storedKey(b, pad);
+            if (settings.getInt(k) != value)
+                settings.setInt(k, value);
+        }
+    }
 }
 
 std::string markdownTable()
 {
-    std::string out = "| action | keys | on screen | what it does |\n|---|---|---|---|\n";
+    std::string out = "| action | keyboard and mouse | gamepad | on screen | what it does |\n|---|---|---|---|---|\n";
     for (const Binding& b : kTable) {
         std::string screen(b.label);
         if (screen.empty())
-            screen = "the stick";
+            screen = b.controls.empty() ? "-" : "the stick";
         std::string action(b.name);
         if (b.form == Form::Helicopter)
             action = "helicopter: " + action;
-        out += "| " + action + " | " + joined(b.keys) + " | " + screen + " | " + std::string(b.does) + " |\n";
+        out += "| " + action + " | " + joined(b.keys) + " | " + joined(b.pad) + " | " + screen + " | " +
+               std::string(b.does) + " |\n";
     }
     return out;
 }

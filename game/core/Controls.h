@@ -1,5 +1,6 @@
-// The one table of the hero's controls: every action with its keys, its on-screen control and what it does.
-// Components ask it for their keys, the scene names and labels its controls from it, the README prints it.
+// The one table of the hero's controls: every action with its keys and mouse buttons, its gamepad buttons,
+// its on-screen control and what it does. Components ask it whether an action's input is down, the scene
+// names and labels its controls from it, the settings panel rebinds it, the README prints it.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 
 namespace engine {
 class Input;
-}
+class Settings;
+} // namespace engine
 
 namespace game::controls {
 
@@ -31,7 +33,10 @@ enum class Act {
     Climb,
     Sink,
     HeliFire,
+    Camera,
+    Pause,
 };
+inline constexpr Act kLastAct = Act::Pause;
 
 struct Key {
     std::string_view name;
@@ -41,23 +46,56 @@ struct Key {
 struct Binding {
     Act act;
     Form form;
+    std::string_view id; // names the stored bindings: "Key" + id, "Pad" + id
     std::string_view name;
-    std::vector<Key> keys; // the first is the one the components query
+    // Keyboard keys and mouse buttons; the first is queried as a key, and is the one a player rebinds.
+    // Entries that are no key name ("W A S D", "mouse") describe an axis for the players' table.
+    std::vector<Key> keys;
+    std::vector<Key> pad; // gamepad buttons ("PadA") and sticks, the same way
     // The named button the on-screen control holds while touched; empty: the control is a button that
     // calls the operation it is named after.
     std::string_view button;
-    std::vector<std::string_view> controls; // on-screen objects
+    std::vector<std::string_view> controls; // on-screen objects; none for the camera, which is desk and pad only
     std::string_view label;
     std::string_view does;
 };
 
+// The table as shipped, before any rebinding.
 const std::vector<Binding>& all();
 const Binding& of(Act act);
-// The key an action's component queries.
+const Binding* byId(std::string_view id);
+
+// The keys in force now (rebinding changes the first of each list).
+std::vector<Key> keys(Act act);
+std::vector<Key> padKeys(Act act);
+// The action's first key now, as its component queries it.
 std::string_view key(Act act);
 std::string_view button(Act act);
-// Lets every holding key hold its action's named button.
+
+// Whether the action's keys are down: the first keyboard key and the first pad button always, others that
+// hold no named button (those reach the action through the button instead, as a touch does).
+bool held(const engine::Input& in, Act act);
+bool pressed(const engine::Input& in, Act act);
+bool released(const engine::Input& in, Act act);
+
+// Lets every holding key and pad button hold its action's named button, dropping keys rebound away.
 void bindKeys(engine::Input& input);
+
+// Rebinding. A pad button replaces the action's first pad button, a key or mouse button its first key;
+// an action of the same form that started with that key takes the old one in exchange. False for an action
+// that only an axis drives, or a name that is no key.
+bool canRebind(Act act);
+bool rebind(Act act, std::string_view keyName);
+// Back to the shipped keys.
+void resetBindings();
+// Stored with the settings: 0 (absent) is the shipped key, 1.. a keyboard key by its place in
+// engine::keyNames(), 1001.. a mouse or pad button by its place in engine::buttonKeyNames().
+void loadBindings(const engine::Settings& settings);
+void storeBindings(engine::Settings& settings);
+std::string storedKey(const Binding& b, bool pad);
+// Every stored binding key, for tools that list what the game stores.
+std::vector<std::string> storedKeys();
+
 // The README's controls table, which sits between these two lines there.
 std::string markdownTable();
 inline constexpr std::string_view kTableBegin = "<!-- controls table: made by colossus_controls -->";

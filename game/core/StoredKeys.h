@@ -1,4 +1,5 @@
-// Every key the game stores progress under; nothing else is written or read.
+// Every key the game stores progress and options under; nothing else is written or read but the player's
+// key bindings (game/core/Controls.h, "Key<action>" and "Pad<action>").
 #pragma once
 
 #include <array>
@@ -17,5 +18,24 @@ inline constexpr std::string_view disclaimerno = "disclaimerno";
 
 inline constexpr std::array<std::string_view, 8> all = {CurrentCash, LevelsUnlocked, CharactersUnlocked, quroNext,
                                                         denglu,      disclaimerdone, disclaimeryes,      disclaimerno};
+
+// Options, 0 when absent and 0 the default. Volumes and the sensitivity: 0 is 100 % (the default),
+// else 1..100 %. Resolution scale: 0 is 100 %, else 50..100 %.
+inline constexpr std::string_view MasterVolume = "MasterVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
+inline constexpr std::string_view MouseSensitivity = "MouseSensitivity";
+inline constexpr std::string_view InvertMouse = "InvertMouse";         // 0/1
+inline constexpr std::string_view OnScreenControls = "OnScreenControls"; // 0 auto, 1 always, 2 never
+inline constexpr std::string_view FullScreen = "FullScreen";           // 0/1
+inline constexpr std::string_view VSyncOff = "VSyncOff";               // 0/1
+inline constexpr std::string_view ResolutionScale = "ResolutionScale";
+inline constexpr std::string_view ShadowQuality = "ShadowQuality"; // 0 high, 1 low, 2 off
+// 0 both, Chinese first and English after it, as the texts were written; 1 Chinese only; 2 English only.
+inline constexpr std::string_view Language = "Language";
+
+inline constexpr std::array<std::string_view, 10> options = {MasterVolume,     EffectsVolume, MouseSensitivity,
+                                                             InvertMouse,      OnScreenControls, FullScreen,
+                                                             VSyncOff,         ResolutionScale,  ShadowQuality,
+                                                             Language};
 
 } // namespace game::keys

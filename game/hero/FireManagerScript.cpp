@@ -70,13 +70,13 @@ void FireManagerScript::Update()
         Kick();
     using controls::Act;
     // 5 keeps its kick swing and changes the gun, as 换 does; 1 and 2 are 枪 and 收.
-    if (in.getKeyDown(controls::key(Act::GunChange))) {
+    if (controls::pressed(in, Act::GunChange)) {
         playerAnimator(runtime()).play("Kick");
         GunChanger();
     }
-    if (in.getKeyDown(controls::key(Act::ShootOn)))
+    if (controls::pressed(in, Act::ShootOn))
         ShootStart();
-    if (in.getKeyDown(controls::key(Act::ShootOff)))
+    if (controls::pressed(in, Act::ShootOff))
         ShootEnd();
 }
 

@@ -152,7 +152,7 @@ void bulletInstantiation::Update()
     aimed = aim ? aim->gameObject : nullptr;
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
-    if (runtime().input().getKey(controls::key(controls::Act::Fire)) && now > nextFire)
+    if (controls::held(runtime().input(), controls::Act::Fire) && now > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();
@@ -286,7 +286,7 @@ void HeliFireHandler::Start()
 void HeliFireHandler::fireControls()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
-    if (kits::touch::getKey(runtime().input(), controls::key(controls::Act::HeliFire)) && runtime().time().time() > nextFire)
+    if ((controls::held(runtime().input(), controls::Act::HeliFire) || runtime().input().getButton(controls::key(controls::Act::HeliFire))) && runtime().time().time() > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();

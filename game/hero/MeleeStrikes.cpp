@@ -97,8 +97,9 @@ void JumpHandler::reflect(engine::ClassInfo& info)
 void JumpHandler::Update()
 {
     auto& in = runtime().input();
-    const std::string_view sprint = controls::key(controls::Act::Sprint);
-    if (!in.getKey(sprint) && !in.getKeyUp(sprint))
+    const bool sprinting = controls::held(in, controls::Act::Sprint);
+    const bool stopped = controls::released(in, controls::Act::Sprint);
+    if (!sprinting && !stopped)
         return;
     // Every slammable object carries one; one of them speaks for all (the writes are the same).
     static engine::Ref<JumpHandler> speaker;
@@ -111,9 +112,9 @@ void JumpHandler::Update()
     engine::Ref<engine::Animator> anim = runtime().findWithTag(tags::Player)->getComponent<engine::Animator>();
     if (!anim.valid())
         return;
-    if (in.getKey(sprint))
+    if (sprinting)
         anim->setBool("SprintAnim", true);
-    if (in.getKeyUp(sprint)) {
+    if (stopped) {
         anim->setBool("SprintEnd", true);
         anim->setBool("SprintAnim", false);
     }

@@ -56,12 +56,12 @@ void MoveBehaviour::Start()
 void MoveBehaviour::Update()
 {
     auto& in = runtime().input();
-    if (in.getKeyDown(controls::key(controls::Act::Slam)))
+    if (controls::pressed(in, controls::Act::Slam))
         Attack();
-    if (in.getKeyDown(controls::key(controls::Act::Jump)))
+    if (controls::pressed(in, controls::Act::Jump))
         Jump();
     // A desk key for the fireball too, which otherwise only its on-screen control throws.
-    if (in.getKeyDown(controls::key(controls::Act::Fireball)))
+    if (controls::pressed(in, controls::Act::Fireball))
         fireBall();
 }
 

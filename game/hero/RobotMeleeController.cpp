@@ -21,7 +21,7 @@ void RobotMeleeController::punchStarted(bool touch)
 
 void RobotMeleeController::fireInput()
 {
-    if (runtime().input().getKeyDown(controls::key(controls::Act::ShootOn)))
+    if (controls::pressed(runtime().input(), controls::Act::ShootOn))
         animator().play("Fire");
     if (FireManagerScript::StartShooting) {
         firing = true;

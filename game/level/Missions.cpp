@@ -7,6 +7,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/Language.h"
 #include "game/core/Tags.h"
 
 namespace game {
@@ -45,7 +46,9 @@ void PlayingText::Start()
 engine::Routine PlayingText::TypeText()
 {
     logInfo("TypeText Called");
-    const std::vector<std::string> letters = utf8Letters(message.empty() ? std::string() : message.front());
+    // Only the language shown is typed: half a text in the other would be drawn as it is.
+    const std::vector<std::string> letters =
+        utf8Letters(message.empty() ? std::string() : language::shown(message.front(), language::current()));
     size_t typed = 0;
     for (const std::string& letter : letters) {
         co_await engine::seconds(letterPause);

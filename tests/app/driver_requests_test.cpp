@@ -11,8 +11,10 @@
 #include "content/gameplay/LevelTable.h"
 #include "engine/messages/Fields.h"
 #include "game/combat/DamagePackage.h"
+#include "game/core/Controls.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/StaticClass.h"
+#include "game/core/StoredKeys.h"
 #include "game/core/Tags.h"
 #include "tests/app/DriverFixture.h"
 
@@ -460,8 +462,13 @@ TEST(AutomationRequests, LogSettingsAndHostCallsDrainOrList)
 
     f.ok(R"({"op":"setting","key":"CurrentCash","value":250})");
     Json values = f.ok(R"({"op":"settings"})")["values"];
-    EXPECT_EQ(values.size(), 8u);
+    // Progress, the options and the key bindings: each once.
+    EXPECT_EQ(values.size(), game::keys::all.size() + game::keys::options.size() + game::controls::storedKeys().size());
     EXPECT_EQ(values["CurrentCash"], 250);
+    EXPECT_EQ(values["Language"], 0);
+    EXPECT_EQ(values["KeyPunch"], 0);
+    f.ok(R"({"op":"setting","key":"OnScreenControls","value":2})");
+    EXPECT_EQ(f.rt->settings().getInt("OnScreenControls"), 2);
     EXPECT_EQ(values["LevelsUnlocked"], 0);
     EXPECT_EQ(f.rt->settings().getInt("CurrentCash"), 250);
 }

@@ -12,27 +12,34 @@
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/Controls.h"
+#include "game/core/Language.h"
 #include "game/core/StaticClass.h"
 
 namespace testing_support {
 
 class GameFixture {
 public:
-    // A data folder keeps settings and the log there, as the game does; without one they stay in memory.
+    // A data directory keeps the settings on disk, so that a second fixture on it is the game started again.
     explicit GameFixture(std::string host = "record", std::filesystem::path dataDir = {})
     {
         game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
-        o.dataDir = std::move(dataDir);
         o.host = std::move(host);
+        o.dataDir = std::move(dataDir);
         engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();
         content::registerScenes(*rt);
     }
-    ~GameFixture() { game::StaticClass::reset(); }
+    ~GameFixture()
+    {
+        game::StaticClass::reset();
+        game::controls::resetBindings(); // a player's keys and language are process-wide, like the game state
+        game::language::use(game::language::Both);
+    }
 
     engine::Runtime& runtime() { return *rt; }
     void load(const std::string& scene)

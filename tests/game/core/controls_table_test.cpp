@@ -1,10 +1,13 @@
 // The README's controls table is the game's own, as colossus_controls prints it.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/input/KeyNames.h"
+#include "engine/input/SdlInput.h"
 #include "game/core/Controls.h"
 
 TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
@@ -27,7 +30,7 @@ TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
 TEST(ControlsTable, EveryActionHasOneRowWithAKeyAndAControl)
 {
     const auto& rows = game::controls::all();
-    for (int a = 0; a <= static_cast<int>(game::controls::Act::HeliFire); ++a) {
+    for (int a = 0; a <= static_cast<int>(game::controls::kLastAct); ++a) {
         const auto act = static_cast<game::controls::Act>(a);
         int n = 0;
         for (const auto& b : rows)
@@ -35,8 +38,68 @@ TEST(ControlsTable, EveryActionHasOneRowWithAKeyAndAControl)
         EXPECT_EQ(n, 1) << "action " << a;
         const auto& b = game::controls::of(act);
         EXPECT_FALSE(b.keys.empty()) << b.name;
-        EXPECT_FALSE(b.controls.empty()) << b.name;
-        for (const auto& k : b.keys)
-            EXPECT_TRUE(!k.holdsButton || !b.button.empty()) << b.name << ": " << k.name << " holds no button";
+        EXPECT_FALSE(b.pad.empty()) << b.name;
+        // Turning the camera is a desk and pad thing: a phone's player turns by walking.
+        EXPECT_EQ(b.controls.empty(), act == game::controls::Act::Camera) << b.name;
+        for (const auto& list : {b.keys, b.pad})
+            for (const auto& k : list)
+                EXPECT_TRUE(!k.holdsButton || !b.button.empty()) << b.name << ": " << k.name << " holds no button";
     }
+}
+
+// Each pad button the table names is one a game controller holds, and each key and mouse button one the
+// input layer knows: a misspelt name would bind nothing and fail no other way.
+TEST(ControlsTable, EveryKeyAndPadButtonIsOneTheWindowProduces)
+{
+    const auto pad = engine::SdlInput::padKeyNames();
+    for (const auto& b : game::controls::all()) {
+        for (const auto& k : b.pad) {
+            if (k.name.find(' ') == std::string_view::npos) { // "left stick" is an axis
+                EXPECT_NE(std::find(pad.begin(), pad.end(), k.name), pad.end()) << b.name << ": " << k.name;
+            }
+        }
+        for (const auto& k : b.keys) {
+            const bool axis = k.name.find(' ') != std::string_view::npos || k.name == "mouse";
+            EXPECT_TRUE(axis || engine::isKeyName(k.name)) << b.name << ": " << k.name;
+        }
+    }
+    for (const auto& name : pad)
+        EXPECT_TRUE(engine::isKeyName(name)) << name;
+}
+
+// A rebinding moves the first key or pad button, leaves the others, and refuses what is no key.
+TEST(ControlsTable, RebindingMovesTheFirstKeyOfItsKind)
+{
+    using game::controls::Act;
+    ASSERT_TRUE(game::controls::rebind(Act::Fire, "K"));
+    ASSERT_TRUE(game::controls::rebind(Act::Fire, "PadB"));
+    const auto keys = game::controls::keys(Act::Fire);
+    EXPECT_EQ(keys.front().name, "K");
+    EXPECT_EQ(keys.at(1).name, "LeftControl");
+    EXPECT_EQ(game::controls::padKeys(Act::Fire).front().name, "PadB");
+    EXPECT_EQ(game::controls::key(Act::Fire), "K");
+    EXPECT_FALSE(game::controls::rebind(Act::Walk, "K")) << "walking is the stick's and WASD's";
+    EXPECT_FALSE(game::controls::rebind(Act::Punch, "Kk"));
+    game::controls::rebind(Act::Fire, "F"); // back to its own key: no binding of the player's left
+    EXPECT_EQ(game::controls::key(Act::Fire), "F");
+    game::controls::resetBindings();
+    EXPECT_EQ(game::controls::padKeys(Act::Fire).front().name, "PadRightTrigger");
+}
+
+// A key taken from another action of the same form swaps with it; one of the other form is shared.
+TEST(ControlsTable, ATakenKeySwaps)
+{
+    using game::controls::Act;
+    using game::controls::key;
+    ASSERT_TRUE(game::controls::rebind(Act::Punch, "G"));
+    EXPECT_EQ(key(Act::Punch), "G");
+    EXPECT_EQ(key(Act::Slam), "L");
+    ASSERT_TRUE(game::controls::rebind(Act::Kick, "PadY"));
+    EXPECT_EQ(game::controls::padKeys(Act::Transform).front().name, "PadB");
+    ASSERT_TRUE(game::controls::rebind(Act::Punch, "E")); // the helicopter's climb keeps E
+    EXPECT_EQ(key(Act::Climb), "E");
+    EXPECT_EQ(key(Act::Slam), "L");
+    ASSERT_TRUE(game::controls::rebind(Act::Pause, "Q")); // pause is in both forms: sink gives Q up
+    EXPECT_EQ(key(Act::Sink), "Escape");
+    game::controls::resetBindings();
 }

@@ -1,5 +1,5 @@
-// Every action of the hero, played in the gameplay scene as the game builds it: its key and its on-screen
-// control each reach the same move.
+// Every action of the hero, played in the gameplay scene as the game builds it: its key, its gamepad button
+// and its on-screen control each reach the same move.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Controls.h"
@@ -36,6 +37,7 @@ std::string lastLine(HeroPlay& p)
 struct Case {
     const char* name;
     const char* key;     // what the player presses on a keyboard
+    const char* pad;     // what the player presses on a gamepad ("left stick": pushed ahead)
     const char* control; // what the player touches on the screen
     bool held;           // held for a while rather than tapped
     bool flying;         // played in helicopter form
@@ -65,18 +67,18 @@ void shootingMode(HeroPlay& p) { p.tap("ShootStart"); }
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> table = {
-        {"Walk", "W", "Joystick", true, false, nullptr, position(&HeroPlay::robot), walked},
-        {"Punch", "L", "PunchButton", false, false, nullptr,
+        {"Walk", "W", "left stick", "Joystick", true, false, nullptr, position(&HeroPlay::robot), walked},
+        {"Punch", "L", "PadX", "PunchButton", false, false, nullptr,
          flag([](HeroPlay& p) { return p.melee().punching && game::PunchHandler::PunchOccured; }), turnedOn},
-        {"Jump", "J", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
-        {"JumpArmsTheSlam", "J", "Jump", false, false, nullptr,
+        {"Jump", "J", "PadA", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
+        {"JumpArmsTheSlam", "J", "PadA", "Jump", false, false, nullptr,
          flag([](HeroPlay& p) { return game::JumpHandler::JumpHappened && p.animator().currentState().isName("Jump"); }),
          turnedOn},
-        {"JumpOnSpace", "Space", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
-        {"Slam", "G", "Attack", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().attack; }), turnedOn},
-        {"Fireball", "R", "fireBall", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().fire; }),
+        {"JumpOnSpace", "Space", "PadA", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
+        {"Slam", "G", "PadRightShoulder", "Attack", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().attack; }), turnedOn},
+        {"Fireball", "R", "PadUp", "fireBall", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().fire; }),
          turnedOn},
-        {"Kick", "H", "KickButton", false, false,
+        {"Kick", "H", "PadB", "KickButton", false, false,
          [](HeroPlay& p) {
              // The on-screen kick shows when an enemy is within reach: stand next to one.
              engine::GameObject* enemy = p.runtime().findWithTag(game::tags::Enemy).tryGet();
@@ -89,42 +91,49 @@ const std::vector<Case>& cases()
              return game::FireManagerScript::ShouldKick && p.animator().currentState().isName("Kick");
          }),
          turnedOn},
-        {"Sprint", "M", "SprintButton", true, false, nullptr,
+        {"Sprint", "M", "PadLeftStick", "SprintButton", true, false, nullptr,
          flag([](HeroPlay& p) { return p.animator().getBool("SprintAnim"); }), turnedOn},
-        {"ShootingModeOn", "1", "ShootStart", false, false, nullptr,
+        {"ShootingModeOn", "1", "PadLeftTrigger", "ShootStart", false, false, nullptr,
          flag([](HeroPlay& p) { return p.guns().startFire && p.object("Player/FireCam").activeSelf(); }), turnedOn},
-        {"ShootingModeOff", "2", "ShootEnd", false, false, shootingMode,
+        {"ShootingModeOff", "2", "PadLeftShoulder", "ShootEnd", false, false, shootingMode,
          flag([](HeroPlay& p) { return !p.guns().startFire && !p.object("Player/FireCam").activeSelf(); }),
          turnedOn},
-        {"GunChanger", "5", "GunChanger", false, false, nullptr,
+        {"GunChanger", "5", "PadRight", "GunChanger", false, false, nullptr,
          flag([](HeroPlay& p) {
              return p.guns().count == 1 && p.object("Player/Body/Torso/RightArm/RightForearm/Gun1").activeSelf();
          }),
          turnedOn},
-        {"Fire", "F", "FireButton", true, false, shootingMode,
+        {"Fire", "F", "PadRightTrigger", "FireButton", true, false, shootingMode,
          [](HeroPlay& p) { return glm::vec3(p.gun().nextFire); }, shot},
-        {"FireOnLeftControl", "LeftControl", "FireButton2", true, false, shootingMode,
+        {"FireOnLeftControl", "LeftControl", "PadRightTrigger", "FireButton2", true, false, shootingMode,
          [](HeroPlay& p) { return glm::vec3(p.gun().nextFire); }, shot},
-        {"Transform", "M", "TransformButton", false, false, nullptr,
+        {"Transform", "M", "PadY", "TransformButton", false, false, nullptr,
          flag([](HeroPlay& p) { return !p.change().RobotActive && p.shown("Canvas/CarCanvas"); }), turnedOn},
-        {"Fly", "W", "Joystick", true, true, nullptr, position(&HeroPlay::heli), walked},
-        {"Climb", "E", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
-        {"ClimbOnSpace", "Space", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
-        {"Sink", "Q", "DescendButton", true, true, nullptr, position(&HeroPlay::heli), fell},
-        {"HeliFire", "F", "HeliFireButton", true, true, nullptr,
+        {"Fly", "W", "left stick", "Joystick", true, true, nullptr, position(&HeroPlay::heli), walked},
+        {"Climb", "E", "PadA", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
+        {"ClimbOnSpace", "Space", "PadA", "AscendButton", true, true, nullptr, position(&HeroPlay::heli), rose},
+        {"Sink", "Q", "PadB", "DescendButton", true, true, nullptr, position(&HeroPlay::heli), fell},
+        {"HeliFire", "F", "PadRightTrigger", "HeliFireButton", true, true, nullptr,
          [](HeroPlay& p) { return glm::vec3(p.heliGun().nextFire); }, shot},
-        {"TransformBack", "M", "TransformButton", false, true, nullptr,
+        {"TransformBack", "M", "PadY", "TransformButton", false, true, nullptr,
          flag([](HeroPlay& p) { return p.change().RobotActive && p.shown("Canvas/RobotCanvas"); }), turnedOn},
+        {"Pause", "Escape", "PadStart", "Pause", false, false, nullptr,
+         flag([](HeroPlay& p) { return p.shown("Canvas/PausePanel") && p.timeScale() == 0.0f; }), turnedOn},
+        {"PauseInTheHelicopter", "Escape", "PadStart", "Pause", false, true, nullptr,
+         flag([](HeroPlay& p) { return p.shown("Canvas/PausePanel") && p.timeScale() == 0.0f; }), turnedOn},
     };
     return table;
 }
 
-class HeroControl : public ::testing::TestWithParam<std::tuple<size_t, bool>> {};
+enum class By { Key, Pad, Control };
+const char* const kByName[] = {"ByKey", "ByPad", "ByControl"};
+
+class HeroControl : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
 
 TEST_P(HeroControl, ReachesItsMove)
 {
     const Case& c = cases()[std::get<0>(GetParam())];
-    const bool byKey = std::get<1>(GetParam());
+    const By by = static_cast<By>(std::get<1>(GetParam()));
     HeroPlay p;
     if (c.flying)
         p.fly();
@@ -135,11 +144,15 @@ TEST_P(HeroControl, ReachesItsMove)
     const size_t errors = errorLines(p);
     const int frames = c.held ? 45 : 20;
     bool happened = false;
-    if (byKey) {
+    auto& in = p.runtime().input();
+    if (by == By::Pad && std::string(c.pad) == "left stick") {
+        in.setAxis("Vertical", 1.0f, "pad"); // as the window feeds a pad's stick
+    } else if (by != By::Control) {
+        const char* k = by == By::Key ? c.key : c.pad;
         if (c.held)
-            p.runtime().input().setKey(c.key, true);
+            in.setKey(k, true);
         else
-            p.runtime().input().press(c.key);
+            in.press(k);
     } else {
         p.touchAt(c.control);
         if (std::string(c.control) == "Joystick")
@@ -147,19 +160,20 @@ TEST_P(HeroControl, ReachesItsMove)
     }
     for (int i = 0; i < frames && !happened; ++i) {
         p.frame();
-        if (!byKey && !c.held && i == 0)
+        if (by == By::Control && !c.held && i == 0)
             p.letGo();
         happened = c.happened(start, c.measure(p));
     }
-    EXPECT_TRUE(happened) << (byKey ? std::string("key ") + c.key : std::string("control ") + c.control);
+    EXPECT_TRUE(happened) << kByName[static_cast<int>(by)] << ": "
+                          << (by == By::Key ? c.key : by == By::Pad ? c.pad : c.control);
     EXPECT_EQ(errorLines(p), errors) << lastLine(p);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyAndControl, HeroControl,
-                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(KeyPadAndControl, HeroControl,
+                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Range(0, 3)),
                          [](const ::testing::TestParamInfo<HeroControl::ParamType>& info) {
                              return std::string(cases()[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) ? "ByKey" : "ByControl");
+                                    kByName[std::get<1>(info.param)];
                          });
 
 // Each key the table gives an action is the one the cases above press, and each control is where they touch.
@@ -261,3 +275,27 @@ TEST(HeroControls, HoldingMLogsNoErrorInEitherForm)
 }
 
 } // namespace
+
+// A mouse click off the interface is the table's mouse button (the left punches); one on a control only
+// presses the control.
+TEST(HeroControls, AClickOffTheInterfacePunchesAndOneOnAControlDoesNot)
+{
+    HeroPlay p;
+    auto& pointers = p.runtime().service<engine::PointerRouter>();
+    auto punchedAfterClickAt = [&](glm::vec2 at) {
+        pointers.mouseButton(0, true, at);
+        bool punched = false;
+        for (int i = 0; i < 15 && !punched; ++i) {
+            p.frame();
+            punched = p.melee().punching;
+        }
+        pointers.mouseButton(0, false, at);
+        p.frame(60);
+        return punched;
+    };
+    EXPECT_FALSE(punchedAfterClickAt(p.centre("GunChanger"))) << "a click on 换 punched as well";
+    EXPECT_FALSE(p.runtime().input().getKey("MouseLeft"));
+    const glm::vec2 sky{640.0f, 200.0f};
+    ASSERT_EQ(p.ui().controlAt(sky), nullptr);
+    EXPECT_TRUE(punchedAfterClickAt(sky));
+}

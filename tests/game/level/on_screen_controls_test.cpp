@@ -5,6 +5,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiRect.h"
 #include "game/level/OnScreenControls.h"
+#include "engine/ui/VirtualControls.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -77,7 +78,9 @@ TEST(OnScreenControls, HiddenControlsTakeNoClickAndAKeyStillActs)
     ASSERT_FALSE(controlsDrawn(g));
     pointers.mouseButton(0, true, punch);
     g.frame();
-    EXPECT_FALSE(g.rt->input().getButton("Punch")) << "a click where the hidden punch was";
+    // The click itself may punch (a desktop's left button does), but the hidden control takes no part in it.
+    EXPECT_FALSE(g.object("Canvas/RobotCanvas/PunchButton").getComponent<engine::VirtualButton>()->pressed())
+        << "a click where the hidden punch was";
     pointers.mouseButton(0, false, punch);
     // A finger brings them back, and then the same place punches.
     pointers.fingerDown(1, punch);

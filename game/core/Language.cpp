@@ -1,0 +1,173 @@
+// Picking one language out of a two-language text.
+#include "game/core/Language.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/Widgets.h"
+
+namespace game::language {
+
+namespace {
+
+int gMode = Both;
+
+// The labels written in Chinese only, as an English player reads them.
+const std::unordered_map<std::string_view, std::string_view>& words()
+{
+    static const std::unordered_map<std::string_view, std::string_view> w = {
+        {"拳", "Punch"},         {"跳", "Jump"},          {"砸", "Slam"},
+        {"火", "Fire ball"},     {"踢", "Kick"},          {"冲", "Sprint"},
+        {"枪", "Aim"},           {"收", "Holster"},       {"换", "Gun"},
+        {"射", "Fire"},          {"变", "Change"},        {"升", "Up"},
+        {"降", "Down"},          {"敌人", "Enemies"},     {"建筑", "Buildings"},
+        {"行人", "People"},      {"暂停", "Pause"},       {"设置", "Settings"},
+        {"退出", "Exit"},        {"锁", "Locked"},        {"金币", "coins"},
+        {"更多精彩", "More"},    {"联系客服", "Support"}, {"获得金币", "Get coins"},
+        {"视频加钱", "Watch for coins"}, {"回复血量", "Restore health"}, {"微信登录", "WeChat login"},
+        {"QQ登录", "QQ login"},          {"隐私声明", "Privacy notice"},  {"隐私政策", "Privacy policy"},
+        {"巨型机器人 · 城市之战", "Giant Robot: City Battle"},
+    };
+    return w;
+}
+
+// UTF-8 code point at i, and its length.
+char32_t at(const std::string& s, size_t i, size_t& len)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + len > s.size()) {
+        len = 1;
+        return c;
+    }
+    char32_t v = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (size_t k = 1; k < len; ++k)
+        v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return v;
+}
+
+bool chinese(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+bool latin(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool hasChinese(const std::string& s)
+{
+    for (size_t i = 0, n = 0; i < s.size(); i += n)
+        if (chinese(at(s, i, n)))
+            return true;
+    return false;
+}
+bool hasLatin(const std::string& s)
+{
+    for (char c : s)
+        if (latin(static_cast<unsigned char>(c)))
+            return true;
+    return false;
+}
+
+std::string trimmed(std::string s)
+{
+    auto junk = [](char c) { return c == ' ' || c == '/'; };
+    while (!s.empty() && (junk(s.back()) || s.back() == '+')) // "中文 + English"
+        s.pop_back();
+    size_t from = 0;
+    while (from < s.size() && junk(s[from]))
+        ++from;
+    return s.substr(from);
+}
+
+// English for a Chinese-only line: the whole of it, else word by word ("500 金币"); else the line.
+std::string english(const std::string& line)
+{
+    if (auto it = words().find(line); it != words().end())
+        return std::string(it->second);
+    std::string out, word;
+    bool all = true;
+    auto flush = [&] {
+        if (word.empty())
+            return;
+        auto it = words().find(word);
+        all = all && (!hasChinese(word) || it != words().end());
+        out += it != words().end() ? std::string(it->second) : word;
+        word.clear();
+    };
+    for (char c : line) {
+        if (c == ' ') {
+            flush();
+            out += ' ';
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return all ? out : line;
+}
+
+// One line, both languages in it: Chinese runs until its last Chinese character, English follows.
+std::string pick(const std::string& line, int mode)
+{
+    if (const size_t slash = line.find(" / "); slash != std::string::npos) {
+        std::string a = line.substr(0, slash), b = line.substr(slash + 3);
+        if (hasChinese(a) != hasChinese(b))
+            return trimmed(hasChinese(a) == (mode == Chinese) ? a : b);
+    }
+    if (!hasChinese(line))
+        return line;
+    if (!hasLatin(line))
+        return mode == English ? english(line) : line;
+    size_t end = 0; // just past the last Chinese character
+    for (size_t i = 0, n = 0; i < line.size(); i += n)
+        if (chinese(at(line, i, n)))
+            end = i + n;
+    std::string first = trimmed(line.substr(0, end)), rest = trimmed(line.substr(end));
+    if (!hasLatin(rest)) // English inside the Chinese ("第1关 HP 值"): nothing to split off
+        return mode == English ? english(line) : line;
+    return mode == Chinese ? first : rest;
+}
+
+} // namespace
+
+std::string shown(const std::string& text, int mode)
+{
+    if (mode != Chinese && mode != English)
+        return text;
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        lines.push_back(text.substr(from, nl - from));
+    lines.push_back(text.substr(from));
+    // A Chinese line over its English one: keep the lines of the language shown, if the text has any.
+    bool anyChinese = false, anyEnglish = false;
+    for (const auto& l : lines) {
+        anyChinese = anyChinese || hasChinese(l);
+        anyEnglish = anyEnglish || (hasLatin(l) && !hasChinese(l));
+    }
+    std::string out;
+    bool first = true;
+    for (const auto& l : lines) {
+        const bool chineseLine = hasChinese(l), englishLine = hasLatin(l) && !chineseLine;
+        if (mode == Chinese && englishLine && anyChinese)
+            continue;
+        if (mode == English && chineseLine && !hasLatin(l) && anyEnglish)
+            continue;
+        out += (first ? "" : "\n") + pick(l, mode);
+        first = false;
+    }
+    return out;
+}
+
+void use(int mode)
+{
+    gMode = mode == Chinese || mode == English ? mode : Both;
+    if (gMode == Both)
+        engine::Text::setFilter(nullptr);
+    else
+        engine::Text::setFilter([m = gMode](const std::string& t) { return shown(t, m); });
+}
+
+int current() { return gMode; }
+
+} // namespace game::language

@@ -1,0 +1,192 @@
+// Options and bindings: stored at once, applied at once.
+#include "game/menus/SettingsHandler.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioService.h"
+#include "engine/input/KeyNames.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderService.h"
+#include "engine/messages/Fields.h"
+#include "engine/runtime/Runtime.h"
+#include "game/core/Controls.h"
+#include "game/core/Language.h"
+#include "game/core/StoredKeys.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view kWaiting = "按键… / press a key";
+
+std::string keysText(controls::Act act)
+{
+    std::string out(controls::key(act));
+    const auto pad = controls::padKeys(act);
+    if (!pad.empty())
+        out += " / " + std::string(pad.front().name);
+    return out;
+}
+
+} // namespace
+
+void SettingsHandler::reflect(engine::ClassInfo& info)
+{
+    info.method<&SettingsHandler::OnOption>("OnOption")
+        .method<&SettingsHandler::OnBind>("OnBind")
+        .method<&SettingsHandler::ShowPage>("ShowPage")
+        .method<&SettingsHandler::ResetKeys>("ResetKeys")
+        .field("OptionsPage", &SettingsHandler::OptionsPage)
+        .field("KeysPage", &SettingsHandler::KeysPage);
+}
+
+int SettingsHandler::choicesOf(std::string_view key)
+{
+    if (key == keys::OnScreenControls || key == keys::ShadowQuality || key == keys::Language)
+        return 3;
+    return 2;
+}
+
+std::string SettingsHandler::describe(std::string_view key, int value)
+{
+    if (key == keys::OnScreenControls)
+        return value == 1 ? "总是 Always" : value == 2 ? "从不 Never" : "自动 Auto";
+    if (key == keys::ShadowQuality)
+        return value == 1 ? "低 Low" : value == 2 ? "关 Off" : "高 High";
+    if (key == keys::Language)
+        return value == 1 ? "中文" : value == 2 ? "English" : "中文 + English";
+    if (key == keys::VSyncOff) // stored the other way round, so that absent is on
+        value = value ? 0 : 1;
+    return value ? "开 On" : "关 Off";
+}
+
+void SettingsHandler::Start()
+{
+    controls::loadBindings(runtime().settings());
+    refresh();
+    apply();
+}
+
+void SettingsHandler::OnDisable()
+{
+    waiting_.clear();
+    Listening = false;
+}
+
+void SettingsHandler::Update()
+{
+    // The key just taken stays the binding's for the rest of the frame it came in, whoever runs later.
+    if (waiting_.empty())
+        Listening = false;
+    auto& store = runtime().settings();
+    for (size_t i = 0; i < sliders.size() && i < shown_.size(); ++i) {
+        if (!sliders[i].valid())
+            continue;
+        const int now = static_cast<int>(std::lround(sliders[i]->value()));
+        if (now != shown_[i]) {
+            shown_[i] = now;
+            store.setInt(sliders[i]->gameObject().name(), now >= 100 ? 0 : now);
+            apply();
+        }
+    }
+    if (waiting_.empty())
+        return;
+    const controls::Binding* b = controls::byId(waiting_);
+    auto& in = runtime().input();
+    for (const auto& list : {engine::keyNames(), engine::buttonKeyNames()})
+        for (const engine::KeyName& k : list) {
+            if (!in.getKeyDown(k.name))
+                continue;
+            // Escape gives up, unless it is pause's own key being chosen.
+            if (std::string_view(k.name) != "Escape" || b->act == controls::Act::Pause) {
+                controls::rebind(b->act, k.name);
+                controls::storeBindings(store);
+                controls::bindKeys(in);
+                logInfo("Bind " + std::string(b->id) + " " + k.name);
+            }
+            waiting_.clear();
+            refresh();
+            return;
+        }
+}
+
+void SettingsHandler::OnOption(const std::string& key)
+{
+    auto& store = runtime().settings();
+    store.setInt(key, (store.getInt(key) + 1) % choicesOf(key));
+    refresh();
+    apply();
+}
+
+void SettingsHandler::OnBind(const std::string& id)
+{
+    const controls::Binding* b = controls::byId(id);
+    if (!b || !controls::canRebind(b->act))
+        return;
+    waiting_ = id;
+    Listening = true;
+    refresh();
+}
+
+void SettingsHandler::ShowPage(const std::string& page)
+{
+    OptionsPage->setActive(page == "Options");
+    for (auto& o : optionsAlso)
+        if (o.valid())
+            o->setActive(page == "Options");
+    KeysPage->setActive(page == "Keys");
+}
+
+void SettingsHandler::ResetKeys()
+{
+    controls::resetBindings();
+    controls::storeBindings(runtime().settings());
+    controls::bindKeys(runtime().input());
+    refresh();
+}
+
+void SettingsHandler::refresh()
+{
+    auto& store = runtime().settings();
+    for (auto& c : choices) {
+        if (!c.valid())
+            continue;
+        const std::string& key = c->name();
+        c->findChild("Label")->getComponent<engine::Text>()->setText(describe(key, store.getInt(key)));
+    }
+    shown_.clear();
+    for (auto& s : sliders) {
+        shown_.push_back(s.valid() ? percent(store.getInt(s->gameObject().name())) : 0);
+        if (s.valid())
+            s->setValueWithoutNotify(static_cast<float>(shown_.back()));
+    }
+    for (auto& o : bindings) {
+        if (!o.valid())
+            continue;
+        const std::string id = o->name().substr(std::string_view("Bind").size());
+        const controls::Binding* b = controls::byId(id);
+        if (!b)
+            continue;
+        o->findChild("Label")->getComponent<engine::Text>()->setText(
+            id == waiting_ ? std::string(kWaiting) : keysText(b->act));
+    }
+}
+
+void SettingsHandler::apply() { applyStored(runtime()); }
+
+void SettingsHandler::applyStored(engine::Runtime& rt)
+{
+    auto& store = rt.settings();
+    auto& audio = rt.service<engine::AudioService>();
+    audio.setVolume(percent(store.getInt(keys::MasterVolume)) / 100.0f);
+    audio.setEffectsVolume(percent(store.getInt(keys::EffectsVolume)) / 100.0f);
+    language::use(store.getInt(keys::Language));
+    // Low draws the sun's shadow over half the distance: fewer casters, a finer map near the hero.
+    const int shadows = store.getInt(keys::ShadowQuality);
+    auto& render = rt.service<engine::RenderService>();
+    render.environment.shadowDistance = engine::Environment{}.shadowDistance * (shadows == 1 ? 0.5f : 1.0f);
+    for (auto* sun : rt.findObjectsOfType<engine::Light>())
+        sun->shadows = shadows != 2;
+}
+
+} // namespace game

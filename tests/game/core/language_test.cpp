@@ -1,0 +1,134 @@
+// The language setting: one text written in two languages, shown in either or both.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/gameplay/LevelTable.h"
+#include "content/gameplay/MissionTable.h"
+#include "engine/audio/AudioService.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/Language.h"
+#include "game/core/StoredKeys.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using game::language::shown;
+constexpr int kBoth = game::language::Both, kChinese = game::language::Chinese, kEnglish = game::language::English;
+
+TEST(Language, EachWayTheTextsAreWritten)
+{
+    const struct {
+        const char* text;
+        const char* chinese;
+        const char* english;
+    } cases[] = {
+        {"复活 Revive", "复活", "Revive"},
+        {"胜利! / Level Complete", "胜利!", "Level Complete"},
+        {"+100 金币 / coins", "+100 金币", "coins"},
+        {"第1关 / Level 1\n摧毁 3 个敌人, 2 座建筑\nDestroy 3 enemies, wreck 2 structures.", "第1关\n摧毁 3 个敌人, 2 座建筑",
+         "Level 1\nDestroy 3 enemies, wreck 2 structures."},
+        {"穿过检查点, 到达绿色信标。 Pass the checkpoints.", "穿过检查点, 到达绿色信标。", "Pass the checkpoints."},
+        {"生命 HP", "生命", "HP"},
+        {"拳", "拳", "Punch"},
+        {"500 金币", "500 金币", "500 coins"},
+        {"OK", "OK", "OK"},
+        {"K / PadX", "K / PadX", "K / PadX"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(c.text, kBoth), c.text);
+        EXPECT_EQ(shown(c.text, kChinese), c.chinese) << c.text;
+        EXPECT_EQ(shown(c.text, kEnglish), c.english) << c.text;
+    }
+}
+
+bool hasChinese(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c >= 0xE0) // three-byte UTF-8: the Chinese block (and its punctuation) lives there
+            return true;
+    return false;
+}
+
+// Every text the scenes build reads in English without a Chinese character, and every Chinese text keeps
+// its Chinese in Chinese.
+TEST(Language, EveryTextOfEveryScene)
+{
+    testing_support::GameFixture f;
+    for (const char* scene : {"StartUp", "MainMenu", "GamePlay"}) {
+        if (std::string(scene) == "GamePlay")
+            f.playLevel(1);
+        else
+            f.load(scene);
+        for (auto* t : f.runtime().findObjectsOfType<engine::Text>(true)) {
+            const std::string& text = t->text();
+            EXPECT_FALSE(hasChinese(shown(text, kEnglish))) << scene << ": " << t->gameObject().name() << " \"" << text << "\"";
+            if (hasChinese(text)) {
+                EXPECT_TRUE(hasChinese(shown(text, kChinese))) << scene << ": " << text;
+            }
+        }
+    }
+}
+
+// The texts the levels set when they start: each objective and each typed mission, in either language.
+TEST(Language, EveryLevelsObjectiveAndMission)
+{
+    std::vector<std::string> texts;
+    for (const auto& l : content::levelTable())
+        texts.push_back(l.objective);
+    for (const auto& m : content::missionTable())
+        texts.push_back(m.message);
+    for (const auto& t : texts) {
+        EXPECT_FALSE(hasChinese(shown(t, kEnglish))) << t;
+        EXPECT_TRUE(hasChinese(shown(t, kChinese))) << t;
+        EXPECT_EQ(shown(t, kChinese).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << t;
+    }
+}
+
+// The start-up screen, the first a player sees, is drawn in the stored language and heard at the stored volume.
+TEST(Language, TheStartUpScreenTakesTheStoredOptions)
+{
+    testing_support::GameFixture f;
+    f.runtime().settings().setInt(game::keys::Language, kChinese);
+    f.runtime().settings().setInt(game::keys::MasterVolume, 30);
+    f.load("StartUp");
+    EXPECT_EQ(game::language::current(), kChinese);
+    EXPECT_FLOAT_EQ(f.runtime().service<engine::AudioService>().volume(), 0.3f);
+}
+
+// The stored setting is what the interface draws, from the next scene on and at once from the panel.
+TEST(Language, TheSettingChangesWhatIsDrawn)
+{
+    testing_support::GameFixture f;
+    f.runtime().settings().setInt(game::keys::Language, kEnglish);
+    f.load("MainMenu");
+    auto& heading = *f.object("Canvas/settings/Box/Heading").getComponent<engine::Text>();
+    EXPECT_EQ(heading.shown(), "Settings");
+    f.click("Settings");
+    f.click("Language"); // English -> both
+    EXPECT_EQ(heading.shown(), heading.text());
+    f.click("Language"); // -> Chinese
+    EXPECT_EQ(heading.shown(), "设置");
+}
+
+// The typed mission text types the language shown only, so that half-typed it never shows the other.
+TEST(Language, TheMissionTextTypesTheLanguageShown)
+{
+    testing_support::GameFixture f;
+    f.runtime().settings().setInt(game::keys::Language, kEnglish);
+    f.load("MainMenu"); // where the setting is taken up
+    f.playLevel(1);
+    f.click("ObjectiveOK");
+    auto& typed = *f.object("Canvas/MissionText/Text").getComponent<engine::Text>();
+    bool some = false;
+    for (int i = 0; i < 60 * 20 && !f.shown("Canvas/MissionText/OkButton"); ++i) {
+        f.frame();
+        some = some || !typed.text().empty();
+        ASSERT_FALSE(hasChinese(typed.shown())) << typed.text();
+    }
+    EXPECT_TRUE(some);
+    EXPECT_TRUE(f.shown("Canvas/MissionText/OkButton"));
+}
+
+} // namespace
