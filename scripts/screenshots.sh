@@ -6,7 +6,8 @@ out=docs/screens
 mkdir -p "$out"
 for size in 1280x720 1920x1080; do
     w=${size%x*} h=${size#*x}
-    shot() { printf '{"op":"screenshot","file":"%s/%s-%s.png"}\n' "$out" "$1" "$size"; }
+    rm -f "$out"/*-"$size".png # a screenshot request only makes new files
+    shot() { printf '{"op":"screenshot","file":"%s-%s.png"}\n' "$1" "$size"; }
     {
         echo '{"op":"setting","key":"disclaimerdone","value":1}'
         echo '{"op":"load","scene":"MainMenu"}'
@@ -16,6 +17,7 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"step","frames":3}'
         shot settings
         echo '{"op":"click","button":"Cross"}'
+        echo '{"op":"step","frames":3}'
         echo '{"op":"click","button":"Play"}'
         echo '{"op":"step","frames":5}'
         shot shop
@@ -27,16 +29,39 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"step","frames":10}'
         shot objective
         echo '{"op":"click","button":"ObjectiveOK"}'
-        echo '{"op":"axis","name":"Vertical","value":1,"frames":120}'
+        # A finger on the stick: the phone's controls stay up.
+        echo '{"op":"touch","action":"down","finger":1,"x":280,"y":550}'
+        echo '{"op":"touch","action":"move","finger":1,"x":280,"y":470}'
         echo '{"op":"step","frames":120}'
+        echo '{"op":"touch","action":"up","finger":1,"x":280,"y":470}'
+        echo '{"op":"step","frames":2}'
         shot play-touch
+        # A key: a desktop player, no on-screen controls.
+        echo '{"op":"key","key":"W","action":"down"}'
+        echo '{"op":"step","frames":60}'
+        echo '{"op":"key","key":"W","action":"up"}'
+        echo '{"op":"step","frames":2}'
+        shot play-desktop
+        echo '{"op":"key","key":"1"}'
+        echo '{"op":"pointer","action":"move","x":700,"y":340}'
+        echo '{"op":"step","frames":30}'
+        shot shooting-desktop
         echo '{"op":"click","button":"Pause"}'
         echo '{"op":"step","frames":3}'
         shot pause
         echo '{"op":"click","button":"Resume"}'
         echo '{"op":"step","frames":3}'
+        echo '{"op":"key","key":"2"}'
+        echo '{"op":"step","frames":300}' # the level's message types to its end, then waits to be read
+        echo '{"op":"click","button":"OkButton"}' # read: time runs again
+        echo '{"op":"step","frames":2}'
         echo '{"op":"key","key":"M"}'
         echo '{"op":"step","frames":150}'
+        echo '{"op":"key","key":"E","action":"down"}'
+        echo '{"op":"step","frames":60}'
+        echo '{"op":"key","key":"E","action":"up"}'
+        echo '{"op":"pointer","action":"move","x":660,"y":380}'
+        echo '{"op":"step","frames":10}'
         shot helicopter
         for c in targetEnemies targetDestruction targetPeople; do
             printf '{"op":"set_static","field":"%s","value":0}\n' "$c"
@@ -53,7 +78,8 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"step","frames":30}'
         shot lose
         echo '{"op":"quit"}'
-    } | ./build/colossus --automation --headless --width "$w" --height "$h" --data-dir "$(mktemp -d)" 2>/dev/null |
+    } | ./build/colossus --automation --headless --width "$w" --height "$h" --data-dir "$(mktemp -d)" \
+        --screenshot-dir "$out" 2>/dev/null |
         grep -v '"ok":true' || true
 done
 ls -l "$out"

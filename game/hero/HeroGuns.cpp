@@ -238,6 +238,9 @@ void bulletInstantiation::OnGUI()
 {
     if (!crosshairImage)
         throw engine::MissingObject("crosshairImage");
+    // The immediate pass draws over the interface: while a panel stops the game, the sight stays away.
+    if (runtime().time().timeScale() == 0.0f)
+        return;
     const glm::ivec2 s = screen(runtime());
     const int w = crosshairImage->width, h = crosshairImage->height;
     engine::gui::drawTexture({static_cast<float>(s.x / 2 - w / 2), static_cast<float>(s.y / 2 - h / 2),
@@ -431,6 +434,9 @@ void CrossHairScript::OnGUI()
 {
     if (!crosshair)
         throw engine::MissingObject("crosshair");
+    if (runtime().time().timeScale() == 0.0f)
+        return; // a panel stops the game and covers the screen
+
     engine::gui::drawTexture(position, crosshair);
 }
 

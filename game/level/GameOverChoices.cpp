@@ -9,9 +9,13 @@
 namespace game {
 
 namespace {
+// The frame a bar runs out still regenerates a sliver into it: play goes on only with a real refill (a revive).
+constexpr float kEnoughToGoOn = 0.1f;
+
 bool allFilled(const HealthStaminaHandler& v)
 {
-    return v.HealthBar->fillAmount() > 0.0f && v.StaminaBar->fillAmount() > 0.0f && v.ExpBar->fillAmount() > 0.0f;
+    return v.HealthBar->fillAmount() > kEnoughToGoOn && v.StaminaBar->fillAmount() > kEnoughToGoOn &&
+           v.ExpBar->fillAmount() > kEnoughToGoOn;
 }
 } // namespace
 
@@ -34,8 +38,8 @@ void GameOverChoices::refresh()
 {
     HealthStaminaHandler& v = vitals();
     // The video refills health only: worth asking for when health alone ran out and a host can play it.
-    const bool healthAloneEmpty = v.HealthBar->fillAmount() <= 0.0f && v.StaminaBar->fillAmount() > 0.0f &&
-                                  v.ExpBar->fillAmount() > 0.0f;
+    const bool healthAloneEmpty = v.HealthBar->fillAmount() <= kEnoughToGoOn &&
+                                  v.StaminaBar->fillAmount() > kEnoughToGoOn && v.ExpBar->fillAmount() > kEnoughToGoOn;
     Revive->setActive(healthAloneEmpty && runtime().host().showsRewardedVideo());
     Continue->setActive(allFilled(v));
 }

@@ -106,7 +106,7 @@ TEST(Vitals, ReviveIsOfferedOnlyWhenTheHostCanPlayTheVideoAndHealthAloneRanOut)
     for (const auto& c : cases) {
         Vitals f(c.host);
         f.pick(c.emptyBar).setFillAmount(0.0f);
-        f.frame();
+        f.frame(30); // the frame a bar runs out still regenerates a sliver into it: no way to go on with that
         ASSERT_TRUE(f.shown("Canvas/GameOverPanel")) << c.host << " " << c.emptyBar;
         EXPECT_EQ(f.shown("Canvas/GameOverPanel/YesAddhealth"), c.offered) << c.host << " " << c.emptyBar;
         EXPECT_FALSE(f.shown("Canvas/GameOverPanel/Resume")) << c.host << " " << c.emptyBar;
