@@ -61,7 +61,6 @@ bool Autoplayer::beforeFrame()
 {
     if (done_)
         return false;
-    ++frames_;
     auto& ui = rt_.service<engine::PointerRouter>();
     if (tapDown_) { // a tap lets go one frame after it touched
         ui.fingerUp(kTapFinger, tapAt_);
@@ -205,7 +204,6 @@ void Autoplayer::play(const ScreenView& v)
         k.object = s.object;
         k.kind = s.kind;
         k.position = s.position;
-        k.seen = t;
     }
     std::erase_if(known_, [](const Known& k) {
         engine::GameObject* g = k.object.tryGet();

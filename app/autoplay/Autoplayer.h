@@ -51,7 +51,6 @@ private:
         engine::Ref<engine::GameObject> object;
         TargetKind kind;
         glm::vec3 position;
-        double seen = 0.0;
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
     };
 
@@ -80,7 +79,6 @@ private:
     double levelStartReal_ = 0.0;
     std::string menuScene_;
     double menuSince_ = 0.0;
-    long frames_ = 0;
 
     // Fingers on the glass.
     bool tapDown_ = false;

@@ -31,13 +31,16 @@ void AimControl::Update()
     if (dt <= 0.0f)
         return; // stopped: the panels have the mouse
     const engine::Input& in = runtime().input();
+    const glm::vec2 mouse = in.mouseDelta();
+    const float stickX = in.axis("AimHorizontal"), stickY = in.axis("AimVertical");
+    if (mouse == glm::vec2(0.0f) && stickX == 0.0f && stickY == 0.0f)
+        return; // most frames: nothing to read from the store
     const int stored = runtime().settings().getInt(kSensitivity);
     const float speed = kDegreesPerPixel * (stored > 0 ? static_cast<float>(std::clamp(stored, 1, 100)) / 50.0f : 1.0f);
     const float invert = runtime().settings().getInt(kInvert) ? -1.0f : 1.0f;
-    const glm::vec2 mouse = in.mouseDelta();
-    const float turn = mouse.x * speed + in.axis("AimHorizontal") * kStickDegreesPerSecond * dt;
+    const float turn = mouse.x * speed + stickX * kStickDegreesPerSecond * dt;
     // Screen y grows downwards and pitch grows downwards: the mouse pushed up looks up.
-    const float tip = (mouse.y * speed - in.axis("AimVertical") * kStickDegreesPerSecond * dt) * invert;
+    const float tip = (mouse.y * speed - stickY * kStickDegreesPerSecond * dt) * invert;
     if (turn == 0.0f && tip == 0.0f)
         return;
     pitch_ = std::clamp(pitch_ + tip, minPitch, maxPitch);
