@@ -10,6 +10,7 @@
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
 #include "content/art/Music.h"
+#include "game/hero/CameraOrbit.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"
@@ -72,6 +73,7 @@ Hero buildHero(engine::Runtime& rt)
     lens.farClipPlane = 700.0f;
     lens.fieldOfView = 55.0f;
     camera.addComponent<kits::FollowCamera>().target = &hero;
+    camera.addComponent<game::CameraOrbit>();
     hero::rigRobot(rt, hero, camera);
     return {hero, car, camera};
 }

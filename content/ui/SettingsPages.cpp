@@ -18,6 +18,7 @@ constexpr glm::vec4 kStep{0.25f, 0.35f, 0.55f, 1.0f};
 constexpr glm::vec4 kTab{0.55f, 0.3f, 0.1f, 1.0f};
 constexpr float kTop = 150.0f;
 constexpr float kRow = 60.0f;
+constexpr size_t kBindRows = 10; // per column on the keys page
 constexpr float kRightLabelX = 120.0f;
 constexpr float kRightControlX = 360.0f;
 
@@ -82,18 +83,18 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
     for (const auto& b : game::controls::all()) {
         if (!game::controls::canRebind(b.act))
             continue;
-        const bool right = n >= 8;
-        const float row = 160.0f - 50.0f * static_cast<float>(right ? n - 8 : n);
+        const bool right = n >= kBindRows;
+        const float row = 170.0f - 42.0f * static_cast<float>(right ? n - kBindRows : n);
         std::string name = (b.label.empty() || b.label == "II" ? std::string("暂停") : std::string(b.label)) + " " +
                            std::string(b.name) + (b.form == game::controls::Form::Helicopter ? " (heli)" : "");
         label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row}, name);
         auto& bind = button(rt, "Bind" + std::string(b.id), keysPage,
-                            centered({240, 42}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
+                            centered({240, 36}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
                          .callWith(handler, "OnBind", std::string(b.id));
         handler.bindings.emplace_back(&bind.gameObject());
         ++n;
     }
-    button(rt, "ResetKeys", keysPage, centered({240, 42}, {kRightControlX, -235}), "默认 Defaults", kTab)
+    button(rt, "ResetKeys", keysPage, centered({240, 40}, {kRightControlX, -270}), "默认 Defaults", kTab)
         .call(handler, "ResetKeys");
     keysPage.setActive(false);
     return {options, keysPage, handler};

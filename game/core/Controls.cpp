@@ -65,6 +65,11 @@ const std::vector<Binding> kTable = {
      kFire1, {"HeliFireButton"}, kShot, "the helicopter's gun, while held"},
     {Act::Camera, Form::Robot, "Camera", "camera", {{"mouse"}}, {{"right stick"}}, "", {}, "",
      "turn the camera; in shooting mode and in the helicopter it aims"},
+    // The same turns from keys, for a player without a mouse; in either form, like the camera itself.
+    {Act::TurnLeft, Form::Robot, "TurnLeft", "turn left", {{"U"}}, {{"right stick"}}, "", {}, "", "turn the camera or the aim left"},
+    {Act::TurnRight, Form::Robot, "TurnRight", "turn right", {{"O"}}, {{"right stick"}}, "", {}, "", "turn the camera or the aim right"},
+    {Act::LookUp, Form::Robot, "LookUp", "aim up", {{"I"}}, {{"right stick"}}, "", {}, "", "tip the aim up"},
+    {Act::LookDown, Form::Robot, "LookDown", "aim down", {{"K"}}, {{"right stick"}}, "", {}, "", "tip the aim down"},
     {Act::Pause, Form::Robot, "Pause", "pause", {{"Escape"}, {"P"}}, {{"PadStart"}}, "", {"Pause"}, "II",
      "pause and resume, in either form"},
 };
@@ -81,6 +86,13 @@ std::vector<Key> current(const std::vector<Key>& shipped, const std::map<Act, st
 }
 
 bool isPad(std::string_view name) { return name.starts_with("Pad"); }
+
+// Pausing and turning the view work on foot and in flight, so their keys must clash with neither form's.
+bool eitherForm(Act act)
+{
+    return act == Act::Pause || act == Act::TurnLeft || act == Act::TurnRight || act == Act::LookUp ||
+           act == Act::LookDown;
+}
 
 template <typename Query> bool any(const engine::Input& in, Act act, Query query)
 {
@@ -203,7 +215,7 @@ bool rebind(Act act, std::string_view keyName)
     for (const Binding& other : kTable) {
         if (other.act == act || !canRebind(other.act) || (pad && other.pad.empty()))
             continue;
-        const bool sameForm = other.form == b.form || other.act == Act::Pause || act == Act::Pause;
+        const bool sameForm = other.form == b.form || eitherForm(other.act) || eitherForm(act);
         if (sameForm && (pad ? padKeys(other.act) : keys(other.act)).front().name == keyName)
             set(other.act, before);
     }

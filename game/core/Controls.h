@@ -34,6 +34,10 @@ enum class Act {
     Sink,
     HeliFire,
     Camera,
+    TurnLeft,
+    TurnRight,
+    LookUp,
+    LookDown,
     Pause,
 };
 inline constexpr Act kLastAct = Act::Pause;

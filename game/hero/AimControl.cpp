@@ -5,6 +5,7 @@
 
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
+#include "game/hero/ViewTurn.h"
 
 namespace game {
 
@@ -30,19 +31,10 @@ void AimControl::Update()
     const float dt = runtime().time().deltaTime();
     if (dt <= 0.0f)
         return; // stopped: the panels have the mouse
-    const engine::Input& in = runtime().input();
-    const glm::vec2 mouse = in.mouseDelta();
-    const float stickX = in.axis("AimHorizontal"), stickY = in.axis("AimVertical");
-    if (mouse == glm::vec2(0.0f) && stickX == 0.0f && stickY == 0.0f)
-        return; // most frames: nothing to read from the store
-    const int stored = runtime().settings().getInt(kSensitivity);
-    const float speed = kDegreesPerPixel * (stored > 0 ? static_cast<float>(std::clamp(stored, 1, 100)) / 50.0f : 1.0f);
-    const float invert = runtime().settings().getInt(kInvert) ? -1.0f : 1.0f;
-    const float turn = mouse.x * speed + stickX * kStickDegreesPerSecond * dt;
-    // Screen y grows downwards and pitch grows downwards: the mouse pushed up looks up.
-    const float tip = (mouse.y * speed - stickY * kStickDegreesPerSecond * dt) * invert;
-    if (turn == 0.0f && tip == 0.0f)
+    const ViewTurn t = viewTurn(runtime(), dt);
+    if (!t.any())
         return;
+    const float turn = t.yaw, tip = t.pitch;
     pitch_ = std::clamp(pitch_ + tip, minPitch, maxPitch);
     if (engine::GameObject* body = turned.tryGet()) {
         glm::vec3 e = body->transform().eulerAngles();

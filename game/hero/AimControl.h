@@ -1,4 +1,4 @@
-// Turns the aim from the mouse and the right stick: the robot's body and aiming camera in shooting mode,
+// Turns the aim from the mouse, the right stick and the turn keys: the robot's body and aiming camera in shooting mode,
 // the helicopter's gun in flight.
 #pragma once
 
@@ -15,12 +15,6 @@ class AimControl : public engine::Behaviour<AimControl> {
 public:
     static constexpr std::string_view className = "AimControl";
     static void reflect(engine::ClassInfo& info);
-
-    // Stored choices: sensitivity 0 is the default, else 1..100 (50 is the default's speed); invert 0/1.
-    static constexpr std::string_view kSensitivity = "MouseSensitivity";
-    static constexpr std::string_view kInvert = "InvertMouse";
-    static constexpr float kDegreesPerPixel = 0.15f;
-    static constexpr float kStickDegreesPerSecond = 150.0f;
 
     // Turned about the vertical in the world (the robot); unset: `pitched` turns on its own, within maxYaw.
     engine::Ref<engine::GameObject> turned;

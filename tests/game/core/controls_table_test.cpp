@@ -40,7 +40,9 @@ TEST(ControlsTable, EveryActionHasOneRowWithAKeyAndAControl)
         EXPECT_FALSE(b.keys.empty()) << b.name;
         EXPECT_FALSE(b.pad.empty()) << b.name;
         // Turning the camera is a desk and pad thing: a phone's player turns by walking.
-        EXPECT_EQ(b.controls.empty(), act == game::controls::Act::Camera) << b.name;
+        using enum game::controls::Act;
+        const bool turnsView = act == Camera || act == TurnLeft || act == TurnRight || act == LookUp || act == LookDown;
+        EXPECT_EQ(b.controls.empty(), turnsView) << b.name;
         for (const auto& list : {b.keys, b.pad})
             for (const auto& k : list)
                 EXPECT_TRUE(!k.holdsButton || !b.button.empty()) << b.name << ": " << k.name << " holds no button";

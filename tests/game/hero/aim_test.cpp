@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
+#include "game/core/StoredKeys.h"
 #include "game/hero/AimControl.h"
 #include "game/hero/HeroGuns.h"
 #include "tests/game/GameFixture.h"
@@ -18,7 +19,7 @@ namespace {
 using testing_support::GameFixture;
 
 enum class Form { Robot, Helicopter };
-enum class Source { Mouse, Stick };
+enum class Source { Mouse, Stick, Keys };
 
 struct Sights {
     float yaw;   // degrees about the vertical, world (robot) or local (gun)
@@ -68,6 +69,18 @@ public:
             frame();
             return;
         }
+        if (s == Source::Keys) {
+            const char* turn = rightUp.x > 0 ? "O" : rightUp.x < 0 ? "U" : nullptr;
+            const char* tip = rightUp.y > 0 ? "I" : rightUp.y < 0 ? "K" : nullptr;
+            for (const char* k : {turn, tip})
+                if (k)
+                    in.setKey(k, true);
+            frame(15);
+            for (const char* k : {turn, tip})
+                if (k)
+                    in.setKey(k, false);
+            return;
+        }
         in.setAxis("AimHorizontal", rightUp.x, "pad");
         in.setAxis("AimVertical", rightUp.y, "pad");
         frame(15);
@@ -77,15 +90,15 @@ public:
     Form form = Form::Robot;
 };
 
-TEST(Aim, MouseAndRightStickTurnTheSightsOfBothForms)
+TEST(Aim, MouseRightStickAndTurnKeysTurnTheSightsOfBothForms)
 {
     for (Form f : {Form::Robot, Form::Helicopter})
-        for (Source s : {Source::Mouse, Source::Stick})
+        for (Source s : {Source::Mouse, Source::Stick, Source::Keys})
             for (bool invert : {false, true}) {
                 const std::string what = std::string(f == Form::Robot ? "robot" : "helicopter") + " by " +
-                                         (s == Source::Mouse ? "mouse" : "stick") + (invert ? ", inverted" : "");
+                                         (s == Source::Mouse ? "mouse" : s == Source::Stick ? "stick" : "keys") + (invert ? ", inverted" : "");
                 Aiming a;
-                a.rt->settings().setInt(std::string(game::AimControl::kInvert), invert ? 1 : 0);
+                a.rt->settings().setInt(std::string(game::keys::InvertMouse), invert ? 1 : 0);
                 a.start(f);
                 const Sights before = a.sights();
                 a.push(s, {1, 0});
