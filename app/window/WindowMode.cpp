@@ -106,7 +106,7 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
     rs.attachBackend(std::move(backend));
     {
         engine::SdlInput input(runtime);
-        bool focused = true, running = true;
+        bool focused = true, running = true, locked = false;
         int frames = 0;
         auto last = std::chrono::steady_clock::now();
         while (running && !runtime.quitRequested()) {
@@ -156,6 +156,10 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
             if (options.frameSource && !options.frameSource(dt))
                 break;
             runtime.frame(dt);
+            if (const bool lock = focused && runtime.input().pointerLock(); lock != locked) {
+                SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+                locked = lock;
+            }
             rs.present();
             if (!options.screenshotOnExit.empty() && options.maxFrames > 0 && frames + 1 >= options.maxFrames)
                 writeFrame(rs, options.screenshotOnExit);
@@ -166,6 +170,7 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
                 running = false;
         }
     }
+    SDL_SetRelativeMouseMode(SDL_FALSE);
     rs.detachBackend(); // its GL objects go while the context is still current
     if (previous)
         rs.attachBackend(std::move(previous));

@@ -42,6 +42,7 @@
 #include "game/level/MenuHandlersScript.h"
 #include "game/level/OnPanel.h"
 #include "game/level/OnScreenControls.h"
+#include "game/level/PointerLock.h"
 #include "game/level/PauseKey.h"
 
 namespace content {
@@ -356,6 +357,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     for (const char* name : {"RobotCanvas", "CarCanvas", "TransformButton"})
         if (GameObject* c = canvas.findChild(name))
             touch.controls.emplace_back(c);
+    touch.gameObject().addComponent<game::PointerLock>().controls = &touch;
 }
 
 } // namespace

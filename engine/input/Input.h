@@ -173,6 +173,9 @@ public:
         note(InputEvent::Kind::MouseDelta, {}, {}, false, 0.0f, 0, pixels);
         mouseDelta_ += pixels;
     }
+    // Whether play wants the mouse held in the window, hidden, reporting only motion; the window applies it.
+    void setPointerLock(bool on) noexcept { pointerLock_ = on; }
+    bool pointerLock() const noexcept { return pointerLock_; }
     // The last device the player touched; a phone's game starts on touch until something else speaks.
     InputDevice lastDevice() const noexcept { return device_; }
     void noteDevice(InputDevice d)
@@ -229,6 +232,7 @@ private:
     glm::vec2 scroll_{0.0f};
     glm::vec2 mouseDelta_{0.0f};
     InputDevice device_ = InputDevice::Touch;
+    bool pointerLock_ = false;
     bool mouseHeld_[kMouseButtons] = {}, mouseDown_[kMouseButtons] = {}, mouseUp_[kMouseButtons] = {};
     int touches_ = 0;
     InputRecorder* recorder_ = nullptr;
