@@ -38,6 +38,7 @@
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
 #include "game/level/TargetMarker.h"
+#include "content/gameplay/TargetMarkers.h"
 #include "kits/flight/WeaponLauncher.h"
 
 namespace content {
@@ -60,26 +61,6 @@ GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, cons
     o.transform().setLocalScale(scale);
     o.addComponent<engine::MeshRenderer>(mesh, material).castShadows = shadows;
     return o;
-}
-
-// A spinning diamond over the head of what still counts toward a target, bright and unlit so it reads
-// against facades and asphalt from the follow camera; added last so models' children keep their order.
-void targetMarker(engine::Runtime& rt, GameObject& owner, float height, int counts, glm::vec4 rgba)
-{
-    GameObject& marker = rt.createObject("TargetMarker", &owner);
-    marker.setLayer(kPopulationLayer);
-    marker.transform().setLocalPosition({0, height, 0});
-    marker.addComponent<game::TargetMarker>().counts = counts;
-    static std::map<int, engine::MaterialRef> looks;
-    auto& look = looks[counts];
-    if (!look) {
-        look = engine::Material::make(rgba, nullptr, counts == game::TargetMarker::People ? "MarkerPeople" : "MarkerEnemies");
-        look->unlit = true;
-    }
-    // Enemies shoot from 80 m: their markers are larger, to show at that range.
-    const float size = counts == game::TargetMarker::People ? 0.8f : 1.2f;
-    GameObject& gem = part(rt, marker, "Gem", art::box(), look, {0, 0, 0}, glm::vec3(size), false);
-    gem.transform().setLocalRotation(glm::quat(glm::vec3(glm::quarter_pi<float>(), 0, glm::quarter_pi<float>())));
 }
 
 engine::MaterialRef skin() { return art::color("Skin", {0.86f, 0.68f, 0.55f, 1}); }
@@ -336,7 +317,7 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     p.addComponent<game::PadestrianHandler>();
     // A giant's fist or landing can reach someone this small.
     hero::makeStrikeableFromBelow(p, glm::vec2(2.0f, 2.0f));
-    targetMarker(rt, p, 2.6f, game::TargetMarker::People, {1.0f, 0.85f, 0.1f, 1});
+    addTargetMarker(rt, p, 2.6f, game::TargetMarker::People, kPopulationLayer);
     return p;
 }
 
@@ -447,7 +428,7 @@ void buildGunner(GameObject& root)
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
     gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
-    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
 }
 
 void buildSoldier(GameObject& root)
@@ -471,7 +452,7 @@ void buildSoldier(GameObject& root)
     rifle.gameObject().setName("Rifle");
     root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
-    targetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
 }
 
 void buildEnemyVehicle(GameObject& root)
@@ -489,7 +470,7 @@ void buildEnemyVehicle(GameObject& root)
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
-    targetMarker(rt, robot, 4.6f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    addTargetMarker(rt, robot, 4.6f, game::TargetMarker::Enemies, kPopulationLayer);
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
@@ -511,7 +492,7 @@ void buildEnemyVehicle(GameObject& root)
     root.addComponent<engine::Animator>(vehicleAnimator());
     hitPoints(rt, root, 80);
     root.addComponent<game::EnemyRobotScript>();
-    targetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, {1.0f, 0.2f, 0.15f, 1});
+    addTargetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, kPopulationLayer);
 }
 
 engine::PrefabRef enemyGroupTemplate(int variant)

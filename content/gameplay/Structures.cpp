@@ -6,6 +6,7 @@
 
 #include "content/art/Art.h"
 #include "content/art/Effects.h"
+#include "content/gameplay/TargetMarkers.h"
 #include "content/hero/MeleeRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshSource.h"
@@ -17,6 +18,7 @@
 #include "game/combat/DamageManager.h"
 #include "game/combat/ObjectDestruction.h"
 #include "game/core/Tags.h"
+#include "game/level/TargetMarker.h"
 #include "game/props/PropScripts.h"
 
 namespace content {
@@ -62,6 +64,7 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     auto& od = root.addComponent<game::ObjectDestruction>();
     od.explosion = &explosion;
     od.explode = art::explosionSound();
+    addTargetMarker(rt, root, 11.5f, game::TargetMarker::Structures, root.layer());
 }
 
 // A billboard with hit points: it burns when badly hurt and bursts into wreckage.
@@ -81,6 +84,7 @@ void hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, 
     dm.Effect = art::wreckTemplate();
     dm.HitSound = {art::hitSound()};
     dm.OnFireParticle = &art::fireEffect(rt, root);
+    addTargetMarker(rt, root, 4.0f, game::TargetMarker::Structures, root.layer());
 }
 
 void streetLight(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)

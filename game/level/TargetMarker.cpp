@@ -7,6 +7,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/PadestrianHandler.h"
+#include "game/combat/ObjectDestruction.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/StaticClass.h"
 
 namespace game {
@@ -19,6 +21,14 @@ bool TargetMarker::showing() const
         engine::GameObject* person = gameObject().parent();
         PadestrianHandler* handler = person ? person->getComponent<PadestrianHandler>().tryGet() : nullptr;
         return StaticClass::targetPeople > 0 && !(handler && handler->dead());
+    }
+    if (counts == Structures) {
+        engine::GameObject* structure = gameObject().parent();
+        if (!structure || StaticClass::targetDestruction <= 0 || structure->getComponent<CountedStructure>())
+            return false;
+        // A tower counts when its collapse ends; from the blow on it no longer needs the player.
+        auto collapse = structure->getComponent<ObjectDestruction>();
+        return !(collapse && collapse->collapsing());
     }
     return StaticClass::targetEnemies > 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "game/city/PadestrianHandler.h"
+#include "game/combat/StructureHit.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/TargetMarker.h"
@@ -89,4 +90,35 @@ TEST(TargetMarkers, EveryPersonAndEnemyOfTheLevelIsMarkedAndMarkersGoOutWithThei
             EXPECT_TRUE(drawn(*markerOf(*o))) << o->name() << " still counts";
         }
     }
+}
+
+// Towers and billboards are marked while the structures counter asks for them; a struck one's goes out.
+TEST(TargetMarkers, EveryStructureThatStillCountsIsMarked)
+{
+    GameFixture f;
+    int level = 1;
+    for (; level <= 10; ++level) {
+        f.playLevel(level);
+        if (StaticClass::targetDestruction > 1)
+            break;
+    }
+    ASSERT_LE(level, 10) << "no level asks for two structures";
+    f.click("ObjectiveOK");
+    f.frame(2);
+    auto structures = shownWithTag(f, game::tags::Destroyable);
+    ASSERT_GT(structures.size(), 1u);
+    for (auto* o : structures) {
+        TargetMarker* m = markerOf(*o);
+        ASSERT_TRUE(m) << o->name() << " has no marker";
+        EXPECT_TRUE(drawn(*m)) << o->name();
+    }
+    ASSERT_TRUE(game::strikeStructure(*structures[0], 1000, &f.object("Player")));
+    f.frame();
+    if (TargetMarker* m = markerOf(*structures[0])) {
+        EXPECT_FALSE(drawn(*m)) << "a counted structure is still marked";
+    }
+    EXPECT_TRUE(drawn(*markerOf(*structures[1])));
+    StaticClass::targetDestruction = 0;
+    f.frame();
+    EXPECT_FALSE(drawn(*markerOf(*structures[1])));
 }
