@@ -16,6 +16,9 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"click","button":"Settings"}'
         echo '{"op":"step","frames":3}'
         shot settings
+        echo '{"op":"click","button":"KeysTab"}'
+        echo '{"op":"step","frames":3}'
+        shot settings-keys
         echo '{"op":"click","button":"Cross"}'
         echo '{"op":"step","frames":3}'
         echo '{"op":"click","button":"Play"}'

@@ -27,7 +27,7 @@ const Look& lookOf(int counts)
     static const std::array<Look, 3> looks = {{
         {"MarkerEnemies", {1.0f, 0.2f, 0.15f, 1}, 1.2f},
         {"MarkerPeople", {1.0f, 0.85f, 0.1f, 1}, 0.8f},
-        {"MarkerStructures", {0.25f, 0.75f, 1.0f, 1}, 1.6f},
+        {"MarkerStructures", {0.25f, 0.75f, 1.0f, 1}, 1.0f},
     }};
     return looks.at(static_cast<size_t>(counts));
 }

@@ -217,8 +217,12 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
                                   std::to_string(n));
         button.gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 54.0f;
         // Child 1: the lock overlay. Level 1 is playable from the first run.
-        GameObject& lock = ui::panel(rt, "Lock", button.gameObject(), ui::stretch(), {0.05f, 0.05f, 0.07f, 0.82f});
-        ui::text(rt, "Label", lock, ui::stretch(), "锁 Locked", 28.0f);
+        // Opaque, so that the big number does not show through; the overlay names the level itself, small.
+        GameObject& lock = ui::panel(rt, "Lock", button.gameObject(), ui::stretch(), {0.2f, 0.13f, 0.09f, 1.0f});
+        ui::text(rt, "Number", lock, ui::at({0.5f, 1}, {0, -32}, {170, 44}), std::to_string(n), 30.0f)
+            .getComponent<engine::UiRect>()
+            ->color = {0.7f, 0.62f, 0.55f, 1};
+        ui::text(rt, "Label", lock, ui::at({0.5f, 0.5f}, {0, -12}, {170, 50}), "锁 Locked", 28.0f);
         lock.setActive(n != 1);
         auto& number = button.gameObject().addComponent<game::NumberButton>();
         number.target = &menu;

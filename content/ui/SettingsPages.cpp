@@ -94,7 +94,7 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         handler.bindings.emplace_back(&bind.gameObject());
         ++n;
     }
-    button(rt, "ResetKeys", keysPage, centered({240, 40}, {kRightControlX, -270}), "默认 Defaults", kTab)
+    button(rt, "ResetKeys", keysPage, centered({240, 36}, {kRightControlX, 170.0f - 42.0f * (kBindRows - 1)}), "默认 Defaults", kTab)
         .call(handler, "ResetKeys");
     keysPage.setActive(false);
     return {options, keysPage, handler};

@@ -66,10 +66,10 @@ const std::vector<Binding> kTable = {
     {Act::Camera, Form::Robot, "Camera", "camera", {{"mouse"}}, {{"right stick"}}, "", {}, "",
      "turn the camera; in shooting mode and in the helicopter it aims"},
     // The same turns from keys, for a player without a mouse; in either form, like the camera itself.
-    {Act::TurnLeft, Form::Robot, "TurnLeft", "turn left", {{"U"}}, {{"right stick"}}, "", {}, "", "turn the camera or the aim left"},
-    {Act::TurnRight, Form::Robot, "TurnRight", "turn right", {{"O"}}, {{"right stick"}}, "", {}, "", "turn the camera or the aim right"},
-    {Act::LookUp, Form::Robot, "LookUp", "aim up", {{"I"}}, {{"right stick"}}, "", {}, "", "tip the aim up"},
-    {Act::LookDown, Form::Robot, "LookDown", "aim down", {{"K"}}, {{"right stick"}}, "", {}, "", "tip the aim down"},
+    {Act::TurnLeft, Form::Robot, "TurnLeft", "turn left", {{"U"}}, {{"right stick"}}, "", {}, "左转", "turn the camera or the aim left"},
+    {Act::TurnRight, Form::Robot, "TurnRight", "turn right", {{"O"}}, {{"right stick"}}, "", {}, "右转", "turn the camera or the aim right"},
+    {Act::LookUp, Form::Robot, "LookUp", "aim up", {{"I"}}, {{"right stick"}}, "", {}, "上瞄", "tip the aim up"},
+    {Act::LookDown, Form::Robot, "LookDown", "aim down", {{"K"}}, {{"right stick"}}, "", {}, "下瞄", "tip the aim down"},
     {Act::Pause, Form::Robot, "Pause", "pause", {{"Escape"}, {"P"}}, {{"PadStart"}}, "", {"Pause"}, "II",
      "pause and resume, in either form"},
 };

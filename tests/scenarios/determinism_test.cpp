@@ -28,7 +28,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "b89d7c4ba4cffdcd";
+constexpr const char* kKnownHash = "70bad336cf0393bc";
 
 } // namespace
 
