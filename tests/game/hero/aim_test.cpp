@@ -11,7 +11,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "game/hero/AimControl.h"
 #include "game/hero/HeroGuns.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
