@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

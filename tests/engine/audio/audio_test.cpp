@@ -13,7 +13,7 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/ClipSynth.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 // Messages by name, and the missing-object rule around every call into a component.
 #include <gtest/gtest.h>
 
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 using testing_support::Events;

@@ -6,7 +6,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshService.h"
 #include "engine/navigation/NavMeshSource.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

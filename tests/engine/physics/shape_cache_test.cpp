@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -10,7 +10,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
-#include "tests/engine/platform/StoreTroubles.h"
+#include "tests/support/StoreTroubles.h"
 
 using namespace engine;
 using testing_support::SmallDisk;

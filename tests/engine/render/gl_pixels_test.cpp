@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Widgets.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

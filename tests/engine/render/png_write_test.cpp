@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
-#include "tests/engine/platform/StoreTroubles.h"
+#include "tests/support/StoreTroubles.h"
 
 using engine::Texture;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderService.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

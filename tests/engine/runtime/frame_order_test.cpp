@@ -1,7 +1,7 @@
 // The lifecycle and the order of one frame, which every game component relies on.
 #include <gtest/gtest.h>
 
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 using testing_support::Events;

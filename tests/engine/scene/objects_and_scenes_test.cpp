@@ -1,7 +1,7 @@
 // Object lifetime, lookups, templates and scene loading.
 #include <gtest/gtest.h>
 
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 using testing_support::Events;

@@ -8,7 +8,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneCheck.h"
 #include "engine/ui/Widgets.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 // Delayed calls and timed routines in game time: stopped time, inactive and destroyed owners.
 #include <gtest/gtest.h>
 
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 using testing_support::Events;

@@ -6,7 +6,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using namespace engine;
 

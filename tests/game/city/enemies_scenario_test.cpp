@@ -12,7 +12,7 @@
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "kits/flight/WeaponLauncher.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using engine::GameObject;
 using game::StaticClass;

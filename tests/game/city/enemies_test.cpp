@@ -10,7 +10,7 @@
 #include "game/city/EnemyCombatants.h"
 #include "game/combat/DamageManager.h"
 #include "kits/flight/WeaponLauncher.h"
-#include "tests/game/city/CityScene.h"
+#include "tests/support/CityScene.h"
 
 using city_test::CityScene;
 using engine::GameObject;

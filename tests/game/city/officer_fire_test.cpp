@@ -8,7 +8,7 @@
 #include "content/gameplay/Population.h"
 #include "engine/ui/Widgets.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -14,7 +14,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/city/CharacterCall.h"
 #include "game/city/PadestrianHandler.h"
-#include "tests/game/city/CityScene.h"
+#include "tests/support/CityScene.h"
 
 using city_test::CityScene;
 using engine::GameObject;

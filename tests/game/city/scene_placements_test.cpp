@@ -7,7 +7,7 @@
 #include "content/gameplay/Population.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -9,7 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/messages/Messages.h"
 #include "game/city/GettingSpawnPoints.h"
-#include "tests/game/city/CityScene.h"
+#include "tests/support/CityScene.h"
 
 using city_test::CityScene;
 using engine::GameObject;

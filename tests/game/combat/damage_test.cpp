@@ -11,7 +11,7 @@
 #include "game/combat/DeathHandlers.h"
 #include "game/combat/ObjectDestruction.h"
 #include "game/core/StaticClass.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 using game::StaticClass;
 

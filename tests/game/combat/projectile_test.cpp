@@ -13,8 +13,8 @@
 #include "game/combat/PoliceCarHit.h"
 #include "game/core/StaticClass.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/engine/runtime/Trace.h"
-#include "tests/game/Scaffold.h"
+#include "tests/support/Trace.h"
+#include "tests/support/Scaffold.h"
 
 using game::StaticClass;
 

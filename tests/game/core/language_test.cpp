@@ -10,7 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/Language.h"
 #include "game/core/StoredKeys.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

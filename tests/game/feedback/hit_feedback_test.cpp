@@ -24,7 +24,7 @@
 #include "game/feedback/LowHealthWarning.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "kits/flight/WeaponLauncher.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using engine::GameObject;
 using testing_support::GameFixture;

@@ -12,7 +12,7 @@
 #include "game/core/StoredKeys.h"
 #include "game/hero/AimControl.h"
 #include "game/hero/HeroGuns.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

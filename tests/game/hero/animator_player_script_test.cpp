@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/AnimatorPlayerScript.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/game/hero/HeroControls.h"
+#include "tests/support/HeroControls.h"
 
 namespace {
 

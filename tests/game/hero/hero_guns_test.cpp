@@ -17,8 +17,8 @@
 #include "game/hero/HeroGuns.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/engine/runtime/Trace.h"
-#include "tests/game/Scaffold.h"
+#include "tests/support/Trace.h"
+#include "tests/support/Scaffold.h"
 
 using game::FireManagerScript;
 

@@ -20,8 +20,8 @@
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/engine/runtime/Trace.h"
-#include "tests/game/Scaffold.h"
+#include "tests/support/Trace.h"
+#include "tests/support/Scaffold.h"
 
 using game::FireManagerScript;
 using game::JumpHandler;

@@ -12,9 +12,9 @@
 #include "game/core/StaticClass.h"
 #include "game/hero/MoveBehaviour.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/engine/runtime/Trace.h"
-#include "tests/game/GameFixture.h"
-#include "tests/game/Scaffold.h"
+#include "tests/support/Trace.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/Scaffold.h"
 
 namespace {
 

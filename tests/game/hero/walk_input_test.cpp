@@ -3,7 +3,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

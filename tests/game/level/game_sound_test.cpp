@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/gameplay/Population.h"
-#include "tests/game/city/CityScene.h"
+#include "tests/support/CityScene.h"
 
 using city_test::CityScene;
 

@@ -5,8 +5,8 @@
 #include "game/core/StaticClass.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"
-#include "tests/engine/platform/StoreTroubles.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/StoreTroubles.h"
+#include "tests/support/GameFixture.h"
 
 using game::StaticClass;
 using testing_support::GameFixture;

@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/Missions.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/render/GlBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/level/OnScreenControls.h"
 #include "engine/ui/VirtualControls.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

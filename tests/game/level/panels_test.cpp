@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/core/StaticClass.h"
 #include "game/level/GameMenuHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using game::StaticClass;
 using testing_support::GameFixture;

@@ -8,7 +8,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/TargetMarker.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using game::StaticClass;
 using game::TargetMarker;

@@ -6,7 +6,7 @@
 #include "game/core/StaticClass.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "game/level/StatsHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using game::StaticClass;
 using testing_support::GameFixture;

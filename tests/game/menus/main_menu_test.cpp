@@ -4,7 +4,7 @@
 #include "game/core/StaticClass.h"
 #include "engine/ui/Canvas.h"
 #include "game/menus/StorePages.h"
-#include "tests/game/menus/MenuScene.h"
+#include "tests/support/MenuScene.h"
 
 using testing_support::MenuScene;
 

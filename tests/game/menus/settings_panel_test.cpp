@@ -13,7 +13,7 @@
 #include "game/core/StoredKeys.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/menus/SettingsHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

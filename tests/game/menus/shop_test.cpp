@@ -4,7 +4,7 @@
 #include "content/menus/CharacterLooks.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/StaticClass.h"
-#include "tests/game/menus/MenuScene.h"
+#include "tests/support/MenuScene.h"
 
 using testing_support::MenuScene;
 

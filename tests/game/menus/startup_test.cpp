@@ -3,7 +3,7 @@
 
 #include "engine/platform/UrlOpener.h"
 #include "game/menus/DisclaimerHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderService.h"
 #include "game/props/PropScripts.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;

@@ -10,7 +10,7 @@
 #include "kits/flight/FlightSteering.h"
 #include "kits/flight/HeliCamera.h"
 #include "kits/flight/HeliFlight.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "content/gameplay/MissionTable.h"
 #include "game/level/Missions.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

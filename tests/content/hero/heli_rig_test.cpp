@@ -13,7 +13,7 @@
 #include "game/core/StaticClass.h"
 #include "kits/flight/HeliFlight.h"
 #include "kits/thirdperson/FollowCamera.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace {
 

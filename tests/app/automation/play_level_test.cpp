@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/gameplay/LevelTable.h"
-#include "tests/scenarios/GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 using nlohmann::json;
 using testing_support::GameProcess;

@@ -11,7 +11,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VirtualControls.h"
-#include "tests/app/DriverFixture.h"
+#include "tests/support/DriverFixture.h"
 
 using testing_support::DriverFixture;
 using testing_support::Json;

@@ -7,7 +7,7 @@
 #include "game/combat/ObjectDestruction.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using game::StaticClass;
 using testing_support::GameFixture;

@@ -10,7 +10,7 @@
 
 #include "app/automation/Session.h"
 #include "game/core/StaticClass.h"
-#include "tests/app/DriverFixture.h"
+#include "tests/support/DriverFixture.h"
 
 using testing_support::DriverFixture;
 using testing_support::Json;

@@ -8,7 +8,7 @@
 #include "app/autoplay/AutoplayRun.h"
 #include "app/autoplay/Autoplayer.h"
 #include "game/core/StaticClass.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

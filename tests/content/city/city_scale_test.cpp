@@ -6,7 +6,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Tags.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -14,7 +14,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
-#include "tests/engine/runtime/Trace.h"
+#include "tests/support/Trace.h"
 
 namespace city_test {
 

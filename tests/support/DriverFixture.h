@@ -16,7 +16,7 @@
 #include "engine/messages/Name.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace testing_support {
 

@@ -15,7 +15,7 @@
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/MoveBehaviour.h"
 #include "game/hero/RobotMeleeController.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include "game/city/GettingSpawnPoints.h"
 #include "game/city/PadestrianHandler.h"
 #include "game/core/Tags.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

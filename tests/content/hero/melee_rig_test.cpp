@@ -22,9 +22,9 @@
 #include "game/hero/RobotMeleeController.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "engine/ui/Widgets.h"
-#include "tests/engine/runtime/Trace.h"
-#include "tests/game/Scaffold.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/Trace.h"
+#include "tests/support/Scaffold.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

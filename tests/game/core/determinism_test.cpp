@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/StateHash.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

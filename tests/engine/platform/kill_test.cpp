@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/scenarios/GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 using testing_support::GameProcess;
 

@@ -15,7 +15,7 @@
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "kits/thirdperson/ThirdPersonBase.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using engine::GameObject;
 using testing_support::GameFixture;

@@ -8,7 +8,7 @@
 
 #include "engine/scene/SceneCheck.h"
 #include "game/level/LevelMasterHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 

@@ -16,7 +16,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/StoredKeys.h"
 #include "game/core/Tags.h"
-#include "tests/app/DriverFixture.h"
+#include "tests/support/DriverFixture.h"
 
 using game::StaticClass;
 using testing_support::DriverFixture;

@@ -7,7 +7,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "game/menus/CharacterSelectionHandler.h"
 #include "game/menus/MenuSceneHandler.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace testing_support {
 
