@@ -6,7 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/PointerRouter.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

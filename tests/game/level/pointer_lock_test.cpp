@@ -4,7 +4,7 @@
 
 #include "engine/ui/PointerRouter.h"
 #include "game/level/OnScreenControls.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
