@@ -153,7 +153,7 @@ std::vector<GameObject*> Runtime::findAllPath(std::string_view path) const
 
 GameObject* Runtime::findBySlot(ObjectRegistry::Slot slot) const
 {
-    if (!ObjectRegistry::alive(slot))
+    if (!registry_.alive(slot))
         return nullptr;
     for (const auto& o : objects_)
         if (!o->dead_ && o->slot().index == slot.index && o->slot().generation == slot.generation)
