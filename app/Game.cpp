@@ -27,7 +27,7 @@ Game::Game(const Options& options) : options_(options)
     ro.host = options.host;
     ro.echoLog = true;
     // Headless runs never touch a sound device; the window opens one, or falls back to silence.
-    engine::AudioService::setHeadless(options.headless);
+    ro.audioDevice = !options.headless;
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too

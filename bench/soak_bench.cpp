@@ -38,10 +38,10 @@ int main(int argc, char** argv)
         return 2;
     engine::RuntimeOptions o;
     o.echoLog = false;
+    o.audioDevice = false;
     o.dataDir = dir;
     o.host = "desktop";
     o.seed = 11;
-    engine::AudioService::setHeadless(true);
     auto rt = std::make_unique<engine::Runtime>(o);
     rt->setHost(engine::makeHostBridge("desktop", [] {}));
     rt->service<engine::AudioService>();

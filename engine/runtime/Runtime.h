@@ -36,6 +36,8 @@ struct RuntimeOptions {
     std::filesystem::path dataDir;
     std::string host = "none";
     bool echoLog = true;
+    // Whether sound may open a device; headless runs and tests keep to the silent backend.
+    bool audioDevice = true;
     // One slow frame runs at most this many physics steps; the rest of its time is dropped.
     int maxPhysicsStepsPerFrame = 8;
 };

@@ -26,9 +26,9 @@ public:
         game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
+        o.audioDevice = false;
         o.host = std::move(host);
         o.dataDir = std::move(dataDir);
-        engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();

@@ -49,7 +49,6 @@ struct Range {
     {
         game::StaticClass::reset();
         clearFlags();
-        engine::AudioService::setHeadless(true);
         rt.service<engine::UiSystem>().setScreenSize({1280, 720});
         testing_support::addGround(rt);
 
