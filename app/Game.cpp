@@ -119,19 +119,17 @@ int Game::runAutomation()
     std::signal(SIGPIPE, SIG_IGN);
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
     // A request names a new file in one folder; only the command line may name any path.
-    ScreenshotHook = [this](const std::string& file, const engine::UiRect* crop) -> std::string {
+    AutomationDriver driver(*runtime_);
+    driver.setScreenshot([this](const std::string& file, const engine::UiRect* crop) -> std::string {
         std::string error;
         if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop, &error,
                              engine::Texture::Replace::NewFileOnly))
             return {};
         return error;
-    };
-    AutomationDriver driver(*runtime_);
+    });
     if (!options_.screenshotDir.empty())
         driver.setScreenshotFolder(options_.screenshotDir);
-    int code = runSession(driver, stdin, stdout);
-    ScreenshotHook = nullptr;
-    return code;
+    return runSession(driver, stdin, stdout);
 }
 
 int Game::runWindow()
