@@ -9,6 +9,7 @@
 #include "app/autoplay/AutoplayRun.h"
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/Session.h"
+#include "app/host/DesktopHost.h"
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
@@ -24,19 +25,15 @@ Game::Game(const Options& options) : options_(options)
     engine::RuntimeOptions ro;
     ro.seed = options.seed;
     ro.dataDir = options.dataDir;
-    ro.host = options.host;
+    ro.host = options.host == "desktop" ? "none" : options.host;
     ro.echoLog = true;
     // Headless runs never touch a sound device; the window opens one, or falls back to silence.
     ro.audioDevice = !options.headless;
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too
-    if (options.host == "desktop") {
-        // The desktop host shows the privacy page through the same opener as the menus' links.
-        engine::Runtime* rt = runtime_.get();
-        runtime_->setHost(engine::makeHostBridge(
-            "desktop", [rt] { rt->quit(); }, [rt](std::string_view url) { rt->service<engine::UrlOpener>().open(url); }));
-    }
+    if (options.host == "desktop")
+        runtime_->setHost(makeHost(options.host, *runtime_));
 }
 
 bool Game::start(std::string& error)

@@ -22,7 +22,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     if (!settings_->problem().empty())
         notice(settings_->problem(), true);
     settings_->onWriteFailure([this](const std::string& why) { notice("Progress could not be saved: " + why); });
-    host_ = makeHostBridge(options_.host, [this] { quit(); });
+    host_ = makeHostBridge(options_.host);
     if (!host_) {
         log_.error("Unknown host backend '" + options_.host + "'; using none");
         host_ = std::make_unique<NoHost>();

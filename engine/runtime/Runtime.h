@@ -34,6 +34,7 @@ struct RuntimeOptions {
     uint64_t seed = 1;
     // Where settings and the log file live; empty keeps settings in memory and writes no log file.
     std::filesystem::path dataDir;
+    // The engine's own hosts, "none" or "record"; a game sets any other with setHost.
     std::string host = "none";
     bool echoLog = true;
     // Whether sound may open a device; headless runs and tests keep to the silent backend.

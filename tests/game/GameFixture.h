@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
 #include "engine/render/RenderService.h"
@@ -27,9 +28,9 @@ public:
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.audioDevice = false;
-        o.host = std::move(host);
         o.dataDir = std::move(dataDir);
         rt = std::make_unique<engine::Runtime>(o);
+        rt->setHost(app::makeHost(host, *rt)); // the desktop host is the app's
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();
         content::registerScenes(*rt);
