@@ -9,6 +9,7 @@
 #include "app/autoplay/AutoplayRun.h"
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/Session.h"
+#include "app/host/DesktopHost.h"
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
@@ -24,19 +25,15 @@ Game::Game(const Options& options) : options_(options)
     engine::RuntimeOptions ro;
     ro.seed = options.seed;
     ro.dataDir = options.dataDir;
-    ro.host = options.host;
+    ro.host = options.host == "desktop" ? "none" : options.host;
     ro.echoLog = true;
     // Headless runs never touch a sound device; the window opens one, or falls back to silence.
-    engine::AudioService::setHeadless(options.headless);
+    ro.audioDevice = !options.headless;
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too
-    if (options.host == "desktop") {
-        // The desktop host shows the privacy page through the same opener as the menus' links.
-        engine::Runtime* rt = runtime_.get();
-        runtime_->setHost(engine::makeHostBridge(
-            "desktop", [rt] { rt->quit(); }, [rt](std::string_view url) { rt->service<engine::UrlOpener>().open(url); }));
-    }
+    if (options.host == "desktop")
+        runtime_->setHost(makeHost(options.host, *runtime_));
 }
 
 bool Game::start(std::string& error)
@@ -119,19 +116,17 @@ int Game::runAutomation()
     std::signal(SIGPIPE, SIG_IGN);
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
     // A request names a new file in one folder; only the command line may name any path.
-    ScreenshotHook = [this](const std::string& file, const engine::UiRect* crop) -> std::string {
+    AutomationDriver driver(*runtime_);
+    driver.setScreenshot([this](const std::string& file, const engine::UiRect* crop) -> std::string {
         std::string error;
         if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop, &error,
                              engine::Texture::Replace::NewFileOnly))
             return {};
         return error;
-    };
-    AutomationDriver driver(*runtime_);
+    });
     if (!options_.screenshotDir.empty())
         driver.setScreenshotFolder(options_.screenshotDir);
-    int code = runSession(driver, stdin, stdout);
-    ScreenshotHook = nullptr;
-    return code;
+    return runSession(driver, stdin, stdout);
 }
 
 int Game::runWindow()

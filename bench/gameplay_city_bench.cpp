@@ -25,9 +25,9 @@ int main(int argc, char** argv)
 {
     int threads = argc > 1 ? std::atoi(argv[1]) : 1;
     float cell = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0.0f;
-    engine::AudioService::setHeadless(true);
     engine::RuntimeOptions o;
     o.echoLog = false;
+    o.audioDevice = false;
     engine::Runtime rt(o);
     rt.service<engine::AudioService>();
     rt.service<engine::RenderService>();

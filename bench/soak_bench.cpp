@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/autoplay/Autoplayer.h"
+#include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
 #include "engine/render/RenderService.h"
@@ -38,12 +39,11 @@ int main(int argc, char** argv)
         return 2;
     engine::RuntimeOptions o;
     o.echoLog = false;
+    o.audioDevice = false;
     o.dataDir = dir;
-    o.host = "desktop";
     o.seed = 11;
-    engine::AudioService::setHeadless(true);
     auto rt = std::make_unique<engine::Runtime>(o);
-    rt->setHost(engine::makeHostBridge("desktop", [] {}));
+    rt->setHost(std::make_unique<app::DesktopHost>([] {}));
     rt->service<engine::AudioService>();
     rt->service<engine::RenderService>();
     content::registerScenes(*rt);

@@ -570,7 +570,7 @@ void opScreenshot(Context& c, const Request& req, Json& reply)
             throw Refused("screenshot: " + quote(o.path()) + " is not on the screen (hidden, or of no size)");
         crop = rect.get();
     }
-    if (!ScreenshotHook)
+    if (!c.screenshot)
         throw Refused("no renderer in this build");
     if (c.screenshotFolder.empty())
         throw Refused("screenshot: no folder for screenshots (run with --data-dir or --screenshot-dir)");
@@ -579,7 +579,7 @@ void opScreenshot(Context& c, const Request& req, Json& reply)
     if (!std::filesystem::is_directory(c.screenshotFolder, ec))
         throw Refused("screenshot: the folder " + quote(c.screenshotFolder.string()) + " cannot be made");
     const std::filesystem::path path = c.screenshotFolder / file;
-    std::string error = ScreenshotHook(path.string(), crop);
+    std::string error = c.screenshot(path.string(), crop);
     if (!error.empty())
         throw Refused("screenshot: " + error);
     reply["file"] = file;
@@ -746,7 +746,7 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
         if (id)
             reply["id"] = *id;
         reply["ok"] = true;
-        Context context{rt_, quit_, *held_, screenshotFolder()};
+        Context context{rt_, quit_, *held_, screenshotFolder(), screenshot_};
         op->run(context, Request(body, opName), reply);
         return dump(reply);
     } catch (const Refused& e) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/automation/ScreenshotHook.h"
+
 namespace engine {
 class Runtime;
 }
@@ -40,10 +42,13 @@ public:
     // The one folder "screenshot" writes into; by default "screenshots" in the runtime's data folder.
     void setScreenshotFolder(std::filesystem::path folder) { screenshotFolder_ = std::move(folder); }
     std::filesystem::path screenshotFolder() const;
+    // What draws the picture; a driver without one has no renderer.
+    void setScreenshot(ScreenshotFunction take) { screenshot_ = std::move(take); }
 
 private:
     engine::Runtime& rt_;
     std::filesystem::path screenshotFolder_;
+    ScreenshotFunction screenshot_;
     bool quit_ = false;
     std::unique_ptr<automation::HeldInputs> held_; // controls and axes held between requests
 };

@@ -7,6 +7,7 @@
 
 #include "app/automation/HeldInputs.h"
 #include "app/automation/Request.h"
+#include "app/automation/ScreenshotHook.h"
 
 namespace engine {
 class Runtime;
@@ -19,6 +20,7 @@ struct Context {
     bool& quit;
     HeldInputs& held;
     std::filesystem::path screenshotFolder;
+    const ScreenshotFunction& screenshot;
 };
 
 using Handler = void (*)(Context&, const Request&, Json& reply);

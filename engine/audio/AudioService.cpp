@@ -14,12 +14,6 @@ namespace engine {
 
 namespace {
 
-bool& headlessFlag()
-{
-    static bool flag = false;
-    return flag;
-}
-
 bool silentByEnvironment()
 {
     const char* v = std::getenv("COLOSSUS_AUDIO");
@@ -30,12 +24,9 @@ bool placed(const AudioSource& s) { return s.spatialBlend >= 0.5f; }
 
 } // namespace
 
-void AudioService::setHeadless(bool headless) noexcept { headlessFlag() = headless; }
-bool AudioService::headless() noexcept { return headlessFlag(); }
-
 AudioService::AudioService(Runtime& runtime) : runtime_(runtime)
 {
-    if (!headless() && !silentByEnvironment()) {
+    if (runtime_.options().audioDevice && !silentByEnvironment()) {
         std::string why;
         backend_ = makeOpenALBackend(runtime_.log(), why);
         if (!backend_)

@@ -37,10 +37,8 @@ public:
     AudioService(const AudioService&) = delete;
     AudioService& operator=(const AudioService&) = delete;
 
-    // Before the service is made: true uses the silent backend without trying a device.
+    // RuntimeOptions::audioDevice false uses the silent backend without trying a device;
     // COLOSSUS_AUDIO=silent in the environment does the same.
-    static void setHeadless(bool headless) noexcept;
-    static bool headless() noexcept;
 
     // "openal" or "silent".
     const char* backendName() const noexcept;

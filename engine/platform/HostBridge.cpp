@@ -44,24 +44,12 @@ std::vector<std::string> RecordingHost::takeCalls()
     return out;
 }
 
-void DesktopHost::callMethod(HostHandle activity, std::string_view method)
-{
-    RecordingHost::callMethod(activity, method);
-    if (method == "Quit" && quit_)
-        quit_();
-    else if (method == "YinSi" && openUrl_)
-        openUrl_(kPrivacyUrl);
-}
-
-std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<void()> quit,
-                                           std::function<void(std::string_view)> openUrl)
+std::unique_ptr<HostBridge> makeHostBridge(std::string_view name)
 {
     if (name == "none")
         return std::make_unique<NoHost>();
     if (name == "record")
         return std::make_unique<RecordingHost>();
-    if (name == "desktop")
-        return std::make_unique<DesktopHost>(std::move(quit), std::move(openUrl));
     return nullptr;
 }
 

@@ -95,25 +95,7 @@ private:
     std::set<std::string> failing_;
 };
 
-// A desktop build: "Quit" ends the game, the privacy page opens in the browser, the rest do nothing.
-class DesktopHost : public RecordingHost {
-public:
-    explicit DesktopHost(std::function<void()> quit, std::function<void(std::string_view)> openUrl = {})
-        : quit_(std::move(quit)), openUrl_(std::move(openUrl))
-    {
-    }
-    std::string_view backendName() const override { return "desktop"; }
-    bool showsRewardedVideo() const override { return false; } // no ads on a desk
-    void callMethod(HostHandle activity, std::string_view method) override;
-    static constexpr std::string_view kPrivacyUrl = "https://colossus.invalid/privacy";
-
-private:
-    std::function<void()> quit_;
-    std::function<void(std::string_view)> openUrl_;
-};
-
-// Makes the backend named "none", "record" or "desktop"; null for any other name.
-std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<void()> quit,
-                                           std::function<void(std::string_view)> openUrl = {});
+// Makes the backend named "none" or "record"; null for any other name (a game brings its own hosts).
+std::unique_ptr<HostBridge> makeHostBridge(std::string_view name);
 
 } // namespace engine

@@ -22,7 +22,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     if (!settings_->problem().empty())
         notice(settings_->problem(), true);
     settings_->onWriteFailure([this](const std::string& why) { notice("Progress could not be saved: " + why); });
-    host_ = makeHostBridge(options_.host, [this] { quit(); });
+    host_ = makeHostBridge(options_.host);
     if (!host_) {
         log_.error("Unknown host backend '" + options_.host + "'; using none");
         host_ = std::make_unique<NoHost>();
@@ -153,7 +153,7 @@ std::vector<GameObject*> Runtime::findAllPath(std::string_view path) const
 
 GameObject* Runtime::findBySlot(ObjectRegistry::Slot slot) const
 {
-    if (!ObjectRegistry::alive(slot))
+    if (!registry_.alive(slot))
         return nullptr;
     for (const auto& o : objects_)
         if (!o->dead_ && o->slot().index == slot.index && o->slot().generation == slot.generation)

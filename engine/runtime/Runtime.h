@@ -34,8 +34,11 @@ struct RuntimeOptions {
     uint64_t seed = 1;
     // Where settings and the log file live; empty keeps settings in memory and writes no log file.
     std::filesystem::path dataDir;
+    // The engine's own hosts, "none" or "record"; a game sets any other with setHost.
     std::string host = "none";
     bool echoLog = true;
+    // Whether sound may open a device; headless runs and tests keep to the silent backend.
+    bool audioDevice = true;
     // One slow frame runs at most this many physics steps; the rest of its time is dropped.
     int maxPhysicsStepsPerFrame = 8;
 };
@@ -126,6 +129,20 @@ public:
     Scheduler& scheduler() noexcept { return scheduler_; }
     RoutineRunner& routines() noexcept { return routines_; }
     const RuntimeOptions& options() const noexcept { return options_; }
+    // The slots behind every handle to this runtime's objects.
+    ObjectRegistry& registry() noexcept { return registry_; }
+
+    // What a game keeps for the life of this runtime beside its scenes, one T per runtime, made on first
+    // use: state that would otherwise be process-wide and leak into a second runtime or the next test.
+    template <class T>
+    T& state()
+    {
+        for (auto& k : kept_)
+            if (k->type == &keptTag<T>)
+                return static_cast<KeptAs<T>&>(*k).value;
+        kept_.push_back(std::make_unique<KeptAs<T>>());
+        return static_cast<KeptAs<T>&>(*kept_.back()).value;
+    }
 
     // A problem the player must hear of (progress that cannot be saved): shown on screen for a few
     // seconds, after any shown before it, and logged unless the caller did. A text is given once a run.
@@ -214,7 +231,23 @@ private:
     void sweepDestroyed();
     void destroyAll();
 
+    template <class T>
+    static inline constexpr char keptTag = 0;
+    struct Kept {
+        explicit Kept(const void* t) : type(t) {}
+        virtual ~Kept() = default;
+        const void* type;
+    };
+    template <class T>
+    struct KeptAs : Kept {
+        KeptAs() : Kept(&keptTag<T>) {}
+        T value{};
+    };
+
     RuntimeOptions options_;
+    // First in, last out: services and objects hold handles until they are gone.
+    ObjectRegistry registry_;
+    std::vector<std::unique_ptr<Kept>> kept_;
     Log log_;
     std::vector<Notice> notices_;
     uint64_t failures_ = 0;

@@ -10,6 +10,7 @@ namespace engine {
 GameObject::GameObject(Runtime& runtime, std::string name, int scene)
     : runtime_(&runtime), name_(std::move(name)), scene_(scene)
 {
+    bind(runtime.registry());
 }
 
 GameObject::~GameObject() = default;
@@ -17,6 +18,7 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> component)
 {
     component->object_ = this;
+    component->bind(runtime_->registry());
     components_.push_back(std::move(component));
     ++componentsVersion_;
     runtime_->componentAttached(*components_.back());

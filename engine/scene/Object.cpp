@@ -3,39 +3,24 @@
 
 namespace engine {
 
-std::vector<uint32_t>& ObjectRegistry::generations()
-{
-    static std::vector<uint32_t> g;
-    return g;
-}
-
-std::vector<uint32_t>& ObjectRegistry::freeList()
-{
-    static std::vector<uint32_t> f;
-    return f;
-}
-
 ObjectRegistry::Slot ObjectRegistry::acquire()
 {
-    auto& gens = generations();
-    auto& free = freeList();
-    if (!free.empty()) {
-        uint32_t index = free.back();
-        free.pop_back();
-        return {index, gens[index]};
+    if (!free_.empty()) {
+        uint32_t index = free_.back();
+        free_.pop_back();
+        return {index, generations_[index]};
     }
-    gens.push_back(1);
-    return {static_cast<uint32_t>(gens.size() - 1), 1};
+    generations_.push_back(1);
+    return {static_cast<uint32_t>(generations_.size() - 1), 1};
 }
 
 void ObjectRegistry::release(Slot slot)
 {
     if (!alive(slot))
         return;
-    auto& gens = generations();
-    uint32_t next = gens[slot.index] + 1;
-    gens[slot.index] = next == 0 ? 1 : next;
-    freeList().push_back(slot.index);
+    uint32_t next = generations_[slot.index] + 1;
+    generations_[slot.index] = next == 0 ? 1 : next;
+    free_.push_back(slot.index);
 }
 
 } // namespace engine

@@ -16,42 +16,53 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Generation-counted slots: a handle is alive while its slot's generation matches.
+// Generation-counted slots: a handle is alive while its slot's generation matches. One per runtime, so
+// two runtimes never share slots and one's leftovers never reach the next.
 class ObjectRegistry {
 public:
     struct Slot {
         uint32_t index = 0;
         uint32_t generation = 0;
     };
-    static Slot acquire();
-    static void release(Slot slot);
-    static bool alive(Slot slot) noexcept
+    Slot acquire();
+    void release(Slot slot);
+    bool alive(Slot slot) const noexcept
     {
-        return slot.generation != 0 && slot.index < generations().size() && generations()[slot.index] == slot.generation;
+        return slot.generation != 0 && slot.index < generations_.size() && generations_[slot.index] == slot.generation;
     }
 
 private:
-    static std::vector<uint32_t>& generations();
-    static std::vector<uint32_t>& freeList();
+    std::vector<uint32_t> generations_;
+    std::vector<uint32_t> free_;
 };
 
 // Base of everything a handle can point at (scene objects and components).
 class Object {
 public:
-    Object() : slot_(ObjectRegistry::acquire()) {}
+    Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { ObjectRegistry::release(slot_); }
+    virtual ~Object() { invalidateHandles(); }
 
+    // Takes a slot in the runtime's registry; until then no handle to it is alive.
+    void bind(ObjectRegistry& registry)
+    {
+        invalidateHandles();
+        registry_ = &registry;
+        slot_ = registry.acquire();
+    }
     ObjectRegistry::Slot slot() const noexcept { return slot_; }
+    ObjectRegistry* registry() const noexcept { return registry_; }
     // Cut every handle now, ahead of the memory going away.
     void invalidateHandles() noexcept
     {
-        ObjectRegistry::release(slot_);
+        if (registry_)
+            registry_->release(slot_);
         slot_ = {};
     }
 
 private:
+    ObjectRegistry* registry_ = nullptr;
     ObjectRegistry::Slot slot_;
 };
 
@@ -70,15 +81,20 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : ptr_(object), slot_(object ? object->slot() : ObjectRegistry::Slot{}) {}
+    Ref(T* object)
+        : ptr_(object), registry_(object ? object->registry() : nullptr),
+          slot_(object ? object->slot() : ObjectRegistry::Slot{})
+    {
+    }
     Ref(T& object) : Ref(&object) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.tryGet()), slot_(ptr_ ? ptr_->slot() : ObjectRegistry::Slot{})
+    Ref(const Ref<U>& other) : Ref(other.tryGet())
     {
     }
 
-    bool valid() const noexcept { return ptr_ != nullptr && ObjectRegistry::alive(slot_); }
+    // The registry is the handle's own: the object's memory may be gone.
+    bool valid() const noexcept { return ptr_ != nullptr && registry_ && registry_->alive(slot_); }
     explicit operator bool() const noexcept { return valid(); }
     T* tryGet() const noexcept { return valid() ? ptr_ : nullptr; }
     T* get() const
@@ -94,6 +110,7 @@ public:
 
 private:
     T* ptr_ = nullptr;
+    const ObjectRegistry* registry_ = nullptr;
     ObjectRegistry::Slot slot_{};
 };
 

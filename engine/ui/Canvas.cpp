@@ -40,19 +40,20 @@ void UiRect::OnDisable()
 // --- immediate-mode record ---------------------------------------------------------------------
 
 namespace gui {
-std::vector<Command>& commands()
+const std::vector<Command>& commands(Runtime& runtime) { return runtime.service<UiSystem>().guiCommands(); }
+void drawTexture(Runtime& runtime, const ScreenRect& rect, TextureRef texture, glm::vec4 tint)
 {
-    static std::vector<Command> list;
-    return list;
+    runtime.service<UiSystem>().guiCommands().push_back(
+        {Command::Kind::Texture, rect, std::move(texture), tint, {}, 0.0f});
 }
-void drawTexture(const ScreenRect& rect, TextureRef texture, glm::vec4 tint)
+void drawBox(Runtime& runtime, const ScreenRect& rect, glm::vec4 color)
 {
-    commands().push_back({Command::Kind::Texture, rect, std::move(texture), tint, {}, 0.0f});
+    runtime.service<UiSystem>().guiCommands().push_back({Command::Kind::Box, rect, nullptr, color, {}, 0.0f});
 }
-void drawBox(const ScreenRect& rect, glm::vec4 color) { commands().push_back({Command::Kind::Box, rect, nullptr, color, {}, 0.0f}); }
-void label(const ScreenRect& rect, std::string text, float fontSize, glm::vec4 color)
+void label(Runtime& runtime, const ScreenRect& rect, std::string text, float fontSize, glm::vec4 color)
 {
-    commands().push_back({Command::Kind::Label, rect, nullptr, color, std::move(text), fontSize});
+    runtime.service<UiSystem>().guiCommands().push_back(
+        {Command::Kind::Label, rect, nullptr, color, std::move(text), fontSize});
 }
 } // namespace gui
 
@@ -107,13 +108,13 @@ void UiSystem::remove(UiRect& r)
 
 void UiSystem::frameEnd()
 {
-    gui::commands().clear();
+    guiCommands_.clear();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
     if (const Runtime::Notice* n = runtime_->shownNotice()) {
         const float line = std::max(14.0f, static_cast<float>(screen_.y) * 0.032f);
         ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), line * 3.6f}; // room for three lines
-        gui::drawBox(strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
-        gui::label({line, line * 0.3f, strip.w - line * 2.0f, strip.h - line * 0.6f}, n->text, line);
+        gui::drawBox(*runtime_, strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
+        gui::label(*runtime_, {line, line * 0.3f, strip.w - line * 2.0f, strip.h - line * 0.6f}, n->text, line);
     }
 }
 

@@ -12,6 +12,10 @@
 
 namespace engine {
 
+namespace gui {
+struct Command;
+}
+
 // Optional on a root object: the size its layout is designed for. Without one, 1280x720.
 class Canvas : public Behaviour<Canvas> {
 public:
@@ -63,6 +67,10 @@ public:
     void add(UiRect& r) { rects_.push_back(&r); }
     void remove(UiRect& r);
 
+    // What OnGUI drew this frame (see Gui.h).
+    std::vector<gui::Command>& guiCommands() noexcept { return guiCommands_; }
+    const std::vector<gui::Command>& guiCommands() const noexcept { return guiCommands_; }
+
 private:
     struct Capture {
         Ref<GameObject> object;
@@ -76,6 +84,7 @@ private:
     std::vector<UiRect*> rects_;
     std::vector<Item> items_;
     std::map<int, Capture> captures_;
+    std::vector<gui::Command> guiCommands_;
 };
 
 } // namespace engine

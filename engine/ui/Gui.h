@@ -20,11 +20,13 @@ struct Command {
     float fontSize = 20.0f;
 };
 
-void drawTexture(const ScreenRect& rect, TextureRef texture, glm::vec4 tint = glm::vec4(1.0f));
-void drawBox(const ScreenRect& rect, glm::vec4 color);
-void label(const ScreenRect& rect, std::string text, float fontSize = 20.0f, glm::vec4 color = glm::vec4(1.0f));
+// Into the runtime's own record: two runtimes never draw into each other's.
+void drawTexture(Runtime& runtime, const ScreenRect& rect, TextureRef texture, glm::vec4 tint = glm::vec4(1.0f));
+void drawBox(Runtime& runtime, const ScreenRect& rect, glm::vec4 color);
+void label(Runtime& runtime, const ScreenRect& rect, std::string text, float fontSize = 20.0f,
+           glm::vec4 color = glm::vec4(1.0f));
 
-// The commands of the last OnGUI pass; the UI system clears them as each frame's pass begins.
-std::vector<Command>& commands();
+// The commands of the runtime's last OnGUI pass; its UI system clears them as each frame's pass begins.
+const std::vector<Command>& commands(Runtime& runtime);
 
 } // namespace engine::gui

@@ -30,6 +30,8 @@ int pixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)
 } // namespace
 
 struct UiPainter::Impl {
+    const UiSystem* ui = nullptr; // whose OnGUI record the open picture ends with
+    const std::vector<gui::Command> noCommands;
     ImGuiContext* context = nullptr;
     // Per pixel size: the characters texts of that size use, and the font baked for them.
     std::map<int, std::set<uint32_t>> wanted;
@@ -160,7 +162,8 @@ void UiPainter::begin(glm::ivec2 screen, float dt, UiSystem* ui, const TextureHa
     for (const auto& item : items)
         if (auto t = item.object->getComponent<Text>())
             impl_->scan(t->shown(), t->fontSize * item.scale, rebuild);
-    for (const auto& c : gui::commands())
+    impl_->ui = ui;
+    for (const auto& c : ui ? ui->guiCommands() : impl_->noCommands)
         if (c.kind == gui::Command::Kind::Label)
             impl_->scan(c.text, c.fontSize, rebuild);
     if (rebuild) {
@@ -265,7 +268,7 @@ ImDrawData* UiPainter::end(const TextureHandle& handle)
     if (!open_)
         return nullptr;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    for (const auto& c : gui::commands()) {
+    for (const auto& c : impl_->ui ? impl_->ui->guiCommands() : impl_->noCommands) {
         ImVec2 p0(c.rect.x, c.rect.y), p1(c.rect.x + c.rect.w, c.rect.y + c.rect.h);
         switch (c.kind) {
         case gui::Command::Kind::Texture:

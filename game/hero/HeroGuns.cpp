@@ -243,7 +243,7 @@ void bulletInstantiation::OnGUI()
         return;
     const glm::ivec2 s = screen(runtime());
     const int w = crosshairImage->width, h = crosshairImage->height;
-    engine::gui::drawTexture({static_cast<float>(s.x / 2 - w / 2), static_cast<float>(s.y / 2 - h / 2),
+    engine::gui::drawTexture(runtime(), {static_cast<float>(s.x / 2 - w / 2), static_cast<float>(s.y / 2 - h / 2),
                               static_cast<float>(w), static_cast<float>(h)},
                              crosshairImage, onTarget() ? kCrosshairOnTarget : kCrosshairIdle);
 }
@@ -437,7 +437,7 @@ void CrossHairScript::OnGUI()
     if (runtime().time().timeScale() == 0.0f)
         return; // a panel stops the game and covers the screen
 
-    engine::gui::drawTexture(position, crosshair);
+    engine::gui::drawTexture(runtime(), position, crosshair);
 }
 
 void CharacterRotation::Update()

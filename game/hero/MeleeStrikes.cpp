@@ -102,9 +102,12 @@ void JumpHandler::Update()
     if (!sprinting && !stopped)
         return;
     // Every slammable object carries one; one of them speaks for all (the writes are the same).
-    static engine::Ref<JumpHandler> speaker;
+    struct Speaker {
+        engine::Ref<JumpHandler> handler;
+    };
+    engine::Ref<JumpHandler>& speaker = runtime().state<Speaker>().handler;
     JumpHandler* current = speaker.tryGet();
-    if (current && current != this && current->isActiveAndEnabled() && &current->runtime() == &runtime())
+    if (current && current != this && current->isActiveAndEnabled())
         return;
     speaker = this;
     // In helicopter form "Player" is the craft, which has no legs to sprint on; the same key

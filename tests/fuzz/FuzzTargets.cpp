@@ -25,8 +25,8 @@ std::unique_ptr<engine::Runtime> makeGame()
 {
     engine::RuntimeOptions o;
     o.echoLog = false;
+    o.audioDevice = false;
     o.host = "record";
-    engine::AudioService::setHeadless(true);
     auto rt = std::make_unique<engine::Runtime>(o);
     rt->service<engine::AudioService>();
     rt->service<engine::RenderService>();

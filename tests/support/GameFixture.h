@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
 #include "engine/render/RenderService.h"
@@ -26,10 +27,10 @@ public:
         game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
-        o.host = std::move(host);
+        o.audioDevice = false;
         o.dataDir = std::move(dataDir);
-        engine::AudioService::setHeadless(true);
         rt = std::make_unique<engine::Runtime>(o);
+        rt->setHost(app::makeHost(host, *rt)); // the desktop host is the app's
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();
         content::registerScenes(*rt);

@@ -14,6 +14,7 @@ inline engine::RuntimeOptions quietOptions()
 {
     engine::RuntimeOptions o;
     o.echoLog = false;
+    o.audioDevice = false;
     return o;
 }
 

@@ -322,15 +322,14 @@ TEST(AutomationList, AScreenshotCropsToTheElementNamedByPathOrId)
     PlayingLevelOne f;
     f.driver->setScreenshotFolder(std::filesystem::temp_directory_path() / "colossus-crop-test");
     std::vector<const engine::UiRect*> crops;
-    app::ScreenshotHook = [&](const std::string&, const engine::UiRect* crop) {
+    f.driver->setScreenshot([&](const std::string&, const engine::UiRect* crop) {
         crops.push_back(crop);
         return std::string();
-    };
+    });
     const std::string id = f.ok(R"({"op":"find","path":"Canvas/Hud/StaminaBarBack/StaminaBar"})")["objects"][0]["id"];
     f.ok(R"({"op":"screenshot","file":"a.png","crop":"Canvas/Hud/StaminaBarBack/StaminaBar"})");
     f.ok(R"({"op":"screenshot","file":"b.png","crop":")" + id + R"("})");
     f.ok(R"({"op":"screenshot","file":"c.png"})");
-    app::ScreenshotHook = nullptr;
     const engine::UiRect* bar = f.object("Canvas/Hud/StaminaBarBack/StaminaBar").getComponent<engine::UiRect>().get();
     EXPECT_EQ(crops, (std::vector<const engine::UiRect*>{bar, bar, nullptr}));
 }

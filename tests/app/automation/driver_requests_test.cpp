@@ -487,11 +487,11 @@ TEST(AutomationRequests, ScreenshotGoesThroughTheHookIntoItsFolderByAPlainName)
     const auto folder = std::filesystem::temp_directory_path() / ("colossus-shots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::vector<std::string> asked;
-    app::ScreenshotHook = [&](const std::string& file, const engine::UiRect* crop) {
+    f.driver->setScreenshot([&](const std::string& file, const engine::UiRect* crop) {
         EXPECT_EQ(crop, nullptr);
         asked.push_back(file);
         return file == (folder / "bad.png").string() ? std::string("cannot write bad.png") : std::string();
-    };
+    });
     Json noFolder = f.send(R"({"op":"screenshot","file":"out.png"})");
     f.driver->setScreenshotFolder(folder);
     Json good = f.send(R"({"op":"screenshot","file":"out.png"})");
@@ -499,7 +499,6 @@ TEST(AutomationRequests, ScreenshotGoesThroughTheHookIntoItsFolderByAPlainName)
     std::vector<Json> pathTricks;
     for (const char* name : {"../out.png", "../../x.png", "sub/out.png", "/etc/x.png", "..\\x.png", ".", ".."})
         pathTricks.push_back(f.send(R"({"op":"screenshot","file":)" + Json(name).dump() + "}"));
-    app::ScreenshotHook = nullptr;
     EXPECT_NE(noFolder.value("error", std::string()).find("no folder for screenshots"), std::string::npos);
     EXPECT_EQ(good, (Json{{"ok", true}, {"file", "out.png"}, {"path", (folder / "out.png").string()}}));
     EXPECT_EQ(bad["error"], "screenshot: cannot write bad.png");

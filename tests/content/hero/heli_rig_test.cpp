@@ -23,7 +23,6 @@ struct Rigged {
     Rigged()
     {
         game::StaticClass::reset();
-        engine::AudioService::setHeadless(true);
         auto& ground = rt.createObject("Ground");
         ground.transform().setPosition({0, -1, 0});
         ground.addComponent<engine::BoxCollider>(glm::vec3(600, 2, 600));

@@ -36,7 +36,6 @@ struct RiggedRobot {
         game::StaticClass::reset();
         game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
         game::FireManagerScript::ShouldKick = false;
-        engine::AudioService::setHeadless(true);
         testing_support::addGround(rt);
         vitals = &testing_support::addVitals(rt);
         vitals->setEnabled(false);

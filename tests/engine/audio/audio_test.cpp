@@ -22,7 +22,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Stage {
-    Stage() { AudioService::setHeadless(true); }
     Runtime rt{testing_support::quietOptions()};
     AudioService& audio = rt.service<AudioService>();
     AudioSource& source(const char* name, AudioClipRef clip, glm::vec3 at = glm::vec3(0.0f))
@@ -138,7 +137,6 @@ TEST(AudioService, OneShotsAndSoundsAtAPointOverlapAndEnd)
 
 TEST(AudioService, SourcesMadeBeforeTheServiceAreHeard)
 {
-    AudioService::setHeadless(true);
     Runtime rt(testing_support::quietOptions());
     auto& s = rt.createObject("Alarm").addComponent<AudioSource>();
     s.clip = kSecond;
@@ -210,8 +208,9 @@ ChildResult runChild(const std::string& env, const char* test = "DISABLED_Play")
 // What the children run: a tone and a one-shot through the real OpenAL path until both end.
 TEST(AudioChild, DISABLED_Play)
 {
-    AudioService::setHeadless(false);
-    Runtime rt(testing_support::quietOptions());
+    RuntimeOptions withDevice = testing_support::quietOptions();
+    withDevice.audioDevice = true;
+    Runtime rt(withDevice);
     auto& audio = rt.service<AudioService>();
     if (std::strcmp(audio.backendName(), "openal") != 0)
         GTEST_SKIP() << "no OpenAL device: " << (rt.log().lines().empty() ? "" : rt.log().lines()[0].text);
@@ -236,8 +235,9 @@ TEST(AudioChild, DISABLED_Play)
 // With no usable driver the service starts anyway, silent, and says so in one line.
 TEST(AudioChild, DISABLED_FallsBackToSilence)
 {
-    AudioService::setHeadless(false);
-    Runtime rt(testing_support::quietOptions());
+    RuntimeOptions withDevice = testing_support::quietOptions();
+    withDevice.audioDevice = true;
+    Runtime rt(withDevice);
     auto& audio = rt.service<AudioService>();
     EXPECT_STREQ(audio.backendName(), "silent");
     ASSERT_EQ(rt.log().lines().size(), 1u);

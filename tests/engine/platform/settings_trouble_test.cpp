@@ -251,7 +251,7 @@ TEST(SettingsTrouble, TheRuntimeShowsAStoreProblemOnScreenOnceForAWhile)
     EXPECT_EQ(rt.notices()[0].text, rt.settings().problem());
     EXPECT_EQ(rt.log().count(rt.settings().problem()), 1u);
     auto onScreen = [&] {
-        for (const auto& c : gui::commands())
+        for (const auto& c : gui::commands(rt))
             if (c.kind == gui::Command::Kind::Label && c.text == rt.settings().problem())
                 return true;
         return false;

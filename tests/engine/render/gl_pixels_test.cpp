@@ -26,7 +26,7 @@ OffscreenGl* sharedContext()
 class Overlay : public Behaviour<Overlay> {
 public:
     static constexpr std::string_view className = "Overlay";
-    void OnGUI() override { gui::drawTexture({600, 20, 30, 30}, tex); }
+    void OnGUI() override { gui::drawTexture(runtime(), {600, 20, 30, 30}, tex); }
     TextureRef tex = Texture::solid({0, 0, 1, 1});
 };
 

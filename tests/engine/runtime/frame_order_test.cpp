@@ -1,4 +1,6 @@
 // The lifecycle and the order of one frame, which every game component relies on.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/Trace.h"
@@ -152,4 +154,20 @@ TEST(FrameOrder, DisabledComponentGetsNoPerFrameCallsAndStartsWhenEnabled)
     t.setEnabled(true);
     rt.frame(0.02f);
     EXPECT_EQ(ev, (Events{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST(FrameOrder, HostCallbacksPostedFromAnotherThreadArriveFirstInTheNextFrameOnce)
+{
+    Events ev;
+    Runtime rt(testing_support::quietOptions());
+    rt.createObject("a").addComponent<Tracer>(ev, "a");
+    rt.frame(0.02f);
+    ev.clear();
+    std::thread host([&] { rt.host().postCallback({"a", "Ping", std::nullopt}); });
+    host.join();
+    EXPECT_TRUE(ev.empty()) << "a callback waits for the frame";
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    EXPECT_EQ(ev, (Events{"a.Ping", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update",
+                          "a.LateUpdate"}));
 }

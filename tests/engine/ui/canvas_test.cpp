@@ -36,7 +36,7 @@ public:
     void OnGUI() override
     {
         if (show)
-            gui::drawTexture({10, 10, 64, 64}, tex);
+            gui::drawTexture(runtime(), {10, 10, 64, 64}, tex);
     }
     TextureRef tex = Texture::solid({1, 0, 0, 1});
     bool show = true;
@@ -168,17 +168,22 @@ TEST(Canvas, OnScreenStickAndButtonFeedInput)
     EXPECT_FALSE(in.getButton("Jump"));
 }
 
-TEST(Gui, OnGuiCommandsLastOneFrame)
+TEST(Gui, OnGuiCommandsLastOneFrameAndStayInTheirRuntime)
 {
     Runtime rt(testing_support::quietOptions());
-    rt.service<UiSystem>();
+    Runtime other(testing_support::quietOptions());
     auto& hud = rt.createObject("Hud").addComponent<Hud>();
+    auto& otherHud = other.createObject("Hud").addComponent<Hud>();
     rt.frame(0.02f);
-    ASSERT_EQ(gui::commands().size(), 1u);
-    EXPECT_EQ(gui::commands()[0].texture, hud.tex);
+    other.frame(0.02f);
+    ASSERT_EQ(gui::commands(rt).size(), 1u);
+    EXPECT_EQ(gui::commands(rt)[0].texture, hud.tex);
+    ASSERT_EQ(gui::commands(other).size(), 1u);
+    EXPECT_EQ(gui::commands(other)[0].texture, otherHud.tex);
     hud.show = false;
     rt.frame(0.02f);
-    EXPECT_TRUE(gui::commands().empty());
+    EXPECT_TRUE(gui::commands(rt).empty());
+    EXPECT_EQ(gui::commands(other).size(), 1u) << "a frame of one runtime cleared the other's record";
 }
 
 TEST(PointerRouter, FingersAreCountedAndALostFocusLiftsEveryOne)

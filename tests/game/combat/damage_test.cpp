@@ -23,7 +23,6 @@ struct Scene {
     Scene()
     {
         StaticClass::reset();
-        engine::AudioService::setHeadless(true);
     }
     ~Scene() { StaticClass::reset(); }
     engine::Runtime rt{testing_support::quietOptions()};

@@ -40,7 +40,6 @@ struct Range {
     Range()
     {
         StaticClass::reset();
-        engine::AudioService::setHeadless(true);
         auto& vitals = testing_support::addVitals(rt);
         vitals.Stars->setFillAmount(0.5f);
         stars = vitals.Stars.tryGet();

@@ -49,7 +49,6 @@ struct Range {
     {
         game::StaticClass::reset();
         clearFlags();
-        engine::AudioService::setHeadless(true);
         rt.service<engine::UiSystem>().setScreenSize({1280, 720});
         testing_support::addGround(rt);
 
@@ -353,7 +352,7 @@ TEST(bulletInstantiation, DrawsTheCrosshairAtTheScreenCentre)
     r.fire->ShootStart();
     r.frame();
     bool drawn = false;
-    for (const auto& c : engine::gui::commands())
+    for (const auto& c : engine::gui::commands(r.rt))
         if (c.texture == r.gun->crosshairImage) {
             drawn = true;
             EXPECT_FLOAT_EQ(c.rect.x, 640 - 16);

@@ -59,7 +59,6 @@ struct Arena {
     {
         game::StaticClass::reset();
         clearFlags();
-        engine::AudioService::setHeadless(true);
         testing_support::addGround(rt);
 
         vitals = &testing_support::addVitals(rt);

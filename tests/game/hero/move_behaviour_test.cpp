@@ -24,7 +24,6 @@ struct Arena {
     Arena()
     {
         game::StaticClass::reset();
-        engine::AudioService::setHeadless(true);
         testing_support::addGround(rt);
 
         auto& vitals = testing_support::addVitals(rt);

@@ -8,7 +8,7 @@ TEST(HostActivityCall, ReleasesOnSuccessAndOnFailureAndRaisesAgain)
 {
     engine::RuntimeOptions o;
     o.echoLog = false;
-    for (std::string backend : {"record", "none", "desktop"}) {
+    for (std::string backend : {"record", "none"}) {
         o.host = backend;
         engine::Runtime rt(o);
         if (backend == "none")
@@ -24,29 +24,4 @@ TEST(HostActivityCall, ReleasesOnSuccessAndOnFailureAndRaisesAgain)
     EXPECT_THROW(game::HostActivityCall(rt, "HealthRe"), engine::HostError);
     EXPECT_EQ(rt.host().openHandles(), 0u);
     EXPECT_EQ(rec.calls(), (std::vector<std::string>{"HealthRe"}));
-}
-
-TEST(HostActivityCall, DesktopQuitEndsTheGame)
-{
-    engine::RuntimeOptions o;
-    o.echoLog = false;
-    o.host = "desktop";
-    engine::Runtime rt(o);
-    game::HostActivityCall(rt, "StartGameCha");
-    EXPECT_FALSE(rt.quitRequested());
-    game::HostActivityCall(rt, "Quit");
-    EXPECT_TRUE(rt.quitRequested());
-}
-
-TEST(HostActivityCall, DesktopPrivacyCallOpensThePageThroughTheOpener)
-{
-    std::vector<std::string> opened;
-    engine::RuntimeOptions o;
-    o.echoLog = false;
-    o.host = "none";
-    engine::Runtime rt(o);
-    rt.setHost(engine::makeHostBridge("desktop", [] {}, [&](std::string_view url) { opened.emplace_back(url); }));
-    game::HostActivityCall(rt, "YinSi");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].starts_with("https://"));
 }

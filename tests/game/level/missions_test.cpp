@@ -21,7 +21,6 @@ struct Typewriter {
     game::PlayingText* typer = nullptr;
     explicit Typewriter(std::string message)
     {
-        engine::AudioService::setHeadless(true);
         ok.setActive(false);
         bar.setActive(false);
         object.addComponent<engine::AudioSource>();
