@@ -32,7 +32,8 @@ void AimControl::Update()
         return; // stopped: the panels have the mouse
     const engine::Input& in = runtime().input();
     const glm::vec2 mouse = in.mouseDelta();
-    const float stickX = in.axis("AimHorizontal"), stickY = in.axis("AimVertical");
+    static const engine::Name aimX("AimHorizontal"), aimY("AimVertical");
+    const float stickX = in.axis(aimX), stickY = in.axis(aimY);
     if (mouse == glm::vec2(0.0f) && stickX == 0.0f && stickY == 0.0f)
         return; // most frames: nothing to read from the store
     const int stored = runtime().settings().getInt(kSensitivity);
