@@ -150,7 +150,6 @@ int runWindow(engine::Runtime& runtime, const WindowOptions& options)
             // Without focus the game holds still: frames keep drawing but no game time passes.
             dt = focused ? std::clamp(dt, 0.0f, options.maxFrameTime) : 0.0f;
             rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
-            runtime.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});
             if (options.beforeFrame && !options.beforeFrame())
                 running = false;
             if (options.frameSource && !options.frameSource(dt))
@@ -205,15 +204,12 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
         return false;
     }
     glm::ivec2 before = rs.screenSize();
-    glm::ivec2 uiBefore = ui.screenSize();
     rs.setScreenSize({width, height});
-    ui.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));
     engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
     bool ok = writeFrame(rs, file, crop ? &r : nullptr, why, replace);
     rs.detachBackend(); // destroyed while its context is current
     rs.setScreenSize(before);
-    ui.setScreenSize(uiBefore);
     return ok;
 }
 

@@ -121,16 +121,9 @@ GameObject& holdControl(engine::Runtime& rt, GameObject& parent, const game::con
     return b;
 }
 
-// The four vital bars, the remaining targets, the lose panel with its revive and reset.
-void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::MenuHandlersScript& pause,
-              game::GameMenuHandler& menu)
+// The four bars the vitals handler reads and fills, labelled.
+void buildVitalBars(engine::Runtime& rt, GameObject& hud, game::HealthStaminaHandler& vitals)
 {
-    GameObject& handlerObject = rt.createObject("HealthHandler");
-    handlerObject.setTag(game::tags::HealthHandler);
-    auto& vitals = handlerObject.addComponent<game::HealthStaminaHandler>();
-
-    GameObject& hud = rt.createObject("Hud", &canvas);
-    hud.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     vitals.HealthBar = &ui::bar(rt, "HealthBar", hud, ui::at({0, 1}, {180, -30}, {320, 22}), {0.85f, 0.1f, 0.1f, 1}, 1.0f);
     vitals.StaminaBar =
         &ui::bar(rt, "StaminaBar", hud, ui::at({0, 1}, {180, -60}, {320, 22}), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
@@ -140,7 +133,11 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
                                {"StarsLabel", "星 Stars"}};
     for (int i = 0; i < 4; ++i)
         ui::text(rt, labels[i][0], hud, ui::at({0, 1}, {180, -30.0f - 30.0f * i}, {320, 22}), labels[i][1], 17.0f);
+}
 
+// What is left of the level's three targets.
+void buildTargets(engine::Runtime& rt, GameObject& hud)
+{
     GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -34}, {560, 52}), {0, 0, 0, 0.45f});
     auto& stats = targets.addComponent<game::StatsHandler>();
     ui::text(rt, "RobotsLabel", targets, ui::centered({110, 40}, {-215, 0}), "敌人", 24.0f);
@@ -149,8 +146,11 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     stats.installmentsLeft = &ui::text(rt, "installmentsLeft", targets, ui::centered({60, 40}, {30, 0}), "0", 30.0f);
     ui::text(rt, "PadestriansLabel", targets, ui::centered({110, 40}, {125, 0}), "行人", 24.0f);
     stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 40}, {200, 0}), "0", 30.0f);
+}
 
-    // On-screen controls as on a phone: a stick for walking and buttons for the moves.
+// On-screen controls as on a phone: a stick for walking and buttons for the moves.
+GameObject& buildRobotControls(engine::Runtime& rt, GameObject& canvas, const Hero& hero)
+{
     GameObject& robotCanvas = rt.createObject("RobotCanvas", &canvas);
     robotCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
     GameObject& stick = rt.createObject("Joystick", &robotCanvas);
@@ -177,10 +177,13 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     }
     for (const auto& m : moves)
         holdControl(rt, robotCanvas, game::controls::of(m.act), 0, m.offset, {0.9f, 0.5f, 0.15f, 0.75f});
-    GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
-    carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
-    carCanvas.setActive(false);
+    return robotCanvas;
+}
 
+// The lose panel: revive, continue on what the bars hold, reset, restart, menu.
+GameObject& buildLosePanel(engine::Runtime& rt, GameObject& canvas, game::HealthStaminaHandler& vitals,
+                           game::MenuHandlersScript& pause, game::GameMenuHandler& menu)
+{
     GameObject& lose = ui::panel(rt, "GameOverPanel", canvas, ui::centered({760, 460}));
     lose.addComponent<game::OnPanel>();
     ui::text(rt, "Heading", lose, ui::at({0.5f, 0.85f}, {0, 0}, {700, 70}), "失败 / Level Failed", 48.0f);
@@ -199,8 +202,12 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
         .callWith(menu, "OnButton", "MainMenu");
     lose.setActive(false);
+    return lose;
+}
 
-    // The helicopter form fails the level when it is shot down.
+// The helicopter form fails the level when it is shot down: its hit points and the panel that says so.
+void buildShotDown(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::GameMenuHandler& menu)
+{
     GameObject& levelFail = ui::panel(rt, "levelFail", canvas, ui::centered({760, 400}));
     levelFail.addComponent<game::OnPanel>();
     ui::text(rt, "Heading", levelFail, ui::at({0.5f, 0.82f}, {0, 0}, {700, 70}), "直升机被击落 / Shot Down", 44.0f);
@@ -213,7 +220,25 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     heliHp.HP = 200;
     heliHp.HitSound = {content::art::hitSound()};
     hero.car.addComponent<game::PlayerDead>().levelFail = &levelFail;
+}
 
+// The four vital bars, the remaining targets, the robot's controls, the lose and shot-down panels.
+void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::MenuHandlersScript& pause,
+              game::GameMenuHandler& menu)
+{
+    GameObject& handlerObject = rt.createObject("HealthHandler");
+    handlerObject.setTag(game::tags::HealthHandler);
+    auto& vitals = handlerObject.addComponent<game::HealthStaminaHandler>();
+    GameObject& hud = rt.createObject("Hud", &canvas);
+    hud.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    buildVitalBars(rt, hud, vitals);
+    buildTargets(rt, hud);
+    GameObject& robotCanvas = buildRobotControls(rt, canvas, hero);
+    GameObject& carCanvas = rt.createObject("CarCanvas", &canvas);
+    carCanvas.addComponent<engine::UiRect>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    carCanvas.setActive(false);
+    GameObject& lose = buildLosePanel(rt, canvas, vitals, pause, menu);
+    buildShotDown(rt, canvas, hero, menu);
 
     vitals.GameOverPanel = &lose;
     vitals.Player = &hero.robot;

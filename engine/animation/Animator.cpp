@@ -47,7 +47,7 @@ void Animator::prepare()
         return;
     const AnimatorController& c = *controller_;
     for (const auto& p : c.parameters) {
-        parameterIndex_.emplace(p.name, static_cast<int>(values_.size()));
+        parameterIndex_.emplace(Name(p.name).id(), static_cast<int>(values_.size()));
         values_.push_back({p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Trigger ? false : p.defaultBool, 0.0f});
     }
     for (const auto& l : c.layers) {
@@ -72,7 +72,7 @@ void Animator::prepare()
             ct.exitTime = t.exitTime;
             ct.duration = std::max(0.0f, t.duration);
             for (const auto& cond : t.conditions) {
-                auto it = parameterIndex_.find(cond.parameter);
+                auto it = parameterIndex_.find(Name(cond.parameter).id());
                 if (it == parameterIndex_.end())
                     reportOnce("Animator: parameter '" + cond.parameter + "' does not exist");
                 ct.conditions.push_back({it == parameterIndex_.end() ? -1 : it->second, cond.mode, cond.threshold});
@@ -95,12 +95,12 @@ void Animator::reportOnce(const std::string& what) const
     runtime().log().error(what + " (on '" + gameObject().name() + "')");
 }
 
-int Animator::find(std::string_view name, AnimatorParameterType type, bool numeric) const
+int Animator::find(Name name, AnimatorParameterType type, bool numeric) const
 {
     prepare();
-    auto it = parameterIndex_.find(std::string(name));
+    auto it = parameterIndex_.find(name.id());
     if (it == parameterIndex_.end()) {
-        reportOnce("Animator: parameter '" + std::string(name) + "' does not exist");
+        reportOnce("Animator: parameter '" + name.str() + "' does not exist");
         return -1;
     }
     AnimatorParameterType actual = controller_->parameters[static_cast<size_t>(it->second)].type;
@@ -108,39 +108,39 @@ int Animator::find(std::string_view name, AnimatorParameterType type, bool numer
               (numeric && (actual == AnimatorParameterType::Float || actual == AnimatorParameterType::Int)) ||
               (type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
     if (!ok) {
-        reportOnce("Animator: parameter '" + std::string(name) + "' is a " + typeName(actual) + ", not a " + typeName(type));
+        reportOnce("Animator: parameter '" + name.str() + "' is a " + typeName(actual) + ", not a " + typeName(type));
         return -1;
     }
     return it->second;
 }
 
-void Animator::setBool(std::string_view name, bool value)
+void Animator::setBool(Name name, bool value)
 {
     if (int i = find(name, AnimatorParameterType::Bool, false); i >= 0)
         values_[static_cast<size_t>(i)].b = value;
 }
-bool Animator::getBool(std::string_view name) const
+bool Animator::getBool(Name name) const
 {
     int i = find(name, AnimatorParameterType::Bool, false);
     return i >= 0 && values_[static_cast<size_t>(i)].b;
 }
-void Animator::setTrigger(std::string_view name)
+void Animator::setTrigger(Name name)
 {
     if (int i = find(name, AnimatorParameterType::Trigger, false); i >= 0)
         values_[static_cast<size_t>(i)].b = true;
 }
-void Animator::resetTrigger(std::string_view name)
+void Animator::resetTrigger(Name name)
 {
     if (int i = find(name, AnimatorParameterType::Trigger, false); i >= 0)
         values_[static_cast<size_t>(i)].b = false;
 }
-bool Animator::getTrigger(std::string_view name) const
+bool Animator::getTrigger(Name name) const
 {
     int i = find(name, AnimatorParameterType::Trigger, false);
     return i >= 0 && values_[static_cast<size_t>(i)].b;
 }
 
-void Animator::setFloat(std::string_view name, float value)
+void Animator::setFloat(Name name, float value)
 {
     if (int i = find(name, AnimatorParameterType::Float, true); i >= 0) {
         Value& v = values_[static_cast<size_t>(i)];
@@ -150,7 +150,7 @@ void Animator::setFloat(std::string_view name, float value)
     }
 }
 
-void Animator::setFloat(std::string_view name, float value, float dampTime, float deltaTime)
+void Animator::setFloat(Name name, float value, float dampTime, float deltaTime)
 {
     int i = find(name, AnimatorParameterType::Float, true);
     if (i < 0)
@@ -179,7 +179,7 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
     v.i = static_cast<int>(std::lround(out));
 }
 
-float Animator::getFloat(std::string_view name) const
+float Animator::getFloat(Name name) const
 {
     int i = find(name, AnimatorParameterType::Float, true);
     if (i < 0)
@@ -188,7 +188,7 @@ float Animator::getFloat(std::string_view name) const
     return controller_->parameters[static_cast<size_t>(i)].type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
 }
 
-void Animator::setInteger(std::string_view name, int value)
+void Animator::setInteger(Name name, int value)
 {
     if (int i = find(name, AnimatorParameterType::Int, true); i >= 0) {
         values_[static_cast<size_t>(i)].i = value;
@@ -196,7 +196,7 @@ void Animator::setInteger(std::string_view name, int value)
     }
 }
 
-int Animator::getInteger(std::string_view name) const
+int Animator::getInteger(Name name) const
 {
     int i = find(name, AnimatorParameterType::Int, true);
     return i < 0 ? 0 : values_[static_cast<size_t>(i)].i;

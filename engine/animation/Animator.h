@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/messages/Name.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -45,17 +46,18 @@ public:
     // Also sends "OnStateEnter" with the state's full name to the object's components.
     bool sendStateEnterMessage = true;
 
-    void setBool(std::string_view name, bool value);
-    bool getBool(std::string_view name) const;
-    void setTrigger(std::string_view name);
-    void resetTrigger(std::string_view name);
-    bool getTrigger(std::string_view name) const;
-    void setFloat(std::string_view name, float value);
+    // Parameters by interned name: a caller that keeps its Name pays no lookup by text.
+    void setBool(Name name, bool value);
+    bool getBool(Name name) const;
+    void setTrigger(Name name);
+    void resetTrigger(Name name);
+    bool getTrigger(Name name) const;
+    void setFloat(Name name, float value);
     // Eases toward `value`, arriving in about `dampTime` seconds; call every frame with the frame time.
-    void setFloat(std::string_view name, float value, float dampTime, float deltaTime);
-    float getFloat(std::string_view name) const;
-    void setInteger(std::string_view name, int value);
-    int getInteger(std::string_view name) const;
+    void setFloat(Name name, float value, float dampTime, float deltaTime);
+    float getFloat(Name name) const;
+    void setInteger(Name name, int value);
+    int getInteger(Name name) const;
 
     // Jumps to a state ("Punch" or "Action.Punch"); layer -1 finds it in any layer.
     void play(std::string_view state, int layer = -1, float normalizedTime = 0.0f);
@@ -101,7 +103,7 @@ private:
 
     void prepare();
     void prepare() const { const_cast<Animator*>(this)->prepare(); }
-    int find(std::string_view name, AnimatorParameterType type, bool numeric) const;
+    int find(Name name, AnimatorParameterType type, bool numeric) const;
     void reportOnce(const std::string& what) const;
     bool passes(const Transition& t, float before, float after, bool loop) const;
     void enter(int layer, int state, float normalizedTime);
@@ -111,7 +113,7 @@ private:
     AnimatorControllerRef controller_;
     bool prepared_ = false;
     std::vector<Value> values_;
-    std::unordered_map<std::string, int> parameterIndex_;
+    std::unordered_map<uint32_t, int> parameterIndex_; // by interned name
     std::vector<Layer> layers_;
     mutable std::unordered_set<std::string> reported_;
 };

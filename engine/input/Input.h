@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/input/InputEvent.h"
+#include "engine/messages/Name.h"
 
 namespace engine {
 
@@ -19,6 +20,10 @@ enum class InputDevice { Touch, KeyboardMouse, Gamepad };
 
 class Input {
 public:
+    // The two movement axes that WASD and the arrows drive.
+    static inline const Name kHorizontal{"Horizontal"};
+    static inline const Name kVertical{"Vertical"};
+
     // Inputs from backends reach the recorder once each: what one call does through another (a key
     // holding its button) and whatever runs inside a frame stays out, so a replay feeds each exactly once.
     void setRecorder(InputRecorder* recorder) noexcept { recorder_ = recorder; }
@@ -41,18 +46,19 @@ public:
         recorder_->input(InputEvent{kind, std::string(name), std::string(source), at, value, number, down});
     }
 
-    // Key names as players read them: "G", "5", "Space", "Escape", "LeftShift", ... (engine/input/KeyNames.h)
-    bool getKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
-    bool getKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
-    bool getKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+    // Key names as players read them: "G", "5", "Space", "Escape", "LeftShift", ... (engine/input/KeyNames.h).
+    // Keys, buttons and axes go by interned name: a caller that keeps its Name pays no lookup by text.
+    bool getKey(Name key) const { return held_.count(key.id()) > 0; }
+    bool getKeyDown(Name key) const { return down_.count(key.id()) > 0; }
+    bool getKeyUp(Name key) const { return up_.count(key.id()) > 0; }
 
     // Called by backends (window events, automation) before a frame.
     // Keys bound to named buttons hold those buttons too, and WASD/arrows drive the two movement axes.
-    void setKey(std::string_view key, bool down)
+    void setKey(Name key, bool down)
     {
-        note(InputEvent::Kind::Key, key, {}, down);
+        note(InputEvent::Kind::Key, key.str(), {}, down);
         Quiet quiet(*this);
-        std::string k(key);
+        const uint32_t k = key.id();
         if (down) {
             if (!held_.insert(k).second)
                 return;
@@ -65,40 +71,41 @@ public:
         }
         auto [first, last] = keyBindings_.equal_range(k);
         for (auto it = first; it != last; ++it)
-            setButton(it->second, down, "key:" + k);
-        auto held = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b); };
-        setAxis("Horizontal", (held("D", "Right") ? 1.0f : 0.0f) - (held("A", "Left") ? 1.0f : 0.0f), "keys");
-        setAxis("Vertical", (held("W", "Up") ? 1.0f : 0.0f) - (held("S", "Down") ? 1.0f : 0.0f), "keys");
+            setButton(Name::fromId(it->second), down, "key:" + key.str());
+        static const Name d("D"), right("Right"), a("A"), left("Left"), w("W"), up("Up"), s("S"), down_key("Down");
+        auto held = [&](Name x, Name y) { return held_.count(x.id()) || held_.count(y.id()); };
+        setAxis(kHorizontal, (held(d, right) ? 1.0f : 0.0f) - (held(a, left) ? 1.0f : 0.0f), "keys");
+        setAxis(kVertical, (held(w, up) ? 1.0f : 0.0f) - (held(s, down_key) ? 1.0f : 0.0f), "keys");
     }
     // Adds a key that holds a named button; the defaults are Space Jump, LeftControl Fire1, LeftAlt Fire2,
     // LeftShift Fire3, Return Submit, Escape Cancel.
     // Binding the same pair again (each load of a scene that binds it) changes nothing.
-    void bindKey(std::string_view key, std::string_view button)
+    void bindKey(Name key, Name button)
     {
-        auto [first, last] = keyBindings_.equal_range(std::string(key));
+        auto [first, last] = keyBindings_.equal_range(key.id());
         for (auto it = first; it != last; ++it)
-            if (it->second == button)
+            if (it->second == button.id())
                 return;
-        keyBindings_.emplace(std::string(key), std::string(button));
+        keyBindings_.emplace(key.id(), button.id());
     }
     // Drops every key that holds the named button (before binding others to it).
-    void unbindButton(std::string_view button)
+    void unbindButton(Name button)
     {
-        std::erase_if(keyBindings_, [&](const auto& kv) { return kv.second == button; });
+        std::erase_if(keyBindings_, [&](const auto& kv) { return kv.second == button.id(); });
     }
     // A press: down this frame, up the next.
-    void press(std::string_view key)
+    void press(Name key)
     {
-        note(InputEvent::Kind::Press, key);
+        note(InputEvent::Kind::Press, key.str());
         Quiet quiet(*this);
         setKey(key, true);
-        releaseNext_.insert(std::string(key));
+        releaseNext_.insert(key.id());
     }
     // Axes such as "Horizontal" and "Vertical", -1..1, set by sticks and keys. Several sources (keys,
     // gamepad, on-screen stick) may feed one axis; the strongest wins, so one idle source cannot mask another.
-    float axis(std::string_view name) const
+    float axis(Name name) const
     {
-        auto it = axes_.find(std::string(name));
+        auto it = axes_.find(name.id());
         if (it == axes_.end())
             return 0.0f;
         float best = 0.0f;
@@ -107,26 +114,26 @@ public:
                 best = v;
         return best;
     }
-    void setAxis(std::string_view name, float value) { setAxis(name, value, ""); }
-    void setAxis(std::string_view name, float value, std::string_view source)
+    void setAxis(Name name, float value) { setAxis(name, value, ""); }
+    void setAxis(Name name, float value, std::string_view source)
     {
-        note(InputEvent::Kind::Axis, name, source, false, value);
-        axes_[std::string(name)][std::string(source)] = std::clamp(value, -1.0f, 1.0f);
+        note(InputEvent::Kind::Axis, name.str(), source, false, value);
+        axes_[name.id()][std::string(source)] = std::clamp(value, -1.0f, 1.0f);
     }
 
     // Named buttons ("Jump", "Fire1"), held while any source holds them (a key, a pad button, an on-screen button).
-    bool getButton(std::string_view name) const
+    bool getButton(Name name) const
     {
-        auto it = buttons_.find(std::string(name));
+        auto it = buttons_.find(name.id());
         return it != buttons_.end() && !it->second.empty();
     }
-    bool getButtonDown(std::string_view name) const { return buttonDown_.count(std::string(name)) > 0; }
-    bool getButtonUp(std::string_view name) const { return buttonUp_.count(std::string(name)) > 0; }
-    void setButton(std::string_view name, bool down, std::string_view source = "")
+    bool getButtonDown(Name name) const { return buttonDown_.count(name.id()) > 0; }
+    bool getButtonUp(Name name) const { return buttonUp_.count(name.id()) > 0; }
+    void setButton(Name name, bool down, std::string_view source = "")
     {
-        note(InputEvent::Kind::Button, name, source, down);
+        note(InputEvent::Kind::Button, name.str(), source, down);
         Quiet quiet(*this);
-        std::string n(name);
+        const uint32_t n = name.id();
         auto& holders = buttons_[n];
         bool was = !holders.empty();
         if (down)
@@ -140,12 +147,12 @@ public:
             buttonUp_.insert(n);
     }
     // A tap of a named button: down this frame, up the next.
-    void pressButton(std::string_view name)
+    void pressButton(Name name)
     {
-        note(InputEvent::Kind::PressButton, name);
+        note(InputEvent::Kind::PressButton, name.str());
         Quiet quiet(*this);
         setButton(name, true, "press");
-        releaseButtonNext_.insert(std::string(name));
+        releaseButtonNext_.insert(name.id());
     }
 
     // The pointer in window pixels from the top-left corner; buttons 0 left, 1 right, 2 middle.
@@ -210,24 +217,26 @@ public:
             mouseDown_[i] = mouseUp_[i] = false;
         scroll_ = glm::vec2(0.0f);
         mouseDelta_ = glm::vec2(0.0f);
-        for (const auto& k : releaseNext_)
-            setKey(k, false);
+        for (uint32_t k : releaseNext_)
+            setKey(Name::fromId(k), false);
         releaseNext_.clear();
-        for (const auto& b : releaseButtonNext_)
-            setButton(b, false, "press");
+        for (uint32_t b : releaseButtonNext_)
+            setButton(Name::fromId(b), false, "press");
         releaseButtonNext_.clear();
     }
 
 private:
     static constexpr int kMouseButtons = 3;
     static bool valid(int b) noexcept { return b >= 0 && b < kMouseButtons; }
-    std::unordered_set<std::string> held_, down_, up_, releaseNext_;
-    std::unordered_multimap<std::string, std::string> keyBindings_{
-        {"Space", "Jump"},    {"LeftControl", "Fire1"}, {"LeftAlt", "Fire2"},
-        {"LeftShift", "Fire3"}, {"Return", "Submit"},   {"Escape", "Cancel"}};
-    std::unordered_map<std::string, std::unordered_map<std::string, float>> axes_;
-    std::unordered_map<std::string, std::unordered_set<std::string>> buttons_;
-    std::unordered_set<std::string> buttonDown_, buttonUp_, releaseButtonNext_;
+    // Interned ids of keys, buttons and axes.
+    std::unordered_set<uint32_t> held_, down_, up_, releaseNext_;
+    std::unordered_multimap<uint32_t, uint32_t> keyBindings_{
+        {Name("Space").id(), Name("Jump").id()},      {Name("LeftControl").id(), Name("Fire1").id()},
+        {Name("LeftAlt").id(), Name("Fire2").id()},   {Name("LeftShift").id(), Name("Fire3").id()},
+        {Name("Return").id(), Name("Submit").id()},   {Name("Escape").id(), Name("Cancel").id()}};
+    std::unordered_map<uint32_t, std::unordered_map<std::string, float>> axes_;
+    std::unordered_map<uint32_t, std::unordered_set<std::string>> buttons_;
+    std::unordered_set<uint32_t> buttonDown_, buttonUp_, releaseButtonNext_;
     glm::vec2 mouse_{0.0f};
     glm::vec2 scroll_{0.0f};
     glm::vec2 mouseDelta_{0.0f};

@@ -20,6 +20,13 @@ public:
     bool operator==(const Name& other) const noexcept { return id_ == other.id_; }
     // Looks a name up without interning it: empty when the text was never interned.
     static Name find(std::string_view text);
+    // The name of an id handed out before (by id()).
+    static Name fromId(uint32_t id) noexcept
+    {
+        Name n;
+        n.id_ = id;
+        return n;
+    }
     static uint32_t count();
 
 private:

@@ -14,6 +14,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
@@ -80,8 +81,12 @@ public:
     // Draws the current state again without running a frame (screenshots); false without a backend.
     bool redraw();
 
+    // The one screen size: the window's, or what a test or screenshot sets; the interface lays out on it.
     void setScreenSize(glm::ivec2 size) noexcept { screen_ = glm::max(size, glm::ivec2(1)); }
     glm::ivec2 screenSize() const noexcept { return screen_; }
+    // The interface hands its draw data over through this; none draws no interface.
+    void setInterface(InterfaceSource* source) noexcept { interface_ = source; }
+    InterfaceSource* interfaceSource() const noexcept { return interface_; }
 
     // The enabled camera with the highest depth (the later one on ties); null when there is none.
     Camera* activeCamera() const;
@@ -121,6 +126,7 @@ private:
     void prepare(bool notify);
     Runtime* runtime_;
     glm::ivec2 screen_{1280, 720};
+    InterfaceSource* interface_ = nullptr;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -44,6 +44,8 @@ GameObject& Runtime::createObject(std::string name, GameObject* parent)
 {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), currentScene_));
     GameObject& object = *objects_.back();
+    object.order_ = nextOrder_++;
+    byTag_[object.tag_.id()].push_back(&object);
     if (parent) {
         object.parent_ = parent;
         parent->children_.push_back(&object);
@@ -93,19 +95,34 @@ void Runtime::destroy(Component& component, float delay)
 
 Ref<GameObject> Runtime::findWithTag(Name tag) const
 {
-    for (const auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy_ && !o->dead_)
-            return Ref<GameObject>(o.get());
+    auto it = byTag_.find(tag.id());
+    if (it != byTag_.end())
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy_ && !o->dead_)
+                return Ref<GameObject>(o);
     return {};
 }
 
 std::vector<GameObject*> Runtime::findAllWithTag(Name tag) const
 {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy_ && !o->dead_)
-            out.push_back(o.get());
+    auto it = byTag_.find(tag.id());
+    if (it != byTag_.end())
+        for (GameObject* o : it->second)
+            if (o->activeInHierarchy_ && !o->dead_)
+                out.push_back(o);
     return out;
+}
+
+void Runtime::retagged(GameObject& object, Name old)
+{
+    auto byOrder = [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; };
+    auto& from = byTag_[old.id()];
+    auto at = std::lower_bound(from.begin(), from.end(), &object, byOrder);
+    if (at != from.end() && *at == &object)
+        from.erase(at);
+    auto& to = byTag_[object.tag_.id()];
+    to.insert(std::upper_bound(to.begin(), to.end(), &object, byOrder), &object);
 }
 
 Ref<GameObject> Runtime::find(std::string_view name) const
@@ -412,6 +429,8 @@ void Runtime::destroyNow(GameObject& object)
     for (auto& c : object.components_)
         destroyComponentNow(*c);
     routines_.stopObject(object);
+    if (std::find(sweepTags_.begin(), sweepTags_.end(), object.tag_) == sweepTags_.end())
+        sweepTags_.push_back(object.tag_);
     object.dead_ = true;
     object.activeInHierarchy_ = false;
     object.invalidateHandles();
@@ -462,6 +481,10 @@ void Runtime::sweepDestroyed()
             ++o->componentsVersion_;
         std::erase_if(o->children_, [](GameObject* g) { return g->dead_; });
     }
+    for (Name tag : sweepTags_)
+        if (auto it = byTag_.find(tag.id()); it != byTag_.end())
+            std::erase_if(it->second, [](GameObject* g) { return g->dead_; });
+    sweepTags_.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
 }
 

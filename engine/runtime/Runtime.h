@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -218,6 +219,7 @@ public:
     void componentActivated(Component& component);
     void componentDeactivated(Component& component);
     void objectDeactivated(GameObject& object);
+    void retagged(GameObject& object, Name old);
 
 private:
     void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept;
@@ -264,6 +266,10 @@ private:
     std::vector<std::unique_ptr<RuntimeService>> ownedServices_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Every object by tag, each list in creation order; the destroyed leave at the end-of-frame sweep.
+    std::unordered_map<uint32_t, std::vector<GameObject*>> byTag_;
+    std::vector<Name> sweepTags_;
+    uint64_t nextOrder_ = 0;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> wakeQueue_;

@@ -24,6 +24,16 @@ void GameObject::attach(std::unique_ptr<Component> component)
     runtime_->componentAttached(*components_.back());
 }
 
+void GameObject::setTag(Name tag)
+{
+    if (tag == tag_)
+        return;
+    Name old = tag_;
+    tag_ = tag;
+    if (!dead_) // a destroyed object leaves its old tag's list at the sweep
+        runtime_->retagged(*this, old);
+}
+
 void GameObject::setActive(bool value)
 {
     if (activeSelf_ == value || dead_)

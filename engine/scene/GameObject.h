@@ -25,7 +25,8 @@ public:
     const std::string& name() const noexcept { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     Name tag() const noexcept { return tag_; }
-    void setTag(Name tag) noexcept { tag_ = tag; }
+    // The runtime's tag index follows the change.
+    void setTag(Name tag);
     bool compareTag(Name tag) const noexcept { return tag_ == tag; }
 
     // Collision and query layer, 0..31.
@@ -130,6 +131,8 @@ private:
     bool destroyPending_ = false;
     bool dead_ = false;
     int scene_;
+    // Creation order: the tag index keeps each tag's objects in it, as a scan of all objects would meet them.
+    uint64_t order_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/render/RenderService.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"
@@ -90,7 +91,25 @@ void VirtualButton::OnDisable()
 
 // --- layout ------------------------------------------------------------------------------------
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime) {}
+UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime)
+{
+    if (auto* render = runtime.findService<RenderService>())
+        render->setInterface(this);
+}
+
+void UiSystem::setScreenSize(glm::ivec2 size)
+{
+    if (auto* render = runtime_->findService<RenderService>())
+        render->setScreenSize(size);
+    else
+        headless_ = glm::max(size, glm::ivec2(1));
+}
+
+glm::ivec2 UiSystem::screenSize() const noexcept
+{
+    const auto* render = runtime_->findService<RenderService>();
+    return render ? render->screenSize() : headless_;
+}
 UiSystem::~UiSystem()
 {
     for (UiRect* r : rects_)
@@ -108,11 +127,15 @@ void UiSystem::remove(UiRect& r)
 
 void UiSystem::frameEnd()
 {
+    // The renderer may have come after this service; it draws the interface from the next picture on.
+    if (auto* render = runtime_->findService<RenderService>())
+        render->setInterface(this);
     guiCommands_.clear();
+    const glm::ivec2 screen = screenSize();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
     if (const Runtime::Notice* n = runtime_->shownNotice()) {
-        const float line = std::max(14.0f, static_cast<float>(screen_.y) * 0.032f);
-        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen_.x), line * 3.6f}; // room for three lines
+        const float line = std::max(14.0f, static_cast<float>(screen.y) * 0.032f);
+        ScreenRect strip{0.0f, 0.0f, static_cast<float>(screen.x), line * 3.6f}; // room for three lines
         gui::drawBox(*runtime_, strip, glm::vec4(0.55f, 0.08f, 0.05f, 0.85f));
         gui::label(*runtime_, {line, line * 0.3f, strip.w - line * 2.0f, strip.h - line * 0.6f}, n->text, line);
     }
@@ -163,7 +186,7 @@ const std::vector<UiSystem::Item>& UiSystem::layout()
         for (GameObject* k : kids)
             self(self, k, box, scale, screenH);
     };
-    glm::vec2 screen(screen_);
+    glm::vec2 screen(screenSize());
     for (GameObject* root : roots) {
         glm::vec2 ref(1280.0f, 720.0f);
         float match = 0.5f;

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/UiDrawList.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/UiRect.h"
 
@@ -33,13 +34,14 @@ struct ScreenRect {
     glm::vec2 center() const noexcept { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
-class UiSystem : public RuntimeService {
+class UiSystem : public RuntimeService, public InterfaceSource {
 public:
     explicit UiSystem(Runtime& runtime);
     ~UiSystem() override;
 
-    void setScreenSize(glm::ivec2 size) noexcept { screen_ = glm::max(size, glm::ivec2(1)); }
-    glm::ivec2 screenSize() const noexcept { return screen_; }
+    // The renderer owns the screen's size; without one the interface lays out for 1280x720.
+    void setScreenSize(glm::ivec2 size);
+    glm::ivec2 screenSize() const noexcept;
 
     struct Item {
         GameObject* object;
@@ -63,6 +65,9 @@ public:
 
     void frameEnd() override;
     void sceneUnloading() override { captures_.clear(); }
+    // What the renderer draws (UiDraw.cpp).
+    void retained(UiDrawList& out) override;
+    void immediate(UiDrawList& out) override;
 
     void add(UiRect& r) { rects_.push_back(&r); }
     void remove(UiRect& r);
@@ -80,7 +85,7 @@ private:
     void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
 
     Runtime* runtime_;
-    glm::ivec2 screen_{1280, 720};
+    glm::ivec2 headless_{1280, 720}; // the screen while there is no renderer
     std::vector<UiRect*> rects_;
     std::vector<Item> items_;
     std::map<int, Capture> captures_;

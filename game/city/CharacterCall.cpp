@@ -12,6 +12,8 @@
 #include "game/city/CityHelpers.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
+#include "game/level/StarsReward.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -43,7 +45,7 @@ void CharacterCall::Update()
     const glm::vec3 at = target.transform().position();
     city::faceYaw(transform(), at);
     auto animator = getComponent<engine::Animator>();
-    animator->setBool("Run", true);
+    animator->setBool(params::Run, true);
     agent->setDestination(city::groundPoint(runtime(), at, transform().position().y));
     if (glm::distance(transform().position(), at) <= agent->stoppingDistance) {
         Pistol->setActive(true);
@@ -57,7 +59,7 @@ void CharacterCall::Update()
             fire(target);
     } else {
         Pistol->setActive(false);
-        animator->setBool("GunFire", false);
+        animator->setBool(params::GunFire, false);
         // Restarting the state every frame would freeze its first pose.
         if (!animator->currentState(0).isName("Running"))
             animator->play("Running");
@@ -67,7 +69,7 @@ void CharacterCall::Update()
 void CharacterCall::fire(engine::GameObject& target)
 {
     auto& rt = runtime();
-    getComponent<engine::Animator>()->setBool("GunFire", true);
+    getComponent<engine::Animator>()->setBool(params::GunFire, true);
     engine::GameObject& muzzle = city::childAt(*Pistol, 0);
     // Aim at the middle of the hero's body, not at its feet.
     glm::vec3 aim = target.transform().position();
@@ -117,7 +119,7 @@ void CharacterCall::GoTrue()
         if (auto* a = agent.tryGet())
             a->isStopped = true;
         getComponent<engine::Animator>()->play("Death");
-        city::starsBar(runtime()).addFill(0.04f);
+        rewardStars(runtime());
         runtime().destroy(gameObject(), 2.0f);
     } else {
         Go = true;

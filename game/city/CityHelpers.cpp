@@ -23,7 +23,6 @@ HealthStaminaHandler& vitals(engine::Runtime& rt)
 } // namespace
 
 engine::Image& healthBar(engine::Runtime& rt) { return *vitals(rt).HealthBar; }
-engine::Image& starsBar(engine::Runtime& rt) { return *vitals(rt).Stars; }
 
 glm::quat lookRotation(glm::vec3 dir)
 {

@@ -17,7 +17,6 @@ namespace game::city {
 // The health and stars bars of the vitals handler on the object tagged "HealthHandler";
 // MissingObject when there is none.
 engine::Image& healthBar(engine::Runtime& rt);
-engine::Image& starsBar(engine::Runtime& rt);
 
 // Turns about the vertical axis only, so people and robots stay upright whatever the hero's height.
 void faceYaw(engine::Transform& t, glm::vec3 target);

@@ -12,6 +12,7 @@
 #include "game/city/CityHelpers.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -65,10 +66,10 @@ void EnemyFiringScript::Update()
     if (d <= 30.0f) {
         // The gate copies FireRate rather than adding it to the clock: past the first second it
         // always passes, so the gunner fires every frame in range. The game is balanced on that.
-        if (rt.time().time() > NextFire && !animator->getBool("Die")) {
+        if (rt.time().time() > NextFire && !animator->getBool(params::Die)) {
             NextFire = FireRate;
-            animator->setBool("Fire", true);
-            animator->setBool("Walk", false);
+            animator->setBool(params::Fire, true);
+            animator->setBool(params::Walk, false);
             city::healthBar(rt).addFill(-dt * 0.04f);
             feedback::heroHurt(rt, transform().position());
             shootAt(*Gun, *Player);
@@ -77,11 +78,11 @@ void EnemyFiringScript::Update()
         // On foot: across the ground only, whatever height the hero flies at.
         const glm::vec3 from = transform().position();
         transform().setPosition(moveTowards(from, {at.x, from.y, at.z}, Speed * dt));
-        animator->setBool("Walk", true);
-        animator->setBool("Fire", false);
+        animator->setBool(params::Walk, true);
+        animator->setBool(params::Fire, false);
     } else {
-        animator->setBool("Walk", false);
-        animator->setBool("Fire", false);
+        animator->setBool(params::Walk, false);
+        animator->setBool(params::Fire, false);
     }
 }
 

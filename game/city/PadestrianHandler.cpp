@@ -10,6 +10,7 @@
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -69,7 +70,7 @@ void PadestrianHandler::OnTriggerEnter(engine::Collider& other)
     if (!other.gameObject().compareTag(tags::Player))
         return;
     run = true;
-    getComponent<engine::Animator>()->setBool("Run", true);
+    getComponent<engine::Animator>()->setBool(params::Run, true);
 }
 
 void PadestrianHandler::OnTriggerExit(engine::Collider& other)
@@ -77,7 +78,7 @@ void PadestrianHandler::OnTriggerExit(engine::Collider& other)
     if (!other.gameObject().compareTag(tags::Player))
         return;
     run = false;
-    getComponent<engine::Animator>()->setBool("Run", false);
+    getComponent<engine::Animator>()->setBool(params::Run, false);
 }
 
 void PadestrianHandler::Death()
@@ -87,7 +88,7 @@ void PadestrianHandler::Death()
     dead_ = true;
     StaticClass::countDown(StaticClass::targetPeople);
     feedback::hitLanded(runtime(), transform().position(), true);
-    getComponent<engine::Animator>()->setTrigger("Death");
+    getComponent<engine::Animator>()->setTrigger(params::Death);
     startCoroutine(removeAfter(3.0f));
 }
 

@@ -14,7 +14,7 @@
 #include "game/combat/Names.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
-#include "game/level/HealthStaminaHandler.h"
+#include "game/level/StarsReward.h"
 
 namespace game {
 
@@ -112,7 +112,7 @@ void DamageLite::contact(engine::GameObject& other)
         explode(&other);
     if (other.compareTag(tags::PoliceCar)) {
         engine::send(other, names::SplitCar, engine::Receiver::Required);
-        runtime().findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>()->Stars->addFill(0.04f);
+        rewardStars(runtime());
         Active();
     } else if (other.compareTag(tags::Enemy) || other.compareTag(tags::Plane)) {
         engine::send(other, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(gameObject())},

@@ -94,12 +94,27 @@ bool eitherForm(Act act)
            act == Act::LookDown;
 }
 
-template <typename Query> bool any(const engine::Input& in, Act act, Query query)
+// The names each action is queried by as keys, interned once and again after each change of binding:
+// the first key and pad button, and the others that hold no named button.
+std::map<Act, std::vector<engine::Name>> gQueried;
+
+const std::vector<engine::Name>& queried(Act act)
 {
+    if (auto it = gQueried.find(act); it != gQueried.end())
+        return it->second;
+    std::vector<engine::Name> names;
     for (const auto& list : {keys(act), padKeys(act)})
         for (size_t i = 0; i < list.size(); ++i)
-            if ((i == 0 || !list[i].holdsButton) && query(in, list[i].name))
-                return true;
+            if (i == 0 || !list[i].holdsButton)
+                names.emplace_back(list[i].name);
+    return gQueried.emplace(act, std::move(names)).first->second;
+}
+
+template <typename Query> bool any(const engine::Input& in, Act act, Query query)
+{
+    for (engine::Name k : queried(act))
+        if (query(in, k))
+            return true;
     return false;
 }
 
@@ -168,15 +183,15 @@ std::string_view button(Act act) { return of(act).button; }
 
 bool held(const engine::Input& in, Act act)
 {
-    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKey(k); });
+    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKey(k); });
 }
 bool pressed(const engine::Input& in, Act act)
 {
-    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKeyDown(k); });
+    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKeyDown(k); });
 }
 bool released(const engine::Input& in, Act act)
 {
-    return any(in, act, [](const engine::Input& i, std::string_view k) { return i.getKeyUp(k); });
+    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKeyUp(k); });
 }
 
 void bindKeys(engine::Input& input)
@@ -204,6 +219,7 @@ bool rebind(Act act, std::string_view keyName)
     auto& own = pad ? gPad : gKey;
     const std::string before((pad ? padKeys(act) : keys(act)).front().name);
     auto set = [&](Act a, std::string_view name) {
+        gQueried.erase(a);
         const Binding& r = of(a);
         if (name == (pad ? r.pad : r.keys).front().name)
             own.erase(a);
@@ -227,6 +243,7 @@ void resetBindings()
 {
     gKey.clear();
     gPad.clear();
+    gQueried.clear();
 }
 
 std::string storedKey(const Binding& b, bool pad) { return std::string(pad ? "Pad" : "Key") + std::string(b.id); }

@@ -4,7 +4,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/animation/Animator.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,6 +19,7 @@
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/FireManagerScript.h"
+#include "game/hero/GunHits.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "kits/melee/TouchInput.h"
 
@@ -87,17 +87,6 @@ engine::GameObject& launchBullet(engine::Runtime& rt, const engine::PrefabRef& b
     copy.getComponent<engine::Rigidbody>()->setVelocity(d * bulletInstantiation::kBulletSpeed);
     rt.destroy(copy, bulletInstantiation::kBulletLife);
     return copy;
-}
-
-void kill(engine::Runtime& rt, engine::GameObject& o, float after)
-{
-    o.getComponent<engine::Animator>()->play("Death");
-    rt.destroy(o, after);
-}
-
-bool isPoliceOrSoldier(const engine::GameObject& o)
-{
-    return o.compareTag(tags::PoliceOfficer) || o.compareTag(tags::Solider);
 }
 
 } // namespace
@@ -179,25 +168,10 @@ void bulletInstantiation::keyFShot()
     auto hit = shoot();
     if (!hit)
         return;
-    auto& rt = runtime();
     engine::GameObject& o = *hit->gameObject;
     if (!o.compareTag(tags::Player))
         newBall = &launch(hit->point, false);
-    if (o.compareTag(tags::Enemy)) {
-        logInfo("Enemy is Hitting");
-        if (!once) {
-            once = true;
-            engine::send(o, names::ApplyDamage, DamagePackage{20, newBall}, engine::Receiver::NotRequired);
-            invoke("ResetOnce", 2.0f);
-        }
-    } else if (o.compareTag(tags::Pedestrians)) {
-        o.getComponent<engine::Animator>()->play("Death");
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        rt.destroy(o, 3.0f);
-    } else if (isPoliceOrSoldier(o)) {
-        kill(rt, o, 3.0f);
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-    }
+    hitRule(o, GunPath::RobotKey);
 }
 
 void bulletInstantiation::buttonShot()
@@ -207,31 +181,33 @@ void bulletInstantiation::buttonShot()
     const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
     auto hit = shoot();
     if (hit && !hit->gameObject->compareTag(tags::Player)) {
-        engine::GameObject& o = *hit->gameObject;
         launch(hit->point, true);
-        // A fire-control hit holds key F's damage back for the same two seconds as a key-F hit does.
-        if (o.compareTag(tags::Enemy)) {
-            once = true;
-            invoke("ResetOnce", 2.0f);
-            engine::send(o, names::ApplyDamage, DamagePackage{20, engine::Ref<engine::GameObject>(gameObject())},
-                         engine::Receiver::NotRequired);
-            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        }
-        if (o.compareTag(tags::Destroyable)) {
-            once = true;
-            invoke("ResetOnce", 2.0f);
-            strikeStructure(o, 20, &gameObject());
-        } else if (o.compareTag(tags::Pedestrians)) {
-            logInfo("Police / Pedestrians Hitted");
-            o.getComponent<engine::Animator>()->play("Death");
-            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-            rt.destroy(o, 3.0f);
-        } else if (isPoliceOrSoldier(o)) {
-            kill(rt, o, 3.0f);
-            bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        }
+        hitRule(*hit->gameObject, GunPath::RobotControl);
     }
     bar(rt, &HealthStaminaHandler::ExpBar).addFill(-kDrain[gun < 4 ? gun : 0] * rt.time().deltaTime());
+}
+
+// Key F harms an enemy at most once in two seconds; a fire-control hit holds it back for as long.
+void bulletInstantiation::hitRule(engine::GameObject& o, GunPath path)
+{
+    const GunHit& rule = gunHit(o, path);
+    applyGunHit(*this, rule, o);
+    if (rule.act != GunHit::Act::Damage && rule.act != GunHit::Act::Strike)
+        return;
+    const bool key = path == GunPath::RobotKey;
+    if (key && once)
+        return;
+    once = true;
+    if (!key)
+        invoke("ResetOnce", 2.0f);
+    if (rule.act == GunHit::Act::Damage)
+        engine::send(o, names::ApplyDamage,
+                     DamagePackage{20, key ? newBall : engine::Ref<engine::GameObject>(gameObject())},
+                     engine::Receiver::NotRequired);
+    else
+        strikeStructure(o, 20, &gameObject());
+    if (key)
+        invoke("ResetOnce", 2.0f);
 }
 
 void bulletInstantiation::OnGUI()
@@ -335,25 +311,12 @@ void HeliFireHandler::keyFShot()
     auto hit = shoot(true);
     if (!hit)
         return;
-    auto& rt = runtime();
     engine::GameObject& o = *hit->gameObject;
     if (!o.compareTag(tags::Player)) {
         getComponent<engine::AudioSource>()->playOneShot(fireSound);
         launch(hit->point, false);
     }
-    if (o.compareTag(tags::Enemy)) {
-        logInfo("Enemy is Hitting");
-        o.getComponent<engine::Animator>()->setBool("Die", true);
-        rt.destroy(o, 2.0f);
-    } else if (o.compareTag(tags::Pedestrians) || o.compareTag(tags::PoliceMan)) {
-        o.getComponent<engine::Animator>()->play("Death");
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        logInfo("Police / Pedestrians Hitted");
-        rt.destroy(o, 3.0f);
-    } else if (isPoliceOrSoldier(o)) {
-        kill(rt, o, 3.0f);
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-    }
+    applyGunHit(*this, gunHit(o, GunPath::HeliKey), o);
     structureRule(o);
 }
 
@@ -363,23 +326,9 @@ void HeliFireHandler::buttonShot()
     auto hit = shoot(false);
     if (!hit || hit->gameObject->compareTag(tags::Player))
         return;
-    auto& rt = runtime();
     engine::GameObject& o = *hit->gameObject;
     launch(hit->point, true);
-    if (o.compareTag(tags::Enemy)) {
-        logInfo("Enemy is Hitting");
-        o.getComponent<engine::Animator>()->setBool("Die", true);
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        rt.destroy(o, 2.0f);
-    } else if (o.compareTag(tags::Pedestrians) || o.compareTag(tags::PoliceMan)) {
-        logInfo("Police / Pedestrians Hitted");
-        o.getComponent<engine::Animator>()->play("Death");
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-        rt.destroy(o, 2.0f);
-    } else if (isPoliceOrSoldier(o)) {
-        kill(rt, o, 3.0f);
-        bar(rt, &HealthStaminaHandler::Stars).addFill(0.04f);
-    }
+    applyGunHit(*this, gunHit(o, GunPath::HeliControl), o);
     structureRule(o);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/Controls.h"
+#include "game/hero/GunHits.h"
 
 namespace game {
 
@@ -62,6 +63,7 @@ private:
     engine::GameObject& launch(glm::vec3 target, bool turn);
     void keyFShot();
     void buttonShot();
+    void hitRule(engine::GameObject& hit, GunPath path);
 };
 
 // The helicopter's gun.

@@ -25,6 +25,8 @@
 #include "game/feedback/Feedback.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
+#include "game/level/StarsReward.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -57,7 +59,7 @@ void explosionDamage(engine::Component& self, glm::vec3 centre, float radius)
         } else if (o.compareTag(tags::Enemy)) {
             engine::send(o, names::ApplyDamage, DamagePackage{kBlastDamage, engine::Ref<engine::GameObject>(self.gameObject())},
                          engine::Receiver::NotRequired);
-            vitals(rt).Stars->addFill(0.04f);
+            rewardStars(rt);
         }
         if (o.compareTag(tags::Player))
             continue;
@@ -116,10 +118,10 @@ void JumpHandler::Update()
     if (!anim.valid())
         return;
     if (sprinting)
-        anim->setBool("SprintAnim", true);
+        anim->setBool(params::SprintAnim, true);
     if (stopped) {
-        anim->setBool("SprintEnd", true);
-        anim->setBool("SprintAnim", false);
+        anim->setBool(params::SprintEnd, true);
+        anim->setBool(params::SprintAnim, false);
     }
 }
 
@@ -283,15 +285,15 @@ void sprinthandler::Update()
 
 void sprinthandler::StartSprint()
 {
-    playerAnimator(runtime()).setBool("SprintAnim", true);
+    playerAnimator(runtime()).setBool(params::SprintAnim, true);
     vitals(runtime()).StaminaBar->addFill(-0.02f * runtime().time().deltaTime());
 }
 
 void sprinthandler::StopSprint()
 {
     auto& anim = playerAnimator(runtime());
-    anim.setBool("SprintEnd", true);
-    anim.setBool("SprintAnim", false);
+    anim.setBool(params::SprintEnd, true);
+    anim.setBool(params::SprintAnim, false);
 }
 
 // --- PuchEffect -------------------------------------------------------------------------------

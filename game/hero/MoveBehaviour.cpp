@@ -19,7 +19,8 @@
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
-#include "game/level/HealthStaminaHandler.h"
+#include "game/level/StarsReward.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void MoveBehaviour::reflect(engine::ClassInfo& info)
 void MoveBehaviour::Start()
 {
     groundedBool = static_cast<int>(std::hash<std::string>{}("Grounded") & 0x7fffffff);
-    base().animator().setBool("Grounded", true);
+    base().animator().setBool(params::Grounded, true);
     base().subscribe(*this);
     base().registerDefaultBehaviour(behaviourCode());
 }
@@ -86,7 +87,7 @@ void MoveBehaviour::MovementManagement(float h, float v)
     cameraAxes(forward, right);
     const float dt = runtime().time().fixedDeltaTime();
     transform().setPosition(transform().position() + (right * h + forward * v) * kWalkSpeed * dt);
-    base().animator().setFloat(kSpeed, speed, speedDampTime, dt);
+    base().animator().setFloat(params::Speed, speed, speedDampTime, dt);
 }
 
 glm::vec3 MoveBehaviour::Rotating(float h, float v)
@@ -105,7 +106,7 @@ glm::vec3 MoveBehaviour::Rotating(float h, float v)
     return d;
 }
 
-void MoveBehaviour::Jump() { base().animator().setTrigger("Jump"); }
+void MoveBehaviour::Jump() { base().animator().setTrigger(params::Jump); }
 
 void MoveBehaviour::Attack()
 {
@@ -127,7 +128,7 @@ engine::Routine MoveBehaviour::attackRoutine()
         ~Release() { flag = false; }
     } release{attack};
     attack = true;
-    base().animator().setTrigger("Attack");
+    base().animator().setTrigger(params::Attack);
     co_await engine::seconds(0.8f);
     feedback::shake(runtime(), transform().position(), 1.0f);
     ExplosionDamage(transform().position(), 15.0f);
@@ -151,7 +152,7 @@ engine::Routine MoveBehaviour::fireRoutine()
         }
     } release{*this, mine};
     fire = true;
-    base().animator().setTrigger("Attack");
+    base().animator().setTrigger(params::Attack);
     co_await engine::seconds(0.8f);
     engine::Transform& at = firePoint->transform();
     fireparticlesystem = &runtime().instantiate(engine::require(fireParticles, "fireParticles"), at.position(), at.rotation());
@@ -175,7 +176,7 @@ void MoveBehaviour::ExplosionDamage(glm::vec3 centre, float radius)
             logInfo("Enemy is Targeted");
             engine::send(o, names::ApplyDamage, DamagePackage{40, engine::Ref<engine::GameObject>(gameObject())},
                          engine::Receiver::NotRequired);
-            rt.findWithTag(tags::HealthHandler)->getComponent<HealthStaminaHandler>()->Stars->addFill(0.04f);
+            rewardStars(rt);
         } else if (engine::GameObject* structure = structureOf(o)) {
             // One blow per structure, however many of its parts the blast covers.
             if (std::find(struck.begin(), struck.end(), structure) == struck.end()) {

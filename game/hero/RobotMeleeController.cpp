@@ -5,6 +5,7 @@
 #include "game/core/Controls.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/MeleeStrikes.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -25,10 +26,10 @@ void RobotMeleeController::fireInput()
         animator().play("Fire");
     if (FireManagerScript::StartShooting) {
         firing = true;
-        animator().setBool("FireFalse", false);
+        animator().setBool(params::FireFalse, false);
         FireManagerScript::StartShooting = false;
     } else if (FireManagerScript::AnimationEnd) {
-        animator().setBool("FireFalse", true);
+        animator().setBool(params::FireFalse, true);
     } else {
         firing = false;
     }

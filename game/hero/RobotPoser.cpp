@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/AnimatorParams.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void RobotPoser::LateUpdate()
     if (!animator)
         return;
     const float dt = runtime().time().deltaTime();
-    const float speed = animator->getFloat("Speed");
+    const float speed = animator->getFloat(params::Speed);
     phase_ += dt * stride * 6.2831853f * std::max(speed, 0.0f);
     const float swing = 35.0f * std::min(speed, 1.0f) * std::sin(phase_);
     auto state = animator->currentState(0);

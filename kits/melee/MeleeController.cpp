@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
 #include "kits/melee/TouchInput.h"
+#include "kits/common/AnimatorParams.h"
 
 namespace kits {
 
@@ -49,8 +50,8 @@ void MeleeController::Awake()
 void MeleeController::Update()
 {
     auto& in = runtime().input();
-    h_ = in.axis("Horizontal");
-    v_ = in.axis("Vertical");
+    h_ = in.axis(engine::Input::kHorizontal);
+    v_ = in.axis(engine::Input::kVertical);
     const float dt = runtime().time().deltaTime();
     if (recoveryDelay > 0.0f)
         recoveryDelay = std::max(0.0f, recoveryDelay - dt);
@@ -100,7 +101,7 @@ void MeleeController::jumpInput()
     airTime_ = 0.0f;
     currentStamina -= jumpStamina;
     recoveryDelay = jumpRecoveryDelay;
-    animator_->setTrigger("Jump");
+    animator_->setTrigger(params::Jump);
     jumpStarted();
 }
 
@@ -179,7 +180,7 @@ void MeleeController::move(float dt)
         rb.moveRotation(glm::slerp(rb.rotation(), target, std::clamp(turnSmoothing, 0.0f, 1.0f)));
     }
     if (animator_->controller() && animator_->controller()->parameter("Speed"))
-        animator_->setFloat("Speed", std::min(glm::length(dir), 1.0f) * (locked ? 0.0f : 1.0f), 0.1f, dt);
+        animator_->setFloat(params::Speed, std::min(glm::length(dir), 1.0f) * (locked ? 0.0f : 1.0f), 0.1f, dt);
 }
 
 void MeleeController::FixedUpdate()
@@ -203,16 +204,16 @@ void MeleeController::updateAnimator()
     // The controller's own steps; when another controller walks the hero, it writes these.
     if (useLocomotion) {
         if (anim.controller() && anim.controller()->parameter("Grounded"))
-            anim.setBool("Grounded", grounded);
+            anim.setBool(params::Grounded, grounded);
         if (anim.controller() && anim.controller()->parameter("Crouch"))
-            anim.setBool("Crouch", crouching);
+            anim.setBool(params::Crouch, crouching);
     }
     // The additions come after the controller's own animation steps.
-    anim.setBool("Punch", punching);
+    anim.setBool(params::Punch, punching);
     const auto state = anim.currentState(0);
     if (state.isName(punchState) && state.normalizedTime > punchEndTime)
         punching = false;
-    anim.setBool("Fire", firing);
+    anim.setBool(params::Fire, firing);
 }
 
 void MeleeController::DisableActions()
@@ -238,7 +239,7 @@ void MeleeController::DeathAnimation()
     isDead = true;
     punching = false;
     firing = false;
-    animator_->setTrigger("Death");
+    animator_->setTrigger(params::Death);
 }
 
 } // namespace kits

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
+#include "kits/common/AnimatorParams.h"
 
 namespace kits {
 
@@ -32,17 +33,17 @@ void ThirdPersonBase::Awake()
 void ThirdPersonBase::readAxes()
 {
     auto& in = runtime().input();
-    h_ = in.axis("Horizontal");
-    v_ = in.axis("Vertical");
+    h_ = in.axis(engine::Input::kHorizontal);
+    v_ = in.axis(engine::Input::kVertical);
 }
 
 void ThirdPersonBase::Update()
 {
     readAxes();
     const float dt = runtime().time().deltaTime();
-    animator_->setFloat("H", h_, 0.1f, dt);
-    animator_->setFloat("V", v_, 0.1f, dt);
-    animator_->setBool("Grounded", isGrounded());
+    animator_->setFloat(params::H, h_, 0.1f, dt);
+    animator_->setFloat(params::V, v_, 0.1f, dt);
+    animator_->setBool(params::Grounded, isGrounded());
 }
 
 bool ThirdPersonBase::isGrounded() const

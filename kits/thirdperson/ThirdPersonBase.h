@@ -70,7 +70,6 @@ public:
 
     ThirdPersonBase& base() const { return *base_; }
     uint32_t behaviourCode() const noexcept { return code_; }
-    static constexpr const char* kSpeed = "Speed";
 
 private:
     engine::Ref<ThirdPersonBase> base_;

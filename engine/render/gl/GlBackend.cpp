@@ -19,8 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiPainter.h"
+#include "engine/render/UiPainter.h"
 
 namespace engine {
 
@@ -250,6 +249,7 @@ struct GlBackend::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     TextureRef softDot;
     UiPainter painter;
+    UiDrawList uiDraw; // kept between pictures for its storage
     GLuint fontTexture = 0;
     uint64_t frame = 0;
     int drawCalls = 0;
@@ -781,19 +781,21 @@ void GlBackend::drawFrame(RenderService& service)
     st.drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.
-    UiSystem* ui = service.runtime().findService<UiSystem>();
-    if (ui)
-        ui->setScreenSize(service.screenSize());
+    g.uiDraw.clear();
+    if (InterfaceSource* ui = service.interfaceSource())
+        ui->retained(g.uiDraw);
     auto handle = [&g](const Texture& t) -> uintptr_t { return g.texture(t); };
-    g.painter.begin(service.screenSize(), service.runtime().time().unscaledDeltaTime(), ui, handle,
-                    [&service](const std::string& n) { return service.texture(n); });
+    g.painter.begin(service.screenSize(), service.runtime().time().unscaledDeltaTime(), g.uiDraw, handle);
 }
 
-void GlBackend::finishFrame(RenderService&)
+void GlBackend::finishFrame(RenderService& service)
 {
     Impl& g = *impl_;
+    g.uiDraw.clear();
+    if (InterfaceSource* ui = service.interfaceSource())
+        ui->immediate(g.uiDraw);
     auto handle = [&g](const Texture& t) -> uintptr_t { return g.texture(t); };
-    ImDrawData* dd = g.painter.end(handle);
+    ImDrawData* dd = g.painter.end(g.uiDraw, handle);
     g.bindTarget();
     if (!dd || dd->CmdListsCount == 0)
         return;
