@@ -135,6 +135,8 @@ struct WorldImpl {
     size_t shapeCacheSweepAt = 64;
     std::vector<const btCollisionObject*> scratchObjects;
     std::vector<Collider*> scratchColliders;
+    std::vector<const btDbvtNode*> scratchNodes;  // a tree walk's stack
+    std::vector<const btDbvtNode*> scratchLeaves; // what a character's move may touch
 
     bool pairAllowed(const Body& a, const Body& b) const;
     bool collidersIgnored(const Collider& a, const Collider& b) const;

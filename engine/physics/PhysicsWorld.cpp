@@ -19,6 +19,9 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt)
     world.setGravity(btVector3(0, -9.8f, 0));
     // Static bodies sleep and are never re-bounded; only what moves is.
     world.setForceUpdateAllAabbs(false);
+    // A moving body's bounds reach half its size ahead, so a walker re-enters the tree every few steps,
+    // not on each one.
+    broadphase.setVelocityPrediction(1.0f);
     for (auto& row : layerMatrix)
         row = 0xffffffffu;
 }
