@@ -136,7 +136,8 @@ int main(int argc, char** argv)
     int heaviest = 1;
     for (int level = 1; level <= 10; ++level) {
         Stats s = statsOf(inPlay[static_cast<size_t>(level)]);
-        if (s.mean > statsOf(inPlay[static_cast<size_t>(heaviest)]).mean)
+        // By the median: a level's first frame also builds its scene and mesh.
+        if (s.median > statsOf(inPlay[static_cast<size_t>(heaviest)]).median)
             heaviest = level;
         std::printf("  level %2d in play: %6zu frames, median %.3f ms, mean %.3f ms, max %.2f ms\n", level,
                     inPlay[static_cast<size_t>(level)].size(), s.median, s.mean, s.max);
