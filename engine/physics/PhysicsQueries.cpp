@@ -537,6 +537,13 @@ bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, con
     return true;
 }
 
+// The shapes capsuleDistance measures exactly.
+bool isPrimitive(const btCollisionShape& shape)
+{
+    int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 // Moves the capsule along `motion` until it first comes within reach of the shape.
 bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& a, const btVector3& b,
                     btScalar r, const btVector3& motion, SweepHit& hit)
@@ -627,9 +634,7 @@ bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape
             }
             continue;
         }
-        btScalar d;
-        btVector3 n, p;
-        if (capsuleDistance(*shape, pose, a, b, radius, d, n, p)) {
+        if (isPrimitive(*shape)) {
             if (sweepPrimitive(*shape, pose, a, b, radius, motion, hit)) {
                 hit.object = o;
                 found = true;
