@@ -1,6 +1,7 @@
 // The mesh file: a header, then each mesh's key, length, checksum and bytes. Any mismatch reads as damage.
 #include "engine/navigation/NavMeshCacheFile.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -121,7 +122,8 @@ bool NavMeshCacheFile::store(uint64_t key, std::span<const unsigned char> mesh, 
         add(e.key, e.bytes.data(), e.bytes.size());
 
     std::filesystem::path temp = file_;
-    temp += ".tmp-" + std::to_string(::getpid());
+    static std::atomic<unsigned> writes{0}; // two runtimes of one process may write at once
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
