@@ -25,6 +25,7 @@ int main(int argc, char** argv)
 {
     int threads = argc > 1 ? std::atoi(argv[1]) : 1;
     float cell = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 0.0f;
+    int tile = argc > 3 ? std::atoi(argv[3]) : 0;
     engine::RuntimeOptions o;
     o.echoLog = false;
     o.audioDevice = false;
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     settings.threads = threads;
     if (cell > 0.0f)
         settings.cellSize = cell;
+    if (tile > 0)
+        settings.tileSize = tile;
     for (bool cached : {false, true}) {
         if (!cached)
             engine::NavMeshService::clearCache();

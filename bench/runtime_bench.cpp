@@ -2,7 +2,14 @@
 // calls, routine resumes, and a frame of many updating components.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "engine/messages/Messages.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 
 using namespace engine;
@@ -130,6 +137,23 @@ void BM_FrameOfUpdates(benchmark::State& state)
     state.counters["components"] = n;
 }
 BENCHMARK(BM_FrameOfUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A stored setting read as the on-screen controls read theirs, once a frame, from a store on disk.
+void BM_SettingsGetInt(benchmark::State& state)
+{
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("colossus-bench-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        Log log;
+        log.setEcho(false);
+        Settings settings(dir / "settings.db", log);
+        settings.setInt("ControlsOpacity", 70);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(settings.getInt("ControlsOpacity"));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SettingsGetInt);
 
 } // namespace
 

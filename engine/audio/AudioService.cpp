@@ -146,8 +146,11 @@ void AudioService::findEars()
     GameObject* ear = listener_.tryGet();
     if (!ear || !ear->activeInHierarchy()) {
         ear = nullptr;
-        if (!autoListener_ || !autoListener_->isActiveAndEnabled()) {
+        // Scenes without a listener would otherwise walk every object each frame.
+        if ((!autoListener_ || !autoListener_->isActiveAndEnabled()) &&
+            (autoListener_ || listenersSeen_ != AudioListener::changes())) {
             autoListener_ = {};
+            listenersSeen_ = AudioListener::changes();
             for (AudioListener* l : runtime_.findObjectsOfType<AudioListener>())
                 if (l->isActiveAndEnabled()) {
                     autoListener_ = Ref<AudioListener>(l);

@@ -47,6 +47,8 @@ public:
     // the world origin facing +z.
     void setListener(Transform& listener);
     void clearListener();
+    // Where the ears were at the last frame's end.
+    glm::vec3 earPosition() const noexcept { return earPosition_; }
     // Master volume, 0..1.
     void setVolume(float volume) noexcept;
     float volume() const noexcept { return master_; }
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     Ref<GameObject> listener_;
     Ref<AudioListener> autoListener_;
+    uint64_t listenersSeen_ = ~uint64_t(0); // AudioListener::changes() at the last search
     glm::vec3 earPosition_{0.0f};
     glm::quat earRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float master_ = 1.0f;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include <Recast.h>
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshCacheFile.h"
 #include "engine/navigation/NavMeshSource.h"
 
 namespace engine {
@@ -374,6 +376,78 @@ bool addTileBytes(dtNavMesh& mesh, const TileData& tile)
     return true;
 }
 
+// A mesh as the file keeps it: its grid, Detour's parameters and each tile's bytes, field by field.
+std::vector<unsigned char> packMesh(const CachedMesh& m)
+{
+    std::vector<unsigned char> out;
+    auto put = [&](const auto& v) {
+        auto* b = reinterpret_cast<const unsigned char*>(&v);
+        out.insert(out.end(), b, b + sizeof v);
+    };
+    put(static_cast<int32_t>(DT_NAVMESH_VERSION));
+    for (float f : m.grid.origin)
+        put(f);
+    put(m.grid.tileWorld);
+    put(static_cast<int32_t>(m.grid.width));
+    put(static_cast<int32_t>(m.grid.height));
+    for (float f : m.params.orig)
+        put(f);
+    put(m.params.tileWidth);
+    put(m.params.tileHeight);
+    put(static_cast<int32_t>(m.params.maxTiles));
+    put(static_cast<int32_t>(m.params.maxPolys));
+    put(static_cast<uint32_t>(m.tiles.size()));
+    for (const TileData& t : m.tiles) {
+        put(static_cast<int32_t>(t.tx));
+        put(static_cast<int32_t>(t.ty));
+        put(static_cast<int32_t>(t.polygons));
+        put(static_cast<uint32_t>(t.bytes.size()));
+        out.insert(out.end(), t.bytes.begin(), t.bytes.end());
+    }
+    return out;
+}
+
+// False for bytes that are not a whole mesh of this build's Detour.
+bool unpackMesh(const std::vector<unsigned char>& in, CachedMesh& m)
+{
+    size_t at = 0;
+    auto get = [&](auto& v) {
+        if (in.size() - at < sizeof v)
+            return false;
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    };
+    int32_t version = 0, width = 0, height = 0, maxTiles = 0, maxPolys = 0;
+    uint32_t count = 0;
+    bool ok = get(version) && version == DT_NAVMESH_VERSION;
+    for (float& f : m.grid.origin)
+        ok = ok && get(f);
+    ok = ok && get(m.grid.tileWorld) && get(width) && get(height);
+    for (float& f : m.params.orig)
+        ok = ok && get(f);
+    ok = ok && get(m.params.tileWidth) && get(m.params.tileHeight) && get(maxTiles) && get(maxPolys) && get(count);
+    if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 || count > static_cast<uint32_t>(maxTiles))
+        return false;
+    m.grid.width = width;
+    m.grid.height = height;
+    m.params.maxTiles = maxTiles;
+    m.params.maxPolys = maxPolys;
+    m.tiles.resize(count);
+    for (TileData& t : m.tiles) {
+        int32_t tx = 0, ty = 0, polygons = 0;
+        uint32_t size = 0;
+        if (!get(tx) || !get(ty) || !get(polygons) || !get(size) || size > in.size() - at)
+            return false;
+        t.tx = tx;
+        t.ty = ty;
+        t.polygons = polygons;
+        t.bytes.assign(in.begin() + static_cast<std::ptrdiff_t>(at), in.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    return at == in.size();
+}
+
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
 float wrapDegrees(float a)
@@ -435,6 +509,98 @@ struct NavMeshService::Impl {
             patch();
     }
 
+    // The whole mesh from the geometry; null when the grid would hold too many tiles.
+    std::shared_ptr<const CachedMesh> buildFresh(const Geometry& g)
+    {
+        auto fresh = std::make_shared<CachedMesh>();
+        Grid& gr = fresh->grid;
+        gr.tileWorld = static_cast<float>(settings.tileSize) * settings.cellSize;
+        gr.origin[0] = g.bounds.min.x;
+        gr.origin[1] = g.bounds.min.y;
+        gr.origin[2] = g.bounds.min.z;
+        gr.width = std::max(1, static_cast<int>(std::ceil((g.bounds.max.x - g.bounds.min.x) / gr.tileWorld)));
+        gr.height = std::max(1, static_cast<int>(std::ceil((g.bounds.max.z - g.bounds.min.z) / gr.tileWorld)));
+        int tileBits = dtIlog2(dtNextPow2(static_cast<unsigned int>(gr.width * gr.height)));
+        if (tileBits > 14) {
+            rt.log().error("NavMeshService: too many tiles (" + std::to_string(gr.width * gr.height) +
+                           "); raise tileSize or cellSize");
+            return nullptr;
+        }
+        dtNavMeshParams& p = fresh->params;
+        std::memset(&p, 0, sizeof p);
+        rcVcopy(p.orig, gr.origin);
+        p.tileWidth = gr.tileWorld;
+        p.tileHeight = gr.tileWorld;
+        p.maxTiles = 1 << tileBits;
+        p.maxPolys = 1 << (22 - tileBits);
+        std::vector<std::pair<int, int>> list;
+        for (int y = 0; y < gr.height; ++y)
+            for (int x = 0; x < gr.width; ++x)
+                list.emplace_back(x, y);
+        fresh->tiles = buildTiles(g, settings, gr, list);
+        std::erase_if(fresh->tiles, [](const TileData& t) { return t.bytes.empty(); });
+        return fresh;
+    }
+
+    void remember(uint64_t hash, std::shared_ptr<const CachedMesh> m)
+    {
+        if (!settings.cache)
+            return;
+        std::lock_guard lock(cacheMutex());
+        if (cache().size() >= 8 && !cache().count(hash))
+            cache().erase(cache().begin());
+        cache()[hash] = std::move(m);
+    }
+
+    std::filesystem::path diskFile() const { return rt.options().dataDir / "navmesh.cache"; }
+
+    // The mesh for these inputs from the data folder. A file that is damaged, or holds no mesh for
+    // them, is said once here; the build that follows writes the file anew.
+    std::shared_ptr<const CachedMesh> readDisk(uint64_t hash)
+    {
+        NavMeshCacheFile file(diskFile());
+        std::vector<unsigned char> bytes;
+        auto found = file.find(hash, bytes);
+        auto m = std::make_shared<CachedMesh>();
+        if (found == NavMeshCacheFile::Found::Yes && unpackMesh(bytes, *m))
+            return m;
+        if (found == NavMeshCacheFile::Found::NoMatch)
+            rt.log().info("NavMeshService: " + file.path().string() +
+                          " holds no navigation mesh for this scene as it is now; building it");
+        else if (found != NavMeshCacheFile::Found::NoFile)
+            rt.log().error("NavMeshService: " + file.path().string() + " is damaged; building the navigation mesh again");
+        return nullptr;
+    }
+
+    void writeDisk(uint64_t hash, const CachedMesh& m)
+    {
+        std::string why;
+        if (!NavMeshCacheFile(diskFile()).store(hash, packMesh(m), why))
+            rt.log().error("NavMeshService: cannot keep the navigation mesh for the next run: " + why);
+    }
+
+    // Detour's mesh, query and crowd over the built tiles; false when Detour refuses any of it.
+    bool load(const CachedMesh& m)
+    {
+        release();
+        grid = m.grid;
+        stats.polygons = 0;
+        mesh = dtAllocNavMesh();
+        if (dtStatusFailed(mesh->init(&m.params)))
+            return false;
+        for (const TileData& t : m.tiles) {
+            if (!addTileBytes(*mesh, t))
+                return false;
+            stats.polygons += t.polygons;
+        }
+        stats.tiles = static_cast<int>(m.tiles.size());
+        query = dtAllocNavMeshQuery();
+        query->init(mesh, 4096);
+        crowd = dtAllocCrowd();
+        crowd->init(settings.maxAgents, std::max(2.0f, settings.agentRadius * 2.0f), mesh);
+        return true;
+    }
+
     bool build()
     {
         auto start = std::chrono::steady_clock::now();
@@ -460,63 +626,44 @@ struct NavMeshService::Impl {
             if (auto it = cache().find(g.hash); it != cache().end())
                 cached = it->second;
         }
+        const bool onDisk = settings.cache && !rt.options().dataDir.empty();
+        bool fromDisk = false;
+        if (!cached && onDisk) {
+            cached = readDisk(g.hash);
+            fromDisk = cached != nullptr;
+            if (fromDisk)
+                remember(g.hash, cached);
+        }
+        stats.fromCache = cached != nullptr;
         if (!cached) {
-            auto fresh = std::make_shared<CachedMesh>();
-            Grid& gr = fresh->grid;
-            gr.tileWorld = static_cast<float>(settings.tileSize) * settings.cellSize;
-            gr.origin[0] = g.bounds.min.x;
-            gr.origin[1] = g.bounds.min.y;
-            gr.origin[2] = g.bounds.min.z;
-            gr.width = std::max(1, static_cast<int>(std::ceil((g.bounds.max.x - g.bounds.min.x) / gr.tileWorld)));
-            gr.height = std::max(1, static_cast<int>(std::ceil((g.bounds.max.z - g.bounds.min.z) / gr.tileWorld)));
-            int tileBits = dtIlog2(dtNextPow2(static_cast<unsigned int>(gr.width * gr.height)));
-            if (tileBits > 14) {
-                rt.log().error("NavMeshService: too many tiles (" + std::to_string(gr.width * gr.height) +
-                               "); raise tileSize or cellSize");
+            cached = buildFresh(g);
+            if (!cached) {
                 placeAll();
                 return false;
             }
-            dtNavMeshParams& p = fresh->params;
-            std::memset(&p, 0, sizeof p);
-            rcVcopy(p.orig, gr.origin);
-            p.tileWidth = gr.tileWorld;
-            p.tileHeight = gr.tileWorld;
-            p.maxTiles = 1 << tileBits;
-            p.maxPolys = 1 << (22 - tileBits);
-            std::vector<std::pair<int, int>> list;
-            for (int y = 0; y < gr.height; ++y)
-                for (int x = 0; x < gr.width; ++x)
-                    list.emplace_back(x, y);
-            fresh->tiles = buildTiles(g, settings, gr, list);
-            std::erase_if(fresh->tiles, [](const TileData& t) { return t.bytes.empty(); });
-            cached = fresh;
-            if (settings.cache) {
-                std::lock_guard lock(cacheMutex());
-                if (cache().size() >= 8)
-                    cache().erase(cache().begin());
-                cache()[g.hash] = cached;
-            }
-        } else {
-            stats.fromCache = true;
+            remember(g.hash, cached);
+            if (onDisk)
+                writeDisk(g.hash, *cached);
         }
-
-        grid = cached->grid;
-        mesh = dtAllocNavMesh();
-        if (dtStatusFailed(mesh->init(&cached->params))) {
+        bool ok = load(*cached);
+        if (!ok && fromDisk) {
+            // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
+            rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
+                           " does not load; building it again");
+            stats.fromCache = false;
+            cached = buildFresh(g);
+            ok = cached && load(*cached);
+            if (ok) {
+                remember(g.hash, cached);
+                writeDisk(g.hash, *cached);
+            }
+        }
+        if (!ok) {
             rt.log().error("NavMeshService: cannot set up the navigation mesh");
             release();
             placeAll();
             return false;
         }
-        for (const TileData& t : cached->tiles) {
-            addTileBytes(*mesh, t);
-            stats.polygons += t.polygons;
-        }
-        stats.tiles = static_cast<int>(cached->tiles.size());
-        query = dtAllocNavMeshQuery();
-        query->init(mesh, 4096);
-        crowd = dtAllocCrowd();
-        crowd->init(settings.maxAgents, std::max(2.0f, settings.agentRadius * 2.0f), mesh);
         stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         placeAll();
         return true;

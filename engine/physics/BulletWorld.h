@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -119,10 +121,14 @@ struct WorldImpl {
     PairFilter filter;
 
     std::vector<std::unique_ptr<Body>> bodies; // creation order, for a repeatable step
-    std::vector<Collider*> colliders;          // registered
-    std::vector<Rigidbody*> rigidbodies;       // registered
+    // Registered colliders, each with when it came, so parts keep their order however they are found.
+    std::unordered_map<Collider*, uint64_t> colliders;
+    uint64_t nextRegistration = 0;
+    std::vector<Rigidbody*> rigidbodies; // registered
+    // What changed since the last flush, in the order it changed, each once.
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyRigidbodies;
+    std::unordered_set<const void*> queued;
     bool dirty = false;
     bool bodiesRemoved = false;
     uint32_t nextId = 1;
@@ -135,6 +141,8 @@ struct WorldImpl {
     size_t shapeCacheSweepAt = 64;
     std::vector<const btCollisionObject*> scratchObjects;
     std::vector<Collider*> scratchColliders;
+    std::vector<const btDbvtNode*> scratchNodes;  // a tree walk's stack
+    std::vector<const btDbvtNode*> scratchLeaves; // what a character's move may touch
 
     bool pairAllowed(const Body& a, const Body& b) const;
     bool collidersIgnored(const Collider& a, const Collider& b) const;
@@ -144,6 +152,8 @@ struct WorldImpl {
     void removeFromWorld(Body& body);
     // Takes the body out of Bullet and frees it; its colliders and Rigidbody forget it.
     void destroyBody(Body* body);
+    // The colliders by when they were registered (a stable order, unlike the map's).
+    std::vector<Collider*> registeredColliders() const;
 };
 
 // The collider's scale as the object's matrix has it (absolute values).

@@ -57,6 +57,8 @@ public:
 protected:
     // Geometry changed: physics rebuilds the shape before the next step or query.
     void shapeChanged();
+    // The world this collider is registered with, if any.
+    PhysicsWorld* registeredWorld() const noexcept { return world_; }
 
 private:
     friend class PhysicsWorld;

@@ -465,7 +465,10 @@ ShapeDesc CharacterController::shape() const
 
 uint32_t CharacterController::move(glm::vec3 motion)
 {
-    flags_ = runtime().service<PhysicsWorld>().moveCharacter(*this, motion);
+    // Registered controllers know their world; looking it up by type costs a walker per step.
+    PhysicsWorld* w = registeredWorld();
+    PhysicsWorld& world = w ? *w : runtime().service<PhysicsWorld>();
+    flags_ = world.moveCharacter(*this, motion);
     return flags_;
 }
 
@@ -475,7 +478,8 @@ bool CharacterController::simpleMove(glm::vec3 speed)
     float dt = time.inFixedStep() ? time.fixedDeltaTime() : time.deltaTime();
     if (dt <= 0.0f)
         return isGrounded();
-    float g = -runtime().service<PhysicsWorld>().gravity().y;
+    PhysicsWorld* w = registeredWorld();
+    float g = -(w ? *w : runtime().service<PhysicsWorld>()).gravity().y;
     // Grounded controllers still press down, so they follow the ground and notice when it ends.
     fallSpeed_ = isGrounded() ? g * dt : fallSpeed_ + g * dt;
     move(glm::vec3(speed.x, -fallSpeed_, speed.z) * dt);

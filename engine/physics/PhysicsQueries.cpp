@@ -537,6 +537,13 @@ bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, con
     return true;
 }
 
+// The shapes capsuleDistance measures exactly.
+bool isPrimitive(const btCollisionShape& shape)
+{
+    int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 // Moves the capsule along `motion` until it first comes within reach of the shape.
 bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& a, const btVector3& b,
                     btScalar r, const btVector3& motion, SweepHit& hit)
@@ -567,19 +574,35 @@ bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, cons
     return false;
 }
 
-struct Candidates : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* out;
-    bool process(const btBroadphaseProxy* p) override
-    {
-        if (p->m_collisionFilterGroup & kSolid)
-            out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
-        return true;
+// What a whole move may touch, gathered once: every slide stays within the motion's length of the start.
+// Leaves come in the order Bullet's own box query gives them, so the first of equal hits stays the same.
+void gatherSolids(WorldImpl& w, const btDbvtVolume& volume, std::vector<const btDbvtNode*>& out)
+{
+    auto& stack = w.scratchNodes;
+    for (const btDbvt& tree : w.broadphase.m_sets) {
+        if (!tree.m_root)
+            continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, volume))
+                continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else if (static_cast<const btBroadphaseProxy*>(n->data)->m_collisionFilterGroup & kSolid) {
+                out.push_back(n);
+            }
+        }
     }
-};
+}
 
-// The capsule's first hit along `motion` against solid bodies it may meet; false when the way is clear.
+// The capsule's first hit along `motion` against the gathered solids it may meet; false when the way is clear.
 bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape, const btVector3& center,
-                  btScalar halfSegment, btScalar radius, const btVector3& motion, SweepHit& hit)
+                  btScalar halfSegment, btScalar radius, const btVector3& motion,
+                  const std::vector<const btDbvtNode*>& solids, SweepHit& hit)
 {
     btVector3 axis(0, halfSegment, 0);
     btVector3 a = center - axis, b = center + axis;
@@ -587,14 +610,13 @@ bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape
     btVector3 lo = center - reach, hi = center + reach;
     lo.setMin(center + motion - reach);
     hi.setMax(center + motion + reach);
-    auto& objects = w.scratchObjects;
-    objects.clear();
-    Candidates collect;
-    collect.out = &objects;
-    w.broadphase.aabbTest(lo, hi, collect);
+    const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
     hit = SweepHit{};
     bool found = false;
-    for (const btCollisionObject* o : objects) {
+    for (const btDbvtNode* leaf : solids) {
+        if (!Intersect(leaf->volume, swept))
+            continue;
+        const auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
         if (o == self.object.get())
             continue;
         const Body* other = bodyOf(o);
@@ -612,9 +634,7 @@ bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape
             }
             continue;
         }
-        btScalar d;
-        btVector3 n, p;
-        if (capsuleDistance(*shape, pose, a, b, radius, d, n, p)) {
+        if (isPrimitive(*shape)) {
             if (sweepPrimitive(*shape, pose, a, b, radius, motion, hit)) {
                 hit.object = o;
                 found = true;
@@ -659,13 +679,19 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     glm::vec3 remaining = motion;
     glm::vec3 walk(motion.x, 0.0f, motion.z);
     uint32_t flags = kCollidedNone;
+    // Slides only shorten what is left, and each may add a gap: the whole move stays inside this.
+    const float far = glm::length(motion) + 4.0f * kGap + 0.02f;
+    const btVector3 extent(cc.radius() + far, halfSegment + cc.radius() + far, cc.radius() + far);
+    auto& solids = w.scratchLeaves;
+    solids.clear();
+    gatherSolids(w, btDbvtVolume::FromMM(bt(pos) - extent, bt(pos) + extent), solids);
     for (int slide = 0; slide < 4; ++slide) {
         float len = glm::length(remaining);
         if (len < 1e-6f)
             break;
         glm::vec3 dir = remaining / len;
         SweepHit sweep;
-        if (!sweepCapsule(w, *b, *shape, bt(pos), halfSegment, cc.radius(), bt(remaining), sweep)) {
+        if (!sweepCapsule(w, *b, *shape, bt(pos), halfSegment, cc.radius(), bt(remaining), solids, sweep)) {
             pos += remaining;
             break;
         }

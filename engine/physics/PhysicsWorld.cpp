@@ -19,6 +19,9 @@ WorldImpl::WorldImpl(Runtime& rt) : runtime(rt)
     world.setGravity(btVector3(0, -9.8f, 0));
     // Static bodies sleep and are never re-bounded; only what moves is.
     world.setForceUpdateAllAabbs(false);
+    // A moving body's bounds reach half its size ahead, so a walker re-enters the tree every few steps,
+    // not on each one.
+    broadphase.setVelocityPrediction(1.0f);
     for (auto& row : layerMatrix)
         row = 0xffffffffu;
 }
@@ -127,7 +130,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(&runtime), impl_(std::ma
 PhysicsWorld::~PhysicsWorld()
 {
     // Components that outlive the service (they should not) must not call into it.
-    for (Collider* c : impl_->colliders) {
+    for (auto& [c, order] : impl_->colliders) {
         c->world_ = nullptr;
         c->body_ = nullptr;
         c->registered_ = false;
@@ -228,16 +231,24 @@ Rigidbody* findRigidbody(const Collider& c)
 
 void markRigidbody(WorldImpl& w, Rigidbody& rb)
 {
-    if (std::find(w.dirtyRigidbodies.begin(), w.dirtyRigidbodies.end(), &rb) == w.dirtyRigidbodies.end())
+    if (w.queued.insert(&rb).second)
         w.dirtyRigidbodies.push_back(&rb);
     w.dirty = true;
 }
 
 void markCollider(WorldImpl& w, Collider& c)
 {
-    if (std::find(w.dirtyColliders.begin(), w.dirtyColliders.end(), &c) == w.dirtyColliders.end())
+    if (w.queued.insert(&c).second)
         w.dirtyColliders.push_back(&c);
     w.dirty = true;
+}
+
+void unmark(WorldImpl& w, const void* what)
+{
+    if (w.queued.erase(what)) {
+        std::erase(w.dirtyColliders, what);
+        std::erase(w.dirtyRigidbodies, what);
+    }
 }
 
 } // namespace
@@ -266,7 +277,7 @@ void PhysicsWorld::addCollider(Collider& c)
     c.world_ = this;
     if (c.id_ == 0)
         c.id_ = impl_->nextId++;
-    impl_->colliders.push_back(&c);
+    impl_->colliders.emplace(&c, impl_->nextRegistration++);
     markCollider(*impl_, c);
 }
 
@@ -276,8 +287,8 @@ void PhysicsWorld::removeCollider(Collider& c)
         return;
     c.registered_ = false;
     auto& w = *impl_;
-    std::erase(w.colliders, &c);
-    std::erase(w.dirtyColliders, &c);
+    w.colliders.erase(&c);
+    unmark(w, &c);
     if (Body* b = c.body_) {
         if (b->kind == BodyKind::Dynamic || b->kind == BodyKind::Kinematic) {
             for (auto& p : b->parts)
@@ -320,12 +331,15 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb)
     rb.registered_ = false;
     auto& w = *impl_;
     std::erase(w.rigidbodies, &rb);
-    std::erase(w.dirtyRigidbodies, &rb);
+    unmark(w, &rb);
     w.destroyBody(rb.body_);
     rb.body_ = nullptr;
-    for (Collider* c : w.colliders)
-        if (c->body_ && c->body_->rigidbody == &rb)
-            markCollider(w, *c);
+    // Triggers that rode on it stand alone now.
+    for (auto& b : w.bodies)
+        if (b->rigidbody == &rb)
+            for (Collider* c : b->parts)
+                if (c)
+                    markCollider(w, *c);
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
         if (c->registered_)
             markCollider(w, *c);
@@ -458,10 +472,18 @@ void PhysicsWorld::flush()
     if (!w.dirty)
         return;
     w.dirty = false;
+    placeColliders();
+    rebuildRigidbodies();
+}
 
-    // Place each changed collider: into a Rigidbody (rebuilt below), or into a body of its own.
+// Each changed collider goes into its Rigidbody (marked for rebuilding) or into a body of its own.
+void PhysicsWorld::placeColliders()
+{
+    auto& w = *impl_;
     auto colliders = std::move(w.dirtyColliders);
     w.dirtyColliders.clear();
+    for (Collider* c : colliders)
+        w.queued.erase(c);
     for (Collider* c : colliders) {
         if (Body* b = c->body_) {
             if (b->kind == BodyKind::Dynamic || b->kind == BodyKind::Kinematic) {
@@ -518,19 +540,32 @@ void PhysicsWorld::flush()
         w.bodies.push_back(std::move(body));
     }
 
-    // Rebuild each changed Rigidbody from the colliders that now belong to it.
+}
+
+// Each changed Rigidbody is built again from the colliders that now belong to it: those below it
+// with no nearer Rigidbody, in the order they were registered.
+void PhysicsWorld::rebuildRigidbodies()
+{
+    auto& w = *impl_;
     auto rigidbodies = std::move(w.dirtyRigidbodies);
     w.dirtyRigidbodies.clear();
+    for (Rigidbody* rb : rigidbodies)
+        w.queued.erase(rb);
     if (rigidbodies.empty())
         return;
     std::vector<std::vector<Collider*>> parts(rigidbodies.size());
-    for (Collider* c : w.colliders) {
-        if (c->isTrigger() || dynamic_cast<CharacterController*>(c) || dynamic_cast<MeshCollider*>(c))
+    for (size_t i = 0; i < rigidbodies.size(); ++i) {
+        Rigidbody* rb = rigidbodies[i];
+        if (!rb->registered_)
             continue;
-        Rigidbody* rb = findRigidbody(*c);
-        auto it = std::find(rigidbodies.begin(), rigidbodies.end(), rb);
-        if (it != rigidbodies.end())
-            parts[static_cast<size_t>(it - rigidbodies.begin())].push_back(c);
+        for (Collider* c : rb->gameObject().getComponentsInChildren<Collider>(true)) {
+            if (!c->registered_ || c->isTrigger() || dynamic_cast<CharacterController*>(c) ||
+                dynamic_cast<MeshCollider*>(c) || findRigidbody(*c) != rb)
+                continue;
+            parts[i].push_back(c);
+        }
+        std::sort(parts[i].begin(), parts[i].end(),
+                  [&](Collider* a, Collider* b) { return w.colliders.at(a) < w.colliders.at(b); });
     }
     for (size_t i = 0; i < rigidbodies.size(); ++i) {
         Rigidbody& rb = *rigidbodies[i];

@@ -82,6 +82,8 @@ private:
     void rigidbodyChanged(Rigidbody& rb);
     // Builds whatever registrations and changes are pending.
     void flush();
+    void placeColliders();
+    void rebuildRigidbodies();
     uint32_t moveCharacter(CharacterController& cc, glm::vec3 motion);
     void deliverContacts();
 

@@ -160,6 +160,7 @@ void Settings::trouble(std::string text)
 
 void Settings::close()
 {
+    known_.clear();
     sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     get_ = set_ = nullptr;
@@ -273,29 +274,24 @@ int32_t Settings::readValue(sqlite3_stmt* st, int column, std::string_view key) 
     return value;
 }
 
-int32_t Settings::getInt(std::string_view key) const
+const std::optional<int32_t>& Settings::lookup(std::string_view key) const
 {
-    if (!get_)
-        return 0;
-    sqlite3_reset(get_);
-    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int32_t value = 0;
-    if (sqlite3_step(get_) == SQLITE_ROW)
-        value = readValue(get_, 0, key);
-    sqlite3_reset(get_);
-    return value;
+    if (auto it = known_.find(key); it != known_.end())
+        return it->second;
+    std::optional<int32_t> value;
+    if (get_) {
+        sqlite3_reset(get_);
+        sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(get_) == SQLITE_ROW)
+            value = readValue(get_, 0, key);
+        sqlite3_reset(get_);
+    }
+    return known_.emplace(std::string(key), value).first->second;
 }
 
-bool Settings::hasKey(std::string_view key) const
-{
-    if (!get_)
-        return false;
-    sqlite3_reset(get_);
-    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bool found = sqlite3_step(get_) == SQLITE_ROW;
-    sqlite3_reset(get_);
-    return found;
-}
+int32_t Settings::getInt(std::string_view key) const { return lookup(key).value_or(0); }
+
+bool Settings::hasKey(std::string_view key) const { return lookup(key).has_value(); }
 
 bool Settings::setInt(std::string_view key, int32_t value)
 {
@@ -313,6 +309,7 @@ bool Settings::setInt(std::string_view key, int32_t value)
             writeFailed_(why);
         return false;
     }
+    known_.insert_or_assign(std::string(key), value);
     return true;
 }
 

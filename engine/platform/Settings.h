@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,6 +59,8 @@ private:
     bool openInMemory(const std::filesystem::path& copyFrom = {});
     void trouble(std::string text);
     int32_t readValue(sqlite3_stmt* st, int column, std::string_view key) const;
+    // What the store holds for the key (nothing when absent), read once; writes go through it.
+    const std::optional<int32_t>& lookup(std::string_view key) const;
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     Log& log_;
@@ -68,6 +72,8 @@ private:
     std::string problem_;
     std::function<void(const std::string&)> writeFailed_;
     mutable std::set<std::string, std::less<>> oddValuesReported_;
+    // Screens read some values every frame; only this run writes the store, so what it read stays true.
+    mutable std::map<std::string, std::optional<int32_t>, std::less<>> known_;
 };
 
 } // namespace engine

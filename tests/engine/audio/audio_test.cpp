@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/audio/AudioService.h"
@@ -146,6 +147,41 @@ TEST(AudioService, SourcesMadeBeforeTheServiceAreHeard)
     auto& audio = rt.service<AudioService>();
     rt.frame(kFrame);
     EXPECT_TRUE(audio.isPlaying(s));
+}
+
+// The ears are looked for only when listeners come or go: each change must still be heard.
+TEST(AudioService, EarsFollowTheListenersThatComeAndGo)
+{
+    Stage s;
+    s.run(3);
+    EXPECT_EQ(s.audio.earPosition(), glm::vec3(0.0f)) << "none yet";
+    GameObject& first = s.rt.createObject("First");
+    first.transform().setPosition({5, 0, 0});
+    auto& one = first.addComponent<AudioListener>();
+    GameObject& second = s.rt.createObject("Second");
+    second.transform().setPosition({-3, 0, 0});
+    second.setActive(false);
+    auto& two = second.addComponent<AudioListener>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        glm::vec3 ears;
+    };
+    const Step steps[] = {
+        {"one listener added", [] {}, {5, 0, 0}},
+        {"it moves", [&] { first.transform().setPosition({6, 0, 0}); }, {6, 0, 0}},
+        {"another shows up", [&] { second.setActive(true); }, {6, 0, 0}},
+        {"the first is switched off", [&] { one.setEnabled(false); }, {-3, 0, 0}},
+        {"the second's object goes", [&] { second.setActive(false); }, {0, 0, 0}},
+        {"the first is back", [&] { one.setEnabled(true); }, {6, 0, 0}},
+        {"the first is destroyed", [&] { s.rt.destroy(first); second.setActive(true); }, {-3, 0, 0}},
+        {"the second is switched off", [&] { two.setEnabled(false); }, {0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        s.run(2);
+        EXPECT_EQ(s.audio.earPosition(), step.ears) << step.what;
+    }
 }
 
 TEST(ClipSynth, ClipsHaveTheirLengthLevelAndPitch)

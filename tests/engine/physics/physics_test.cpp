@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -127,6 +128,45 @@ TEST(PhysicsBodies, ChildCollidersMoveWithTheParentBodyAndReportToIt)
     EXPECT_NEAR(ends[1]->bounds().min.y, 0.0f, 0.03f);
     EXPECT_GE(log.enters, 2) << "each end touching the ground reports to the body's object";
     EXPECT_EQ(log.others.front(), "ground");
+}
+
+// A body is built from the colliders below it that have no nearer body of their own, and falls
+// apart into standing colliders when its Rigidbody goes.
+TEST(PhysicsBodies, PartsBelongToTheNearestBodyAndStandAloneWhenItGoes)
+{
+    Scene s;
+    s.ground();
+    GameObject& cart = s.rt.createObject("cart");
+    cart.transform().setPosition({0, 4, 0});
+    std::vector<BoxCollider*> wheels;
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject& wheel = s.rt.createObject(x < 0 ? "wheelL" : "wheelR", &cart);
+        wheel.transform().setLocalPosition({x, 0, 0});
+        wheels.push_back(&wheel.addComponent<BoxCollider>(glm::vec3(0.5f)));
+    }
+    GameObject& rider = s.rt.createObject("rider", &cart);
+    rider.transform().setLocalPosition({0, 1.5f, 0});
+    rider.addComponent<BoxCollider>(glm::vec3(0.5f));
+    auto& riderBody = rider.addComponent<Rigidbody>(1.0f);
+    auto& cartBody = cart.addComponent<Rigidbody>(2.0f);
+    s.run(3.0f);
+    EXPECT_EQ(s.world.bodyCount(), 3u) << "ground, cart, rider";
+    EXPECT_EQ(wheels[0]->attachedRigidbody(), &cartBody);
+    EXPECT_EQ(rider.getComponent<BoxCollider>()->attachedRigidbody(), &riderBody);
+    EXPECT_NEAR(cart.transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(rider.transform().position().y, 0.25f, 0.03f) << "falls through the gap between the wheels";
+
+    s.rt.destroy(cartBody);
+    s.run(0.1f);
+    EXPECT_EQ(s.world.bodyCount(), 4u) << "ground, two standing wheels, rider";
+    glm::vec3 wheelAt = wheels[0]->transform().position();
+    auto hit = s.world.raycast(wheelAt + glm::vec3(0, 5, 0), {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "wheelL");
+    wheels[1]->setEnabled(false);
+    s.run(1.0f);
+    EXPECT_EQ(s.world.bodyCount(), 3u);
+    EXPECT_EQ(wheels[0]->transform().position(), wheelAt) << "standing, not falling";
 }
 
 TEST(PhysicsBodies, TransformMovedByCodeTeleportsTheBody)

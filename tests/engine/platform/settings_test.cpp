@@ -66,3 +66,25 @@ TEST(Settings, DamagedFileIsMovedAsideAndReported)
         EXPECT_EQ(reopened.getInt("CurrentCash"), 5);
     }
 }
+
+// Values are remembered once read: each later write must still show, at once and in the file.
+TEST(Settings, AReadKeyShowsEachLaterWriteAndTheFileHoldsIt)
+{
+    fs::path dir = freshDir("remembered");
+    Log log;
+    log.setEcho(false);
+    Settings s(dir / "settings.db", log);
+    EXPECT_EQ(s.getInt("Sensitivity"), 0);
+    EXPECT_FALSE(s.hasKey("Sensitivity"));
+    int32_t before = 0;
+    for (int32_t value : {40, 41, 0, -3}) {
+        EXPECT_EQ(s.getInt("Sensitivity"), before);
+        EXPECT_TRUE(s.setInt("Sensitivity", value));
+        EXPECT_EQ(s.getInt("Sensitivity"), value);
+        EXPECT_TRUE(s.hasKey("Sensitivity"));
+        Settings reopened(dir / "settings.db", log);
+        EXPECT_EQ(reopened.getInt("Sensitivity"), value);
+        before = value;
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
