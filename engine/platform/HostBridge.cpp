@@ -53,6 +53,15 @@ void DesktopHost::callMethod(HostHandle activity, std::string_view method)
         openUrl_(kPrivacyUrl);
 }
 
+void WebHost::callMethod(HostHandle activity, std::string_view method)
+{
+    RecordingHost::callMethod(activity, method);
+    if (method != "YinSi")
+        throw HostError("no host activity for " + std::string(method) + ": the game runs in a browser");
+    if (openUrl_)
+        openUrl_(DesktopHost::kPrivacyUrl);
+}
+
 std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<void()> quit,
                                            std::function<void(std::string_view)> openUrl)
 {
@@ -62,6 +71,8 @@ std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<
         return std::make_unique<RecordingHost>();
     if (name == "desktop")
         return std::make_unique<DesktopHost>(std::move(quit), std::move(openUrl));
+    if (name == "web")
+        return std::make_unique<WebHost>(std::move(openUrl));
     return nullptr;
 }
 

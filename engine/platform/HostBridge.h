@@ -112,7 +112,20 @@ private:
     std::function<void(std::string_view)> openUrl_;
 };
 
-// Makes the backend named "none", "record" or "desktop"; null for any other name.
+// A browser: the privacy page opens in a new tab; every call that only a phone's host can answer
+// (ads, logins, customer service, quitting) fails as it does with no host. Calls are recorded as made.
+class WebHost : public RecordingHost {
+public:
+    explicit WebHost(std::function<void(std::string_view)> openUrl = {}) : openUrl_(std::move(openUrl)) {}
+    std::string_view backendName() const override { return "web"; }
+    bool showsRewardedVideo() const override { return false; }
+    void callMethod(HostHandle activity, std::string_view method) override;
+
+private:
+    std::function<void(std::string_view)> openUrl_;
+};
+
+// Makes the backend named "none", "record", "desktop" or "web"; null for any other name.
 std::unique_ptr<HostBridge> makeHostBridge(std::string_view name, std::function<void()> quit,
                                            std::function<void(std::string_view)> openUrl = {});
 

@@ -313,6 +313,8 @@ bool Settings::setInt(std::string_view key, int32_t value)
             writeFailed_(why);
         return false;
     }
+    if (written_)
+        written_();
     return true;
 }
 

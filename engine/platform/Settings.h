@@ -50,6 +50,8 @@ public:
     const std::string& problem() const noexcept { return problem_; }
     // Told why, each time a write does not reach the store.
     void onWriteFailure(std::function<void(const std::string&)> handler) { writeFailed_ = std::move(handler); }
+    // Told after each write that reached the store (a browser copies its files to lasting storage then).
+    void onWritten(std::function<void()> handler) { written_ = std::move(handler); }
 
 private:
     int open(const std::filesystem::path& file);
@@ -67,6 +69,7 @@ private:
     bool saving_ = true;
     std::string problem_;
     std::function<void(const std::string&)> writeFailed_;
+    std::function<void()> written_;
     mutable std::set<std::string, std::less<>> oddValuesReported_;
 };
 

@@ -50,3 +50,24 @@ TEST(HostActivityCall, DesktopPrivacyCallOpensThePageThroughTheOpener)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].starts_with("https://"));
 }
+
+// In a browser only the privacy page can be had (in a new tab); what only a phone's host answers fails
+// as with no host, handles released, and quitting leaves the page running.
+TEST(HostActivityCall, WebHostOpensOnlyThePrivacyPageAndFailsThePhonesCalls)
+{
+    std::vector<std::string> opened;
+    engine::RuntimeOptions o;
+    o.echoLog = false;
+    o.host = "none";
+    engine::Runtime rt(o);
+    rt.setHost(engine::makeHostBridge("web", [&rt] { rt.quit(); }, [&](std::string_view url) { opened.emplace_back(url); }));
+    EXPECT_FALSE(rt.host().showsRewardedVideo());
+    for (const char* call : {"Login", "Init", "KeFu", "QQdenglu", "WeiXindenglu", "AddCoin", "OnPanelCha", "Quit"}) {
+        EXPECT_THROW(game::HostActivityCall(rt, call), engine::HostError) << call;
+        EXPECT_EQ(rt.host().openHandles(), 0u) << call;
+    }
+    EXPECT_FALSE(rt.quitRequested());
+    EXPECT_TRUE(opened.empty());
+    game::HostActivityCall(rt, "YinSi");
+    EXPECT_EQ(opened, (std::vector<std::string>{std::string(engine::DesktopHost::kPrivacyUrl)}));
+}
