@@ -87,8 +87,10 @@ bool openWindow(WebGame& w, std::string& why)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     const app::Options& o = w.game->options();
+    // The page sizes the canvas to the whole window; resizable lets SDL follow it (a phone turned round).
+    // One pixel per CSS pixel: a phone's 3x screen would triple the fill for little gain.
     w.window = SDL_CreateWindow("Colossus", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, o.width, o.height,
-                                SDL_WINDOW_OPENGL);
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     w.context = w.window ? SDL_GL_CreateContext(w.window) : nullptr;
     if (!w.context) {
         why = SDL_GetError();

@@ -279,6 +279,19 @@ def main():
         if state["static"]["levelIndex"] != 1:
             failures.append(f"playing level {state['static']['levelIndex']}, not 1")
 
+        # The tab losing focus holds the game still (frames go on, game time does not), and focus resumes it.
+        page.js("window.dispatchEvent(new FocusEvent('blur'))")
+        time.sleep(0.5)
+        held = page.game({"op": "state"})
+        time.sleep(1.5)
+        later = page.game({"op": "state"})
+        if later["time"] != held["time"] or later["frame"] <= held["frame"]:
+            failures.append(f"without focus game time went on ({held['time']} -> {later['time']})")
+        page.js("window.dispatchEvent(new FocusEvent('focus'))")
+        time.sleep(1.0)
+        if page.game({"op": "state"})["time"] <= later["time"]:
+            failures.append("focus back did not resume the game")
+
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
         page.call("Page.reload")
@@ -302,7 +315,8 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     for f in failures:
         print("web: FAILED:", f)
-    print(f"{4 - len(failures) if len(failures) <= 4 else 0} passed, {len(failures)} failed")
+    checks = 10
+    print(f"{max(checks - len(failures), 0)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
