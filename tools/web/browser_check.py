@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays the browser build in headless Chromium as a person would, through the DevTools protocol.
 
-Opens the page, waits for the main menu, taps (real touch events on the canvas) through the privacy
+Opens the page, waits for the main menu, taps (real touch and mouse events on the canvas) through the privacy
 notice, Play, the character and level 1, checks that the canvas shows the level, then reloads and checks
 that the stored answer to the notice is still there. The game is only asked where it stands (the
 automation's "state", "find" and "settings"); nothing is set or won behind its back.
@@ -130,8 +130,9 @@ class Page:
         s = self.game({"op": "state"})
         return s["scene"] if s and s.get("ok") and not s["loadPending"] else None
 
-    def tap(self, name):
-        """A finger down and up on the centre of the named on-screen control, on the canvas itself."""
+    def tap(self, name, mouse=False):
+        """A finger (or the mouse's left button) down and up on the centre of the named on-screen control,
+        on the canvas itself."""
         def placed():
             found = self.game({"op": "find", "name": name})
             objects = [o for o in (found or {}).get("objects", []) if o.get("activeInHierarchy") and "rect" in o]
@@ -141,9 +142,15 @@ class Page:
         box = self.js("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
         px = box[0] + (x + w / 2) * box[2] / REF_W
         py = box[1] + (y + h / 2) * box[3] / REF_H
-        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": px, "y": py, "id": 1}])
-        time.sleep(0.15)  # a few frames with the finger down, as a person's tap has
-        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        if mouse:
+            self.call("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
+            self.call("Input.dispatchMouseEvent", type="mousePressed", x=px, y=py, button="left", clickCount=1)
+            time.sleep(0.15)
+            self.call("Input.dispatchMouseEvent", type="mouseReleased", x=px, y=py, button="left", clickCount=1)
+        else:
+            self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": px, "y": py, "id": 1}])
+            time.sleep(0.15)  # a few frames with the finger down, as a person's tap has
+            self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
         time.sleep(0.15)
 
     def screenshot(self, file):
@@ -251,7 +258,7 @@ def main():
         page.tap("Agree")
         page.wait_for("the answer stored", lambda: page.game({"op": "settings"})["values"].get("disclaimerdone") == 1, 10)
 
-        page.tap("Play")
+        page.tap("Play", mouse=True)  # the mouse reaches the controls as well as a finger
         page.tap("Next")
         page.tap("Level1")
         page.wait_for("the level", lambda: page.scene() == "GamePlay", 60)
