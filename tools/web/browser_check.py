@@ -130,6 +130,12 @@ class Page:
         s = self.game({"op": "state"})
         return s["scene"] if s and s.get("ok") and not s["loadPending"] else None
 
+    def frames_later(self, frames):
+        """The game's state once it has run that many more frames."""
+        start = self.game({"op": "state"})["frame"]
+        return self.wait_for(f"{frames} frames", lambda: (lambda s: s if s["frame"] >= start + frames else None)(
+            self.game({"op": "state"})), 60)
+
     def tap(self, name, mouse=False):
         """A finger (or the mouse's left button) down and up on the centre of the named on-screen control,
         on the canvas itself."""
@@ -222,7 +228,7 @@ def main():
         ["chromium", "--headless=new", f"--remote-debugging-port={port}", "--remote-debugging-address=127.0.0.1",
          f"--user-data-dir={profile}", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
          "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-         "--autoplay-policy=no-user-gesture-required", "--window-size=1280,720", "about:blank"],
+         "--autoplay-policy=no-user-gesture-required", "--disable-dev-shm-usage", "--window-size=1280,720", "about:blank"],
         stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "chromium.log"), "w"))
     failures = []
     try:
@@ -287,16 +293,15 @@ def main():
             failures.append(f"playing level {state['static']['levelIndex']}, not 1")
 
         # The tab losing focus holds the game still (frames go on, game time does not), and focus resumes it.
+        # Counted in frames, not seconds: a slow machine only makes it take longer.
         page.js("window.dispatchEvent(new FocusEvent('blur'))")
-        time.sleep(0.5)
+        page.frames_later(2)  # the blur reaches the game at its next frame
         held = page.game({"op": "state"})
-        time.sleep(1.5)
-        later = page.game({"op": "state"})
-        if later["time"] != held["time"] or later["frame"] <= held["frame"]:
+        later = page.frames_later(5)
+        if later["time"] != held["time"]:
             failures.append(f"without focus game time went on ({held['time']} -> {later['time']})")
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
-        time.sleep(1.0)
-        if page.game({"op": "state"})["time"] <= later["time"]:
+        if page.frames_later(5)["time"] <= later["time"]:
             failures.append("focus back did not resume the game")
 
         page.wait_for("the store copied to IndexedDB",
