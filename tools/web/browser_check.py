@@ -264,6 +264,12 @@ def main():
         page.tap("Agree")
         page.wait_for("the answer stored", lambda: page.game({"op": "settings"})["values"].get("disclaimerdone") == 1, 10)
 
+        # The privacy page goes to a new tab: the page's window.open is watched (and nothing is loaded).
+        page.js("window.colossusOpened = []; window.open = (...a) => { window.colossusOpened.push(a); return null; }; 1")
+        page.tap("YinSi")
+        opened = page.wait_for("a new tab", lambda: page.js("window.colossusOpened"), 20)
+        if not (opened[0][0].startswith("https://") and opened[0][1] == "_blank"):
+            failures.append(f"the privacy page did not go to a new tab: {opened}")
         page.tap("Play", mouse=True)  # the mouse reaches the controls as well as a finger
         page.tap("Next")
         page.tap("Level1")
@@ -327,7 +333,7 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     for f in failures:
         print("web: FAILED:", f)
-    checks = 10
+    checks = 11
     print(f"{max(checks - len(failures), 0)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
