@@ -1,4 +1,4 @@
-// The host a desktop build runs in: the game's own calls that mean something on a desk.
+// The hosts a desktop or browser build runs in: the game's own calls that mean something there.
 #pragma once
 
 #include <functional>
@@ -29,7 +29,20 @@ private:
     std::function<void(std::string_view)> openUrl_;
 };
 
-// "desktop" wired to the runtime (quitting it, pages through its opener), else the engine's "none" or
+// A browser: "YinSi" opens the privacy page in a new tab; every call that only a phone's host can answer
+// (ads, logins, customer service, quitting: a page cannot close its tab) fails as it does with no host.
+class WebHost : public engine::RecordingHost {
+public:
+    explicit WebHost(std::function<void(std::string_view)> openUrl = {}) : openUrl_(std::move(openUrl)) {}
+    std::string_view backendName() const override { return "web"; }
+    bool showsRewardedVideo() const override { return false; }
+    void callMethod(engine::HostHandle activity, std::string_view method) override;
+
+private:
+    std::function<void(std::string_view)> openUrl_;
+};
+
+// "desktop" or "web" wired to the runtime (quitting it, pages through its opener), else the engine's "none" or
 // "record"; null for any other name.
 std::unique_ptr<engine::HostBridge> makeHost(std::string_view name, engine::Runtime& runtime);
 

@@ -310,6 +310,8 @@ bool Settings::setInt(std::string_view key, int32_t value)
         return false;
     }
     known_.insert_or_assign(std::string(key), value);
+    if (written_)
+        written_();
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     const std::string& problem() const noexcept { return problem_; }
     // Told why, each time a write does not reach the store.
     void onWriteFailure(std::function<void(const std::string&)> handler) { writeFailed_ = std::move(handler); }
+    // Told after each write that reached the store (a browser copies its files to lasting storage then).
+    void onWritten(std::function<void()> handler) { written_ = std::move(handler); }
 
 private:
     int open(const std::filesystem::path& file);
@@ -71,6 +73,7 @@ private:
     bool saving_ = true;
     std::string problem_;
     std::function<void(const std::string&)> writeFailed_;
+    std::function<void()> written_;
     mutable std::set<std::string, std::less<>> oddValuesReported_;
     // Screens read some values every frame; only this run writes the store, so what it read stays true.
     mutable std::map<std::string, std::optional<int32_t>, std::less<>> known_;

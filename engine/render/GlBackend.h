@@ -44,9 +44,11 @@ private:
 class OffscreenGl {
 public:
     static std::unique_ptr<OffscreenGl> create(std::string* error = nullptr);
+    // An OpenGL ES 3.0 context (EGL surfaceless only), so that the browser's render path runs on a desktop.
+    static std::unique_ptr<OffscreenGl> createEs(std::string* error = nullptr);
     ~OffscreenGl();
     bool makeCurrent();
-    // "egl-surfaceless" or "sdl-offscreen".
+    // "egl-surfaceless", "egl-surfaceless-es" or "sdl-offscreen".
     const std::string& kind() const noexcept { return kind_; }
 
 private:
@@ -55,6 +57,7 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
     void* window_ = nullptr; // SDL fallback
+    bool es_ = false;
 };
 
 } // namespace engine

@@ -1,4 +1,4 @@
-// The desktop host: the game's "Quit" and "YinSi" calls do what they mean on a desk, the rest are recorded.
+// The desktop and browser hosts: the game's "Quit" and "YinSi" calls do what they mean there, the rest are recorded or fail.
 #include <gtest/gtest.h>
 
 #include "app/host/DesktopHost.h"
@@ -47,4 +47,22 @@ TEST(DesktopHost, TheEngineMakesOnlyItsOwnHosts)
     }
     EXPECT_EQ(engine::makeHostBridge("desktop"), nullptr) << "the engine knows no game's host";
     EXPECT_EQ(app::makeHost("phone", rt), nullptr);
+}
+
+// In a browser only the privacy page can be had (in a new tab); what only a phone's host answers fails
+// as with no host, handles released, and quitting leaves the page running.
+TEST(WebHost, OpensOnlyThePrivacyPageAndFailsThePhonesCalls)
+{
+    engine::Runtime rt(quiet());
+    rt.setHost(app::makeHost("web", rt));
+    ASSERT_EQ(rt.host().backendName(), "web");
+    EXPECT_FALSE(rt.host().showsRewardedVideo());
+    for (const char* call : {"Login", "Init", "KeFu", "QQdenglu", "WeiXindenglu", "AddCoin", "OnPanelCha", "Quit"}) {
+        EXPECT_THROW(game::HostActivityCall(rt, call), engine::HostError) << call;
+        EXPECT_EQ(rt.host().openHandles(), 0u) << call;
+    }
+    EXPECT_FALSE(rt.quitRequested());
+    EXPECT_TRUE(rt.service<engine::UrlOpener>().opened().empty());
+    game::HostActivityCall(rt, "YinSi");
+    EXPECT_EQ(rt.service<engine::UrlOpener>().opened(), (std::vector<std::string>{std::string(game::pages::privacyPolicy)}));
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -18,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlApi.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiPainter.h"
 
@@ -161,7 +161,9 @@ void main() { frag = vColor * texture(uTex, vUv); })";
 GLuint compile(GLenum type, const char* src, std::string& log)
 {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string text = gl::shaderSource(src);
+    const char* source = text.c_str();
+    glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -475,8 +477,9 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
             *error = std::move(why);
         return nullptr;
     };
-    if (epoxy_gl_version() < 33)
-        return fail("OpenGL 3.3 is not available (version " + std::to_string(epoxy_gl_version()) + ")");
+    if (!gl::usable())
+        return fail(std::string(gl::isEs() ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is not available (version " +
+                    std::to_string(gl::version()) + ")");
     std::unique_ptr<GlBackend> b(new GlBackend());
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
@@ -490,8 +493,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
         return fail("shader build failed: " + log);
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
     g.maxSamples = std::max(1, g.maxSamples);
-    if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    if ((!gl::isEs() && gl::version() >= 46) || gl::hasExtension("GL_ARB_texture_filter_anisotropic") ||
+        gl::hasExtension("GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &g.maxAnisotropy);
     glGenVertexArrays(1, &g.emptyVao);
     glGenBuffers(1, &g.instanceVbo);
@@ -523,7 +526,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
 
     glGenTextures(1, &g.shadowTex);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -533,7 +537,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glGenFramebuffers(1, &g.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE; // glDrawBuffer is desktop-only
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("shadow framebuffer incomplete");
@@ -829,9 +834,15 @@ void GlBackend::finishFrame(RenderService& service)
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(g.size.y - y1), static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             GLuint tex = static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID()));
             glBindTexture(GL_TEXTURE_2D, tex ? tex : g.white);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)), static_cast<GLint>(cmd.VtxOffset));
+            const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+            const void* indices = reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx));
+            // ES 3.0 (WebGL 2) has no base vertex: the vertex pointers move to the command's first vertex instead.
+            const size_t first = cmd.VtxOffset * sizeof(ImDrawVert);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(first + offsetof(ImDrawVert, pos)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(first + offsetof(ImDrawVert, uv)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                                  reinterpret_cast<void*>(first + offsetof(ImDrawVert, col)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indices);
             ++g.drawCalls;
         }
     }

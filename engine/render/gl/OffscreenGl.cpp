@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-bool tryEgl(void*& display, void*& context, std::string& why)
+bool tryEgl(void*& display, void*& context, std::string& why, bool es = false)
 {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
@@ -23,23 +23,26 @@ bool tryEgl(void*& display, void*& context, std::string& why)
         why = "EGL surfaceless display unavailable";
         return false;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                    es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
                                     EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
-    if (!eglChooseConfig(dpy, configAttribs, &config, 1, &count) || count == 0 || !eglBindAPI(EGL_OPENGL_API)) {
+    if (!eglChooseConfig(dpy, configAttribs, &config, 1, &count) || count == 0 || !eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
         eglTerminate(dpy);
-        why = "no EGL config for desktop GL";
+        why = es ? "no EGL config for OpenGL ES 3" : "no EGL config for desktop GL";
         return false;
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, es ? esAttribs : contextAttribs);
     if (ctx == EGL_NO_CONTEXT || !eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
         if (ctx != EGL_NO_CONTEXT)
             eglDestroyContext(dpy, ctx);
         eglTerminate(dpy);
-        why = "EGL could not make a GL 3.3 core context current";
+        why = es ? "EGL could not make an OpenGL ES 3.0 context current"
+                 : "EGL could not make a GL 3.3 core context current";
         return false;
     }
     display = dpy;
@@ -91,6 +94,20 @@ std::unique_ptr<OffscreenGl> OffscreenGl::create(std::string* error)
     return nullptr;
 }
 
+std::unique_ptr<OffscreenGl> OffscreenGl::createEs(std::string* error)
+{
+    std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
+    std::string why;
+    if (tryEgl(gl->display_, gl->context_, why, true)) {
+        gl->kind_ = "egl-surfaceless-es";
+        gl->es_ = true;
+        return gl;
+    }
+    if (error)
+        *error = why;
+    return nullptr;
+}
+
 OffscreenGl::~OffscreenGl()
 {
     if (window_) {
@@ -109,6 +126,7 @@ bool OffscreenGl::makeCurrent()
 {
     if (window_)
         return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) == 0;
+    eglBindAPI(es_ ? EGL_OPENGL_ES_API : EGL_OPENGL_API); // the bound API picks which kind of context is current
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
 

@@ -88,3 +88,21 @@ TEST(Settings, AReadKeyShowsEachLaterWriteAndTheFileHoldsIt)
     }
     EXPECT_TRUE(log.lines().empty());
 }
+
+// The browser copies the store's file to lasting storage when told of a write: by then the value must
+// be in the file, readable by anyone who opens it.
+TEST(Settings, EachWriteIsToldOnceItIsInTheFile)
+{
+    fs::path dir = freshDir("settings-written");
+    Log log;
+    log.setEcho(false);
+    Settings s(dir / "settings.db", log);
+    std::vector<int32_t> seenInFile;
+    s.onWritten([&] {
+        Settings reader(dir / "settings.db", log);
+        seenInFile.push_back(reader.getInt("disclaimerdone"));
+    });
+    EXPECT_TRUE(s.setInt("disclaimerdone", 1));
+    EXPECT_TRUE(s.setInt("disclaimerdone", 2));
+    EXPECT_EQ(seenInFile, (std::vector<int32_t>{1, 2}));
+}

@@ -1,11 +1,15 @@
 // Real pixels from the OpenGL backend offscreen: scene colour, interface fill, hidden panels, texts, OnGUI textures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "app/window/WindowMode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlApi.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Widgets.h"
@@ -17,9 +21,16 @@ namespace {
 
 constexpr int kW = 640, kH = 360; // half the reference size: the interface is drawn at scale 0.5
 
+// COLOSSUS_GL=es runs every case on an OpenGL ES 3.0 context: the render path of the browser build.
+bool onEs()
+{
+    const char* v = std::getenv("COLOSSUS_GL");
+    return v && std::string_view(v) == "es";
+}
+
 OffscreenGl* sharedContext()
 {
-    static std::unique_ptr<OffscreenGl> gl = OffscreenGl::create();
+    static std::unique_ptr<OffscreenGl> gl = onEs() ? OffscreenGl::createEs() : OffscreenGl::create();
     return gl.get();
 }
 
@@ -46,6 +57,7 @@ protected:
     {
         if (!sharedContext() || !sharedContext()->makeCurrent())
             GTEST_SKIP() << "no OpenGL context can be created here";
+        ASSERT_EQ(gl::isEs(), onEs()) << "the pixels must come from the dialect asked for";
         std::string error;
         auto backend = GlBackend::create(true, &error);
         ASSERT_TRUE(backend) << error;

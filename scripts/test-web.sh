@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the browser version, serves it on 127.0.0.1 and plays it in headless Chromium
+# (tools/web/browser_check.py): main menu, taps through to level 1, a reload that keeps the stored answers.
+# Screenshots and Chromium's log go to build-web/check/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+bash scripts/build-web.sh
+if ! command -v chromium >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends chromium
+fi
+built=$(date +%s)
+echo "test-web: built in $((built - started)) s"
+for f in colossus.wasm colossus.data; do
+  echo "test-web: $f $(stat -c %s "build-web/$f") bytes, $(gzip -9c "build-web/$f" | wc -c) gzipped"
+done
+
+PORT=$((8800 + $$ % 500))
+python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web >build-web/server.log 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$PORT/colossus.html', timeout=1)" 2>/dev/null && break
+  sleep 0.1
+done
+python3 tools/web/browser_check.py "http://127.0.0.1:$PORT/colossus.html" build-web/check
+echo "test-web: $(($(date +%s) - started)) s in all"
