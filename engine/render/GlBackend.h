@@ -21,6 +21,10 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // The last draw's GPU-side figures.
     int drawCalls() const noexcept;
+    // Waits until the GPU has done everything submitted.
+    void finish();
+    // Waits for the GPU around the shadow pass so that its cost can be told apart (benchmarks only).
+    void setProfiling(bool on) noexcept;
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what

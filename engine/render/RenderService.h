@@ -52,6 +52,10 @@ struct RenderStats {
     int particles = 0;
     // CPU time the backend spent sorting draws into batches and filling instance data, last frame.
     double batchMs = 0.0;
+    int shadowDrawCalls = 0;
+    size_t shadowTriangles = 0;
+    // The sun's depth pass from start to GPU completion; only measured while the backend profiles.
+    double shadowMs = 0.0;
 };
 
 // A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.
