@@ -86,6 +86,11 @@ public:
 
     void setScreenSize(glm::ivec2 size) noexcept { screen_ = glm::max(size, glm::ivec2(1)); }
     glm::ivec2 screenSize() const noexcept { return screen_; }
+    // The 3D scene is drawn at this share of the screen's width and height (0.5 to 1) and stretched to fill
+    // it; the interface is always drawn at the full size.
+    void setRenderScale(float scale) noexcept;
+    float renderScale() const noexcept { return renderScale_; }
+    glm::ivec2 sceneSize() const noexcept;
 
     // The enabled camera with the highest depth (the later one on ties); null when there is none.
     Camera* activeCamera() const;
@@ -125,6 +130,7 @@ private:
     void prepare(bool notify);
     Runtime* runtime_;
     glm::ivec2 screen_{1280, 720};
+    float renderScale_ = 1.0f;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -320,6 +320,10 @@ struct GlBackend::Impl {
     // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     glm::ivec2 msaaSize{0, 0};
+    // The scene's own size under a render scale below 1, and where it is drawn then.
+    glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneHasDepth = false;
     int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
     float maxAnisotropy = 1.0f;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -453,13 +457,71 @@ struct GlBackend::Impl {
         fboDepthSize = size;
     }
 
+    // Below the full resolution the scene is drawn here first, then stretched over the target.
+    void ensureSceneTarget(bool withDepth)
+    {
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        if (sceneFboSize == sceneSize && sceneHasDepth == withDepth)
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        if (sceneFboSize != sceneSize) {
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneSize.x, sceneSize.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        }
+        if (withDepth) {
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, withDepth ? sceneDepth : 0);
+        sceneFboSize = sceneSize;
+        sceneHasDepth = withDepth;
+    }
+
+    // Binds where the scene is drawn this frame (multisampled, scaled down, or the target itself) with its
+    // viewport; true when it is the multisampled buffer.
+    bool bindSceneTarget()
+    {
+        const bool multisampled = ensureMultisample();
+        const bool scaled = sceneSize != size;
+        if (scaled)
+            ensureSceneTarget(!multisampled);
+        else if (!multisampled)
+            ensureTargetDepth();
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo : scaled ? sceneFbo : offscreen ? fbo : 0);
+        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        return multisampled;
+    }
+
+    // The scene's picture onto the target: multisampled buffers resolved, a smaller picture stretched smoothly.
+    void finishScene(bool multisampled)
+    {
+        const bool scaled = sceneSize != size;
+        const GLuint target = offscreen ? fbo : 0;
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? sceneFbo : target);
+            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        bindTarget();
+    }
+
     // True when the scene goes to the multisampled buffer this frame.
     bool ensureMultisample()
     {
         int want = std::clamp(samples, 1, maxSamples);
         if (want <= 1)
             return false;
-        if (msaaSize == size && msaaSamples == want)
+        if (msaaSize == sceneSize && msaaSamples == want)
             return true;
         if (!msaaFbo) {
             glGenFramebuffers(1, &msaaFbo);
@@ -467,9 +529,9 @@ struct GlBackend::Impl {
             glGenRenderbuffers(1, &msaaDepth);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, sceneSize.x, sceneSize.y);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
@@ -477,17 +539,9 @@ struct GlBackend::Impl {
             maxSamples = 1; // this GPU cannot; draw plain from now on
             return false;
         }
-        msaaSize = size;
+        msaaSize = sceneSize;
         msaaSamples = want;
         return true;
-    }
-
-    void resolveMultisample()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? fbo : 0);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        bindTarget();
     }
 
     void bindTarget()
@@ -848,10 +902,10 @@ GlBackend::~GlBackend()
     glDeleteBuffers(4, bufs);
     GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
     glDeleteTextures(3, texs);
-    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo};
-    glDeleteFramebuffers(3, fbos);
-    GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth};
-    glDeleteRenderbuffers(4, rbs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo, g.sceneFbo};
+    glDeleteFramebuffers(4, fbos);
+    GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth, g.sceneColor, g.sceneDepth};
+    glDeleteRenderbuffers(6, rbs);
 }
 
 int GlBackend::drawCalls() const noexcept { return impl_->drawCalls; }
@@ -903,12 +957,8 @@ void GlBackend::drawFrame(RenderService& service)
     if (fv.shadows)
         g.shadowPass(service, fv);
 
-    const bool multisampled = g.ensureMultisample();
-    if (!multisampled)
-        g.ensureTargetDepth();
-    g.bindTarget();
-    if (multisampled)
-        glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
+    g.sceneSize = glm::min(service.sceneSize(), g.size);
+    const bool multisampled = g.bindSceneTarget();
     glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -917,8 +967,7 @@ void GlBackend::drawFrame(RenderService& service)
         g.scenePass(service, fv);
         g.particlePass(service, fv);
     }
-    if (multisampled)
-        g.resolveMultisample();
+    g.finishScene(multisampled);
     service.stats().drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.
