@@ -4,9 +4,12 @@
 // `gameplay_render_bench [frames] [level]`; run pinned like the others: `taskset -c 2-5 ./build/gameplay_render_bench`.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -26,10 +29,20 @@ using Clock = std::chrono::steady_clock;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// CPU time of all the process's threads (the rasteriser's too): on a busy machine it still says how much work
+// a frame is, where the wall clock also counts the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct View {
     int level = 0;
     float heading = 0;
     double medianMs = 0;
+    double cpuMs = 0; // median too
     engine::RenderStats stats;
     double shadowMs = 0;
 };
@@ -43,24 +56,27 @@ void press(engine::Runtime& rt, const std::string& name)
         }
 }
 
-// Median of `frames` frames, each until the GPU is done.
-double timeFrames(engine::Runtime& rt, engine::GlBackend& gl, int frames)
+// Medians of `frames` frames, each until the GPU is done: wall clock and CPU time.
+std::pair<double, double> timeFrames(engine::Runtime& rt, engine::GlBackend& gl, int frames)
 {
     auto& rs = rt.service<engine::RenderService>();
-    std::vector<double> t;
+    std::vector<double> t, cpu;
     for (int i = 0; i < frames; ++i) {
         auto a = Clock::now();
+        double c = cpuMs();
         rt.frame(1.0f / 60.0f);
         rs.present();
         gl.finish();
         t.push_back(ms(a, Clock::now()));
+        cpu.push_back(cpuMs() - c);
         if (std::getenv("BENCH_TRACE"))
             std::printf("    frame %.2f ms, %d draw calls, %zu triangles, %d visible, %d shadow draws %zu tris, batch %.2f ms\n", t.back(),
                         rs.stats().drawCalls, rs.stats().triangles, rs.stats().visible, rs.stats().shadowDrawCalls,
                         rs.stats().shadowTriangles, rs.stats().batchMs);
     }
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    return {t[t.size() / 2], cpu[cpu.size() / 2]};
 }
 
 View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float heading, int frames)
@@ -68,13 +84,13 @@ View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float headin
     auto& rs = rt.service<engine::RenderService>();
     if (engine::GameObject* hero = rt.findWithTag("Player").tryGet()) {
         hero->transform().setEulerAngles({0, heading, 0});
-        for (int i = 0; i < 30; ++i) // the camera swings round behind
+        for (int i = 0; i < 20; ++i) // the camera swings round behind
             rt.frame(1.0f / 60.0f), rs.present();
     }
     View v;
     v.level = level;
     v.heading = heading;
-    v.medianMs = timeFrames(rt, gl, frames);
+    std::tie(v.medianMs, v.cpuMs) = timeFrames(rt, gl, frames);
     v.stats = rs.stats();
     // The shadow pass alone, with the GPU finished before and after it.
     gl.setProfiling(true);
@@ -89,9 +105,9 @@ View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float headin
 void print(const char* what, const View& v)
 {
     const auto& s = v.stats;
-    std::printf("%s level %d heading %3.0f: %6.2f ms a frame; %d renderers, %d visible, %d draw calls, %zu triangles; "
+    std::printf("%s level %d heading %3.0f: %6.2f ms a frame (CPU %.1f ms over all threads); %d renderers, %d visible, %d draw calls, %zu triangles; "
                 "shadow pass %d draw calls, %zu triangles, %.2f ms\n",
-                what, v.level, v.heading, v.medianMs, s.renderers, s.visible, s.drawCalls, s.triangles, s.shadowDrawCalls,
+                what, v.level, v.heading, v.medianMs, v.cpuMs, s.renderers, s.visible, s.drawCalls, s.triangles, s.shadowDrawCalls,
                 s.shadowTriangles, v.shadowMs);
 }
 
@@ -99,6 +115,7 @@ void print(const char* what, const View& v)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     int only = argc > 2 ? std::atoi(argv[2]) : 0;
     std::string error;

@@ -216,6 +216,7 @@ struct Batch {
     bool unlit;
     float tiling;
     size_t first, count;
+    float nearest; // the batch's first instance, as instances go near to far
 };
 struct DrawItem {
     const Mesh* mesh;
@@ -224,6 +225,7 @@ struct DrawItem {
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
+    float distance; // squared, from the camera to the bounds' centre
 };
 
 // Uniform locations are looked up once, when the program is linked.
@@ -560,8 +562,11 @@ struct GlBackend::Impl {
     }
 
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
+    // Within a batch instances go near to far, and batches by their nearest: what stands in front is drawn
+    // first and hides the rest from the depth test before it is shaded.
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
     {
+        const glm::vec3 eye = service.cameraPosition();
         auto started = std::chrono::steady_clock::now();
         items.clear();
         for (MeshRenderer* r : source) {
@@ -579,7 +584,10 @@ struct GlBackend::Impl {
             bool unlit = m && m->unlit;
             if (forShadow && unlit)
                 continue;
-            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f)});
+            const Bounds& b = r->worldBounds();
+            glm::vec3 d = (b.min + b.max) * 0.5f - eye;
+            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+                             forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.mesh != b.mesh)
@@ -588,7 +596,9 @@ struct GlBackend::Impl {
                 return a.texture < b.texture;
             if (a.unlit != b.unlit)
                 return a.unlit < b.unlit;
-            return a.tiling < b.tiling;
+            if (a.tiling != b.tiling)
+                return a.tiling < b.tiling;
+            return a.distance < b.distance;
         });
         instances.clear();
         batches.clear();
@@ -599,10 +609,12 @@ struct GlBackend::Impl {
                         head->tiling == it.tiling;
             if (!same)
                 batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white, it.unlit, it.tiling,
-                                   instances.size(), 0});
+                                   instances.size(), 0, it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
         }
+        if (!forShadow)
+            std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         service.stats().batchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
