@@ -43,6 +43,7 @@ struct View {
     float heading = 0;
     double medianMs = 0;
     double cpuMs = 0; // median too
+    double submitMs = 0; // median of the frame until its GL calls have returned, before waiting for the GPU
     engine::RenderStats stats;
     double shadowMs = 0;
 };
@@ -57,26 +58,28 @@ void press(engine::Runtime& rt, const std::string& name)
 }
 
 // Medians of `frames` frames, each until the GPU is done: wall clock and CPU time.
-std::pair<double, double> timeFrames(engine::Runtime& rt, engine::GlBackend& gl, int frames)
+std::tuple<double, double, double> timeFrames(engine::Runtime& rt, engine::GlBackend& gl, int frames)
 {
     auto& rs = rt.service<engine::RenderService>();
-    std::vector<double> t, cpu;
+    std::vector<double> t, cpu, submit;
     for (int i = 0; i < frames; ++i) {
         auto a = Clock::now();
         double c = cpuMs();
         rt.frame(1.0f / 60.0f);
         rs.present();
+        submit.push_back(ms(a, Clock::now()));
         gl.finish();
         t.push_back(ms(a, Clock::now()));
         cpu.push_back(cpuMs() - c);
         if (std::getenv("BENCH_TRACE"))
-            std::printf("    frame %.2f ms, %d draw calls, %zu triangles, %d visible, %d shadow draws %zu tris, batch %.2f ms\n", t.back(),
+            std::printf("    frame %.2f ms (CPU %.1f), %d draw calls, %zu triangles, %d visible, %d shadow draws %zu tris, batch %.2f ms\n", t.back(), cpu.back(),
                         rs.stats().drawCalls, rs.stats().triangles, rs.stats().visible, rs.stats().shadowDrawCalls,
                         rs.stats().shadowTriangles, rs.stats().batchMs);
     }
     std::sort(t.begin(), t.end());
     std::sort(cpu.begin(), cpu.end());
-    return {t[t.size() / 2], cpu[cpu.size() / 2]};
+    std::sort(submit.begin(), submit.end());
+    return {t[t.size() / 2], cpu[cpu.size() / 2], submit[submit.size() / 2]};
 }
 
 View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float heading, int frames)
@@ -90,7 +93,7 @@ View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float headin
     View v;
     v.level = level;
     v.heading = heading;
-    std::tie(v.medianMs, v.cpuMs) = timeFrames(rt, gl, frames);
+    std::tie(v.medianMs, v.cpuMs, v.submitMs) = timeFrames(rt, gl, frames);
     v.stats = rs.stats();
     // The shadow pass alone, with the GPU finished before and after it.
     gl.setProfiling(true);
@@ -105,9 +108,9 @@ View measure(engine::Runtime& rt, engine::GlBackend& gl, int level, float headin
 void print(const char* what, const View& v)
 {
     const auto& s = v.stats;
-    std::printf("%s level %d heading %3.0f: %6.2f ms a frame (CPU %.1f ms over all threads); %d renderers, %d visible, %d draw calls, %zu triangles; "
+    std::printf("%s level %d heading %3.0f: %6.2f ms a frame (submit %.2f ms, CPU %.1f ms over all threads); %d renderers, %d visible, %d draw calls, %zu triangles; "
                 "shadow pass %d draw calls, %zu triangles, %.2f ms\n",
-                what, v.level, v.heading, v.medianMs, v.cpuMs, s.renderers, s.visible, s.drawCalls, s.triangles, s.shadowDrawCalls,
+                what, v.level, v.heading, v.medianMs, v.submitMs, v.cpuMs, s.renderers, s.visible, s.drawCalls, s.triangles, s.shadowDrawCalls,
                 s.shadowTriangles, v.shadowMs);
 }
 
