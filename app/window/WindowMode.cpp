@@ -199,6 +199,7 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
             *why = "no renderer (" + error + ")";
         return false;
     }
+    backend->setSinglePicture(true);
     glm::ivec2 before = rs.screenSize();
     glm::ivec2 uiBefore = ui.screenSize();
     rs.setScreenSize({width, height});

@@ -25,6 +25,9 @@ public:
     void finish();
     // Waits for the GPU around the shadow pass so that its cost can be told apart (benchmarks only).
     void setProfiling(bool on) noexcept;
+    // For a backend that draws one picture (a screenshot): the multisampled scene and the shadow map are let go
+    // as soon as the scene is resolved, and made again should another frame come.
+    void setSinglePicture(bool on) noexcept;
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what

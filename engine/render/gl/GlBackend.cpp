@@ -329,6 +329,8 @@ struct GlBackend::Impl {
     int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
     float maxAnisotropy = 1.0f;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowMapSize = 0;
+    bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -662,8 +664,35 @@ struct GlBackend::Impl {
         }
     }
 
+    // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
+    void sizeShadowMap(int n)
+    {
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        shadowMapSize = n;
+    }
+
+    // A backend made for one picture gives back the scene's big buffers once the scene is on the target, before
+    // the interface's fonts are baked: the two never need memory at the same time.
+    void releaseSceneBuffers()
+    {
+        glFinish(); // the driver keeps what queued draws still use
+        if (msaaFbo) {
+            glDeleteFramebuffers(1, &msaaFbo);
+            GLuint rbs[] = {msaaColor, msaaDepth};
+            glDeleteRenderbuffers(2, rbs);
+            msaaFbo = msaaColor = msaaDepth = 0;
+            msaaSize = {0, 0};
+            msaaSamples = 0;
+        }
+        if (shadowMapSize > 1)
+            sizeShadowMap(1);
+    }
+
     void shadowPass(RenderService& service, const FrameView& fv)
     {
+        if (shadowMapSize != kShadowSize)
+            sizeShadowMap(kShadowSize);
         if (profiling)
             glFinish();
         auto started = std::chrono::steady_clock::now();
@@ -840,9 +869,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glBindVertexArray(0);
 
     glGenTextures(1, &g.shadowTex);
+    g.sizeShadowMap(kShadowSize);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -926,6 +954,8 @@ void GlBackend::finish() { glFinish(); }
 
 void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
+void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
+
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
 
 int GlBackend::samples() const noexcept { return std::clamp(impl_->samples, 1, impl_->maxSamples); }
@@ -980,6 +1010,8 @@ void GlBackend::drawFrame(RenderService& service)
         g.particlePass(service, fv);
     }
     g.finishScene(multisampled);
+    if (g.singlePicture)
+        g.releaseSceneBuffers();
     service.stats().drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.
