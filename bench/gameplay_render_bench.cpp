@@ -1,7 +1,9 @@
 // The gameplay scene drawn by the OpenGL backend offscreen at 1280x720 (llvmpipe here, as the tests run it):
 // every level from its start, the hero turned to eight headings, and the busiest view in detail. A frame is
 // timed from the start of the runtime's frame until the GPU has finished it, the way a player waits for it.
-// `gameplay_render_bench [frames] [level]`; run pinned like the others: `taskset -c 2-5 ./build/gameplay_render_bench`.
+// `gameplay_render_bench [frames] [level]`. What each feature costs, from the environment: BENCH_SAMPLES=1 (no
+// multisampling), BENCH_ANISOTROPY=1 (plain trilinear), BENCH_SCALE=0.5 (the scene at half resolution),
+// BENCH_NO_SHADOW=1, BENCH_NO_PARTICLES=1; BENCH_TRACE=1 prints every frame.
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -147,6 +149,8 @@ int main(int argc, char** argv)
         engine::GlBackend& gl = *backend;
         if (std::getenv("BENCH_SAMPLES"))
             gl.setSamples(std::atoi(std::getenv("BENCH_SAMPLES")));
+        if (std::getenv("BENCH_ANISOTROPY"))
+            gl.setAnisotropy(static_cast<float>(std::atof(std::getenv("BENCH_ANISOTROPY"))));
         if (level == (only ? only : 1))
             std::printf("renderer: %s (%s), 1280x720, %d samples\n", gl.rendererName().c_str(), context->kind().c_str(), gl.samples());
         rs.attachBackend(std::move(backend));
@@ -163,6 +167,8 @@ int main(int argc, char** argv)
         if (std::getenv("BENCH_NO_PARTICLES"))
             for (auto* p : rt.findObjectsOfType<engine::ParticleSystem>())
                 p->gameObject().setActive(false);
+        if (std::getenv("BENCH_SCALE")) // after the scene's settings have applied theirs
+            rs.setRenderScale(static_cast<float>(std::atof(std::getenv("BENCH_SCALE"))));
         View worst;
         for (float heading : {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f}) {
             View v = measure(rt, gl, level, heading, std::max(3, frames / 3));

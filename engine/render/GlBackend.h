@@ -28,6 +28,8 @@ public:
     // For a backend that draws one picture (a screenshot): the multisampled scene and the shadow map are let go
     // as soon as the scene is resolved, and made again should another frame come.
     void setSinglePicture(bool on) noexcept;
+    // The most anisotropic filtering smooth textures get (8 unless told), for textures uploaded from now on.
+    void setAnisotropy(float most) noexcept;
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what

@@ -327,7 +327,7 @@ struct GlBackend::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
     int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
-    float maxAnisotropy = 1.0f;
+    float maxAnisotropy = 1.0f, anisotropy = kAnisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
     bool singlePicture = false;
@@ -402,7 +402,7 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
         if (maxAnisotropy > 1.0f)
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(kAnisotropy, maxAnisotropy) : 1.0f);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(anisotropy, maxAnisotropy) : 1.0f);
         GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -955,6 +955,8 @@ void GlBackend::finish() { glFinish(); }
 void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
 void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
+
+void GlBackend::setAnisotropy(float most) noexcept { impl_->anisotropy = std::max(1.0f, most); }
 
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
 
