@@ -203,6 +203,7 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
             *why = "no renderer (" + error + ")";
         return false;
     }
+    backend->setSinglePicture(true);
     glm::ivec2 before = rs.screenSize();
     rs.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));

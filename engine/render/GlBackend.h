@@ -21,6 +21,15 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // The last draw's GPU-side figures.
     int drawCalls() const noexcept;
+    // Waits until the GPU has done everything submitted.
+    void finish();
+    // Waits for the GPU around the shadow pass so that its cost can be told apart (benchmarks only).
+    void setProfiling(bool on) noexcept;
+    // For a backend that draws one picture (a screenshot): the multisampled scene and the shadow map are let go
+    // as soon as the scene is resolved, and made again should another frame come.
+    void setSinglePicture(bool on) noexcept;
+    // The most anisotropic filtering smooth textures get (8 unless told), for textures uploaded from now on.
+    void setAnisotropy(float most) noexcept;
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what

@@ -2,6 +2,7 @@
 #include "engine/render/RenderService.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -102,6 +103,13 @@ TextureRef RenderService::texture(const std::string& name) const
 {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second;
+}
+
+void RenderService::setRenderScale(float scale) noexcept { renderScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 1.0f); }
+
+glm::ivec2 RenderService::sceneSize() const noexcept
+{
+    return glm::max(glm::ivec2(glm::round(glm::vec2(screen_) * renderScale_)), glm::ivec2(1));
 }
 
 void RenderService::attachBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }

@@ -53,6 +53,10 @@ struct RenderStats {
     int particles = 0;
     // CPU time the backend spent sorting draws into batches and filling instance data, last frame.
     double batchMs = 0.0;
+    int shadowDrawCalls = 0;
+    size_t shadowTriangles = 0;
+    // The sun's depth pass from start to GPU completion; only measured while the backend profiles.
+    double shadowMs = 0.0;
 };
 
 // A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.
@@ -87,6 +91,11 @@ public:
     // The interface hands its draw data over through this; none draws no interface.
     void setInterface(InterfaceSource* source) noexcept { interface_ = source; }
     InterfaceSource* interfaceSource() const noexcept { return interface_; }
+    // The 3D scene is drawn at this share of the screen's width and height (0.5 to 1) and stretched to fill
+    // it; the interface is always drawn at the full size.
+    void setRenderScale(float scale) noexcept;
+    float renderScale() const noexcept { return renderScale_; }
+    glm::ivec2 sceneSize() const noexcept;
 
     // The enabled camera with the highest depth (the later one on ties); null when there is none.
     Camera* activeCamera() const;
@@ -127,6 +136,7 @@ private:
     Runtime* runtime_;
     glm::ivec2 screen_{1280, 720};
     InterfaceSource* interface_ = nullptr;
+    float renderScale_ = 1.0f;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

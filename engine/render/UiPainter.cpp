@@ -92,8 +92,15 @@ struct UiPainter::Impl {
         fonts.clear();
         ranges.clear();
         ranges.reserve(wanted.size());
-        std::error_code ec;
-        const bool haveFile = std::filesystem::exists(kFontPath, ec);
+        // One copy of the font file serves every size and goes once the glyphs are baked (a copy per size
+        // came to 36 MB).
+        ImVector<char> file;
+        size_t fileSize = 0;
+        if (void* data = ImFileLoadToMemory(kFontPath, "rb", &fileSize)) {
+            file.Data = static_cast<char*>(data);
+            file.Size = file.Capacity = static_cast<int>(fileSize);
+        }
+        const bool haveFile = !file.empty();
         for (auto& [px, chars] : wanted) {
             ImFontGlyphRangesBuilder b;
             b.AddRanges(io.Fonts->GetGlyphRangesDefault()); // Latin always, so counters never wait on a rebuild
@@ -105,7 +112,10 @@ struct UiPainter::Impl {
             cfg.OversampleH = 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = true;
-            ImFont* f = haveFile ? io.Fonts->AddFontFromFileTTF(kFontPath, static_cast<float>(px), &cfg, ranges.back().Data) : nullptr;
+            // Not owned, the atlas would copy the file for each size; it is taken back before the atlas frees it.
+            cfg.FontDataOwnedByAtlas = true;
+            ImFont* f = haveFile ? io.Fonts->AddFontFromMemoryTTF(file.Data, file.Size, static_cast<float>(px), &cfg, ranges.back().Data)
+                                 : nullptr;
             if (!f) {
                 cfg.SizePixels = static_cast<float>(px);
                 f = io.Fonts->AddFontDefault(&cfg);
@@ -115,6 +125,12 @@ struct UiPainter::Impl {
         if (fonts.empty())
             fonts[13] = io.Fonts->AddFontDefault();
         io.Fonts->Build();
+        for (ImFontConfig& c : io.Fonts->ConfigData)
+            if (c.FontData == file.Data) {
+                c.FontData = nullptr;
+                c.FontDataOwnedByAtlas = false;
+            }
+        io.Fonts->ClearInputData(); // the baked glyphs are all that is drawn from
         built = true;
         checked.clear();
     }

@@ -187,6 +187,7 @@ void SettingsHandler::applyStored(engine::Runtime& rt)
     render.environment.shadowDistance = engine::Environment{}.shadowDistance * (shadows == 1 ? 0.5f : 1.0f);
     for (auto* sun : rt.findObjectsOfType<engine::Light>())
         sun->shadows = shadows != 2;
+    render.setRenderScale(percent(store.getInt(keys::ResolutionScale)) / 100.0f);
 }
 
 } // namespace game

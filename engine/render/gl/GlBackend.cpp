@@ -217,6 +217,7 @@ struct Batch {
     bool unlit;
     float tiling;
     size_t first, count;
+    float nearest; // the batch's first instance, as instances go near to far
 };
 struct DrawItem {
     const Mesh* mesh;
@@ -225,6 +226,81 @@ struct DrawItem {
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
+    float distance; // squared, from the camera to the bounds' centre
+};
+
+// Uniform locations are looked up once, when the program is linked.
+GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+
+struct LitProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, hasTex = -1, unlit = -1, shadows = -1,
+          fog = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, shadowTexel = -1;
+    void locate()
+    {
+        viewProj = uniform(id, "uViewProj");
+        lightViewProj = uniform(id, "uLightViewProj");
+        tiling = uniform(id, "uTiling");
+        tex = uniform(id, "uTex");
+        shadow = uniform(id, "uShadow");
+        hasTex = uniform(id, "uHasTex");
+        unlit = uniform(id, "uUnlit");
+        shadows = uniform(id, "uShadows");
+        fog = uniform(id, "uFog");
+        lightDir = uniform(id, "uLightDir");
+        lightColor = uniform(id, "uLightColor");
+        ambient = uniform(id, "uAmbient");
+        camPos = uniform(id, "uCamPos");
+        fogColor = uniform(id, "uFogColor");
+        fogRange = uniform(id, "uFogRange");
+        shadowTexel = uniform(id, "uShadowTexel");
+    }
+};
+struct DepthProgram {
+    GLuint id = 0;
+    GLint lightViewProj = -1;
+    void locate() { lightViewProj = uniform(id, "uLightViewProj"); }
+};
+struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj = -1, top = -1, horizon = -1, below = -1;
+    void locate()
+    {
+        invViewProj = uniform(id, "uInvViewProj");
+        top = uniform(id, "uTop");
+        horizon = uniform(id, "uHorizon");
+        below = uniform(id, "uBelow");
+    }
+};
+struct ParticleProgram {
+    GLuint id = 0;
+    GLint view = -1, proj = -1, fog = -1, fogColor = -1, fogRange = -1, tex = -1;
+    void locate()
+    {
+        view = uniform(id, "uView");
+        proj = uniform(id, "uProj");
+        fog = uniform(id, "uFog");
+        fogColor = uniform(id, "uFogColor");
+        fogRange = uniform(id, "uFogRange");
+        tex = uniform(id, "uTex");
+    }
+};
+struct UiProgram {
+    GLuint id = 0;
+    GLint proj = -1, tex = -1;
+    void locate()
+    {
+        proj = uniform(id, "uProj");
+        tex = uniform(id, "uTex");
+    }
+};
+
+// What one frame is seen from, shared by its passes.
+struct FrameView {
+    Camera* camera = nullptr;
+    glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
+    glm::vec3 camPos{0.0f}, camForward{0.0f, 0.0f, -1.0f}, lightDir{0.0f, -1.0f, 0.0f}, lightColor{0.0f};
+    bool shadows = false;
 };
 
 constexpr int kShadowSize = 2048;
@@ -236,16 +312,26 @@ constexpr int kDefaultSamples = 4;
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    GLuint lit = 0, depth = 0, sky = 0, particles = 0, ui = 0;
+    LitProgram lit;
+    DepthProgram depth;
+    SkyProgram sky;
+    ParticleProgram particles;
+    UiProgram ui;
     GLuint emptyVao = 0, instanceVbo = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
-    glm::ivec2 fboSize{0, 0}, size{1, 1};
+    glm::ivec2 fboSize{0, 0}, fboDepthSize{0, 0}, size{1, 1};
     // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     glm::ivec2 msaaSize{0, 0};
+    // The scene's own size under a render scale below 1, and where it is drawn then.
+    glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    bool sceneHasDepth = false;
     int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
-    float maxAnisotropy = 1.0f;
+    float maxAnisotropy = 1.0f, anisotropy = kAnisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowMapSize = 0;
+    bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -255,12 +341,12 @@ struct GlBackend::Impl {
     GLuint fontTexture = 0;
     uint64_t frame = 0;
     int drawCalls = 0;
+    bool profiling = false;
     std::vector<DrawItem> items;
+    std::vector<MeshRenderer*> casters;
     std::vector<Instance> instances;
     std::vector<Batch> batches;
     std::vector<glm::vec4> particleData;
-
-    GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
     GpuMesh* mesh(const Mesh& m)
     {
@@ -318,7 +404,7 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
         if (maxAnisotropy > 1.0f)
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(kAnisotropy, maxAnisotropy) : 1.0f);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(anisotropy, maxAnisotropy) : 1.0f);
         GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -358,12 +444,81 @@ struct GlBackend::Impl {
         }
         glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
-        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
         fboSize = s;
+        fboDepthSize = {0, 0};
+    }
+
+    // The target needs depth of its own only when the scene is drawn straight into it, not resolved into it.
+    void ensureTargetDepth()
+    {
+        if (!offscreen || fboDepthSize == size)
+            return;
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        fboDepthSize = size;
+    }
+
+    // Below the full resolution the scene is drawn here first, then stretched over the target.
+    void ensureSceneTarget(bool withDepth)
+    {
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        if (sceneFboSize == sceneSize && sceneHasDepth == withDepth)
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        if (sceneFboSize != sceneSize) {
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneSize.x, sceneSize.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        }
+        if (withDepth) {
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, withDepth ? sceneDepth : 0);
+        sceneFboSize = sceneSize;
+        sceneHasDepth = withDepth;
+    }
+
+    // Binds where the scene is drawn this frame (multisampled, scaled down, or the target itself) with its
+    // viewport; true when it is the multisampled buffer.
+    bool bindSceneTarget()
+    {
+        const bool multisampled = ensureMultisample();
+        const bool scaled = sceneSize != size;
+        if (scaled)
+            ensureSceneTarget(!multisampled);
+        else if (!multisampled)
+            ensureTargetDepth();
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo : scaled ? sceneFbo : offscreen ? fbo : 0);
+        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        return multisampled;
+    }
+
+    // The scene's picture onto the target: multisampled buffers resolved, a smaller picture stretched smoothly.
+    void finishScene(bool multisampled)
+    {
+        const bool scaled = sceneSize != size;
+        const GLuint target = offscreen ? fbo : 0;
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? sceneFbo : target);
+            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        bindTarget();
     }
 
     // True when the scene goes to the multisampled buffer this frame.
@@ -372,7 +527,7 @@ struct GlBackend::Impl {
         int want = std::clamp(samples, 1, maxSamples);
         if (want <= 1)
             return false;
-        if (msaaSize == size && msaaSamples == want)
+        if (msaaSize == sceneSize && msaaSamples == want)
             return true;
         if (!msaaFbo) {
             glGenFramebuffers(1, &msaaFbo);
@@ -380,9 +535,9 @@ struct GlBackend::Impl {
             glGenRenderbuffers(1, &msaaDepth);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, sceneSize.x, sceneSize.y);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
@@ -390,17 +545,9 @@ struct GlBackend::Impl {
             maxSamples = 1; // this GPU cannot; draw plain from now on
             return false;
         }
-        msaaSize = size;
+        msaaSize = sceneSize;
         msaaSamples = want;
         return true;
-    }
-
-    void resolveMultisample()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? fbo : 0);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        bindTarget();
     }
 
     void bindTarget()
@@ -419,8 +566,11 @@ struct GlBackend::Impl {
     }
 
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
+    // Within a batch instances go near to far, and batches by their nearest: what stands in front is drawn
+    // first and hides the rest from the depth test before it is shaded.
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
     {
+        const glm::vec3 eye = service.cameraPosition();
         auto started = std::chrono::steady_clock::now();
         items.clear();
         for (MeshRenderer* r : source) {
@@ -438,7 +588,10 @@ struct GlBackend::Impl {
             bool unlit = m && m->unlit;
             if (forShadow && unlit)
                 continue;
-            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f)});
+            const Bounds& b = r->worldBounds();
+            glm::vec3 d = (b.min + b.max) * 0.5f - eye;
+            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+                             forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.mesh != b.mesh)
@@ -447,7 +600,9 @@ struct GlBackend::Impl {
                 return a.texture < b.texture;
             if (a.unlit != b.unlit)
                 return a.unlit < b.unlit;
-            return a.tiling < b.tiling;
+            if (a.tiling != b.tiling)
+                return a.tiling < b.tiling;
+            return a.distance < b.distance;
         });
         instances.clear();
         batches.clear();
@@ -458,13 +613,200 @@ struct GlBackend::Impl {
                         head->tiling == it.tiling;
             if (!same)
                 batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white, it.unlit, it.tiling,
-                                   instances.size(), 0});
+                                   instances.size(), 0, it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
         }
+        if (!forShadow)
+            std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
         service.stats().batchMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    }
+    FrameView frameView(const RenderService& service) const
+    {
+        FrameView fv;
+        fv.camera = service.activeCamera();
+        fv.view = service.view();
+        fv.proj = service.projection();
+        fv.viewProj = fv.proj * fv.view;
+        fv.camPos = service.cameraPosition();
+        fv.camForward = glm::transpose(glm::mat3(fv.view)) * glm::vec3(0, 0, -1);
+        Light* sun = service.sun();
+        fv.lightDir = sun ? glm::normalize(sun->direction()) : glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+        fv.lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(0.0f);
+        fv.shadows = fv.camera && sun && sun->shadows;
+        if (fv.shadows) {
+            // A square of the sun's view centred a little ahead of the camera.
+            const Environment& env = service.environment;
+            float radius = env.shadowDistance * 0.6f;
+            glm::vec3 centre = fv.camPos + fv.camForward * (env.shadowDistance * 0.4f);
+            glm::vec3 up = std::fabs(fv.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 lv = glm::lookAt(centre - fv.lightDir * radius * 3.0f, centre, up);
+            // Snap to whole shadow texels so the edges do not crawl as the camera moves.
+            float texel = 2.0f * radius / kShadowSize;
+            glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
+            lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
+            fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
+        }
+        return fv;
+    }
+
+    void drawBatches(RenderStats* counted)
+    {
+        for (const Batch& b : batches) {
+            glBindVertexArray(b.mesh->vao);
+            instanceAttribs(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++drawCalls;
+            if (counted) {
+                ++counted->shadowDrawCalls;
+                counted->shadowTriangles += static_cast<size_t>(b.mesh->count / 3) * b.count;
+            }
+        }
+    }
+
+    // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
+    void sizeShadowMap(int n)
+    {
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        shadowMapSize = n;
+    }
+
+    // A backend made for one picture gives back the scene's big buffers once the scene is on the target, before
+    // the interface's fonts are baked: the two never need memory at the same time.
+    void releaseSceneBuffers()
+    {
+        glFinish(); // the driver keeps what queued draws still use
+        if (msaaFbo) {
+            glDeleteFramebuffers(1, &msaaFbo);
+            GLuint rbs[] = {msaaColor, msaaDepth};
+            glDeleteRenderbuffers(2, rbs);
+            msaaFbo = msaaColor = msaaDepth = 0;
+            msaaSize = {0, 0};
+            msaaSamples = 0;
+        }
+        if (shadowMapSize > 1)
+            sizeShadowMap(1);
+    }
+
+    void shadowPass(RenderService& service, const FrameView& fv)
+    {
+        if (shadowMapSize != kShadowSize)
+            sizeShadowMap(kShadowSize);
+        if (profiling)
+            glFinish();
+        auto started = std::chrono::steady_clock::now();
+        Frustum lf = Frustum::fromMatrix(fv.lightViewProj);
+        casters.clear();
+        for (MeshRenderer* r : service.renderers())
+            if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
+                casters.push_back(r);
+        buildBatches(service, casters, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        drawBatches(&service.stats());
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (profiling) {
+            glFinish();
+            service.stats().shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        }
+    }
+
+    void skyPass(const Environment& env, const FrameView& fv)
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky.id);
+        glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(fv.viewProj)));
+        glUniform3fv(sky.top, 1, glm::value_ptr(glm::vec3(env.skyTop)));
+        glUniform3fv(sky.horizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
+        glUniform3fv(sky.below, 1, glm::value_ptr(glm::vec3(env.fog ? env.fogColor : env.skyHorizon)));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    }
+
+    void scenePass(RenderService& service, const FrameView& fv)
+    {
+        const Environment& env = service.environment;
+        RenderStats& st = service.stats();
+        buildBatches(service, service.visibleRenderers(), false);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
+        glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        glUniform3fv(lit.lightDir, 1, glm::value_ptr(fv.lightDir));
+        glUniform3fv(lit.lightColor, 1, glm::value_ptr(fv.lightColor));
+        glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
+        glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
+        glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+        glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
+        glUniform1i(lit.fog, env.fog ? 1 : 0);
+        glUniform1i(lit.shadows, fv.shadows ? 1 : 0);
+        glUniform1f(lit.shadowTexel, 1.0f / kShadowSize);
+        glUniform1i(lit.tex, 0);
+        glUniform1i(lit.shadow, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch& b : batches) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glUniform1i(lit.hasTex, b.texture != white ? 1 : 0);
+            glUniform1i(lit.unlit, b.unlit ? 1 : 0);
+            glUniform1f(lit.tiling, b.tiling);
+            glBindVertexArray(b.mesh->vao);
+            instanceAttribs(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++drawCalls;
+            st.triangles += static_cast<size_t>(b.mesh->count / 3) * b.count;
+        }
+        st.instances = static_cast<int>(instances.size());
+    }
+
+    // One instanced quad draw per particle system, blended, not writing depth.
+    void particlePass(RenderService& service, const FrameView& fv)
+    {
+        const Environment& env = service.environment;
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(particles.id);
+        glUniformMatrix4fv(particles.view, 1, GL_FALSE, glm::value_ptr(fv.view));
+        glUniformMatrix4fv(particles.proj, 1, GL_FALSE, glm::value_ptr(fv.proj));
+        glUniform1i(particles.fog, env.fog ? 1 : 0);
+        glUniform3fv(particles.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+        glUniform2f(particles.fogRange, env.fogStart, env.fogEnd);
+        glUniform1i(particles.tex, 0);
+        glBindVertexArray(particleVao);
+        for (ParticleSystem* ps : service.particleSystems()) {
+            if (ps->particles().empty())
+                continue;
+            particleData.clear();
+            for (const auto& pt : ps->particles()) {
+                particleData.push_back(glm::vec4(pt.position, pt.size));
+                particleData.push_back(pt.color);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(glm::vec4)), particleData.data(),
+                         GL_STREAM_DRAW);
+            glBindTexture(GL_TEXTURE_2D, texture(ps->texture ? *ps->texture : *softDot));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(ps->particles().size()));
+            ++drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 };
 
@@ -484,13 +826,18 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    g.lit = program(kLitVs, kLitFs, log);
-    g.depth = program(kDepthVs, kDepthFs, log);
-    g.sky = program(kSkyVs, kSkyFs, log);
-    g.particles = program(kParticleVs, kParticleFs, log);
-    g.ui = program(kUiVs, kUiFs, log);
-    if (!g.lit || !g.depth || !g.sky || !g.particles || !g.ui)
+    g.lit.id = program(kLitVs, kLitFs, log);
+    g.depth.id = program(kDepthVs, kDepthFs, log);
+    g.sky.id = program(kSkyVs, kSkyFs, log);
+    g.particles.id = program(kParticleVs, kParticleFs, log);
+    g.ui.id = program(kUiVs, kUiFs, log);
+    if (!g.lit.id || !g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
+    g.lit.locate();
+    g.depth.locate();
+    g.sky.locate();
+    g.particles.locate();
+    g.ui.locate();
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
     g.maxSamples = std::max(1, g.maxSamples);
     if ((!gl::isEs() && gl::version() >= 46) || gl::hasExtension("GL_ARB_texture_filter_anisotropic") ||
@@ -525,9 +872,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glBindVertexArray(0);
 
     glGenTextures(1, &g.shadowTex);
+    g.sizeShadowMap(kShadowSize);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -590,7 +936,7 @@ GlBackend::~GlBackend()
     }
     for (auto& [t, gt] : g.textures)
         glDeleteTextures(1, &gt.id);
-    GLuint progs[] = {g.lit, g.depth, g.sky, g.particles, g.ui};
+    GLuint progs[] = {g.lit.id, g.depth.id, g.sky.id, g.particles.id, g.ui.id};
     for (GLuint p : progs)
         if (p)
             glDeleteProgram(p);
@@ -600,13 +946,21 @@ GlBackend::~GlBackend()
     glDeleteBuffers(4, bufs);
     GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
     glDeleteTextures(3, texs);
-    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo};
-    glDeleteFramebuffers(3, fbos);
-    GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth};
-    glDeleteRenderbuffers(4, rbs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo, g.sceneFbo};
+    glDeleteFramebuffers(4, fbos);
+    GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth, g.sceneColor, g.sceneDepth};
+    glDeleteRenderbuffers(6, rbs);
 }
 
 int GlBackend::drawCalls() const noexcept { return impl_->drawCalls; }
+
+void GlBackend::finish() { glFinish(); }
+
+void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
+
+void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
+
+void GlBackend::setAnisotropy(float most) noexcept { impl_->anisotropy = std::max(1.0f, most); }
 
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
 
@@ -639,17 +993,7 @@ void GlBackend::drawFrame(RenderService& service)
     g.drawCalls = 0;
     g.collect();
     g.ensureTarget(service.screenSize());
-    const Environment& env = service.environment;
-    Camera* cam = service.activeCamera();
-    glm::mat4 view = service.view(), proj = service.projection(), viewProj = proj * view;
-    glm::vec3 camPos = service.cameraPosition();
-    glm::vec3 camForward = glm::transpose(glm::mat3(view)) * glm::vec3(0, 0, -1);
-
-    Light* sun = service.sun();
-    glm::vec3 lightDir = sun ? glm::normalize(sun->direction()) : glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
-    glm::vec3 lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(0.0f);
-    bool shadows = cam && sun && sun->shadows;
-    glm::mat4 lightViewProj(1.0f);
+    const FrameView fv = g.frameView(service);
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -658,132 +1002,23 @@ void GlBackend::drawFrame(RenderService& service)
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW); // our view mirrors Z, which turns outward-facing triangles clockwise on screen
 
-    if (shadows) {
-        // A square of the sun's view centred a little ahead of the camera.
-        float radius = env.shadowDistance * 0.6f;
-        glm::vec3 centre = camPos + camForward * (env.shadowDistance * 0.4f);
-        glm::vec3 up = std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lv = glm::lookAt(centre - lightDir * radius * 3.0f, centre, up);
-        // Snap to whole shadow texels so the edges do not crawl as the camera moves.
-        float texel = 2.0f * radius / kShadowSize;
-        glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
-        lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
-        lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
-        Frustum lf = Frustum::fromMatrix(lightViewProj);
-        std::vector<MeshRenderer*> casters;
-        for (MeshRenderer* r : service.renderers())
-            if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                casters.push_back(r);
-        g.buildBatches(service, casters, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(g.depth);
-        glUniformMatrix4fv(g.loc(g.depth, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        for (const Batch& b : g.batches) {
-            glBindVertexArray(b.mesh->vao);
-            g.instanceAttribs(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-            ++g.drawCalls;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    if (fv.shadows)
+        g.shadowPass(service, fv);
 
-    g.bindTarget();
-    const bool multisampled = g.ensureMultisample();
-    if (multisampled)
-        glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
-    glm::vec4 bg = cam ? cam->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
+    g.sceneSize = glm::min(service.sceneSize(), g.size);
+    const bool multisampled = g.bindSceneTarget();
+    glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    RenderStats& st = service.stats();
-    if (cam) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(g.sky);
-        glUniformMatrix4fv(g.loc(g.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-        glUniform3fv(g.loc(g.sky, "uTop"), 1, glm::value_ptr(glm::vec3(env.skyTop)));
-        glUniform3fv(g.loc(g.sky, "uHorizon"), 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
-        glUniform3fv(g.loc(g.sky, "uBelow"), 1, glm::value_ptr(glm::vec3(env.fog ? env.fogColor : env.skyHorizon)));
-        glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++g.drawCalls;
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-
-        g.buildBatches(service, service.visibleRenderers(), false);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glUseProgram(g.lit);
-        GLuint p = g.lit;
-        glUniformMatrix4fv(g.loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(g.loc(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform3fv(g.loc(p, "uLightDir"), 1, glm::value_ptr(lightDir));
-        glUniform3fv(g.loc(p, "uLightColor"), 1, glm::value_ptr(lightColor));
-        glUniform3fv(g.loc(p, "uAmbient"), 1, glm::value_ptr(glm::vec3(env.ambient)));
-        glUniform3fv(g.loc(p, "uCamPos"), 1, glm::value_ptr(camPos));
-        glUniform3fv(g.loc(p, "uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
-        glUniform2f(g.loc(p, "uFogRange"), env.fogStart, env.fogEnd);
-        glUniform1i(g.loc(p, "uFog"), env.fog ? 1 : 0);
-        glUniform1i(g.loc(p, "uShadows"), shadows ? 1 : 0);
-        glUniform1f(g.loc(p, "uShadowTexel"), 1.0f / kShadowSize);
-        glUniform1i(g.loc(p, "uTex"), 0);
-        glUniform1i(g.loc(p, "uShadow"), 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-        glActiveTexture(GL_TEXTURE0);
-        GLint uHasTex = g.loc(p, "uHasTex"), uUnlit = g.loc(p, "uUnlit"), uTiling = g.loc(p, "uTiling");
-        for (const Batch& b : g.batches) {
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            glUniform1i(uHasTex, b.texture != g.white ? 1 : 0);
-            glUniform1i(uUnlit, b.unlit ? 1 : 0);
-            glUniform1f(uTiling, b.tiling);
-            glBindVertexArray(b.mesh->vao);
-            g.instanceAttribs(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-            ++g.drawCalls;
-            st.triangles += static_cast<size_t>(b.mesh->count / 3) * b.count;
-        }
-        st.instances = static_cast<int>(g.instances.size());
-
-        // Particles: one instanced quad draw per texture, blended, not writing depth.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glUseProgram(g.particles);
-        glUniformMatrix4fv(g.loc(g.particles, "uView"), 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(g.loc(g.particles, "uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-        glUniform1i(g.loc(g.particles, "uFog"), env.fog ? 1 : 0);
-        glUniform3fv(g.loc(g.particles, "uFogColor"), 1, glm::value_ptr(glm::vec3(env.fogColor)));
-        glUniform2f(g.loc(g.particles, "uFogRange"), env.fogStart, env.fogEnd);
-        glUniform1i(g.loc(g.particles, "uTex"), 0);
-        glBindVertexArray(g.particleVao);
-        for (ParticleSystem* ps : service.particleSystems()) {
-            if (ps->particles().empty())
-                continue;
-            g.particleData.clear();
-            for (const auto& pt : ps->particles()) {
-                g.particleData.push_back(glm::vec4(pt.position, pt.size));
-                g.particleData.push_back(pt.color);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleData.size() * sizeof(glm::vec4)), g.particleData.data(),
-                         GL_STREAM_DRAW);
-            glBindTexture(GL_TEXTURE_2D, g.texture(ps->texture ? *ps->texture : *g.softDot));
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(ps->particles().size()));
-            ++g.drawCalls;
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+    if (fv.camera) {
+        g.skyPass(service.environment, fv);
+        g.scenePass(service, fv);
+        g.particlePass(service, fv);
     }
-    if (multisampled)
-        g.resolveMultisample();
-    st.drawCalls = g.drawCalls;
+    g.finishScene(multisampled);
+    if (g.singlePicture)
+        g.releaseSceneBuffers();
+    service.stats().drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.
     g.uiDraw.clear();
@@ -812,9 +1047,9 @@ void GlBackend::finishFrame(RenderService& service)
     glEnable(GL_SCISSOR_TEST);
     float L = dd->DisplayPos.x, R = L + dd->DisplaySize.x, T = dd->DisplayPos.y, B = T + dd->DisplaySize.y;
     const float ortho[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R), (T + B) / (B - T), 0, 1};
-    glUseProgram(g.ui);
-    glUniformMatrix4fv(g.loc(g.ui, "uProj"), 1, GL_FALSE, ortho);
-    glUniform1i(g.loc(g.ui, "uTex"), 0);
+    glUseProgram(g.ui.id);
+    glUniformMatrix4fv(g.ui.proj, 1, GL_FALSE, ortho);
+    glUniform1i(g.ui.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.uiVao);
     for (int n = 0; n < dd->CmdListsCount; ++n) {
@@ -857,19 +1092,24 @@ bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     Impl& g = *impl_;
     width = g.size.x;
     height = g.size.y;
-    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    rgba.resize(static_cast<size_t>(width) * height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.offscreen ? g.fbo : 0);
     if (!g.offscreen)
         glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR)
         return false;
-    // GL rows start at the bottom; pictures start at the top.
-    rgba.resize(raw.size());
-    size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    // GL rows start at the bottom; pictures start at the top. Swapped in place: a second picture is megabytes.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> spare(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = &rgba[static_cast<size_t>(y) * row];
+        uint8_t* bottom = &rgba[static_cast<size_t>(height - 1 - y) * row];
+        std::memcpy(spare.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, spare.data(), row);
+    }
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255; // the picture is opaque whatever blending left in alpha
     return true;

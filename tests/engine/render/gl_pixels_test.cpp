@@ -282,6 +282,50 @@ TEST_F(GlPixels, MultisamplingSoftensTiltedEdges)
     }
 }
 
+// Below full resolution the scene is drawn smaller and stretched over the screen, so the box's straight edges
+// blend with the sky; the picture keeps the screen's size and the interface on it stays crisp.
+TEST_F(GlPixels, ASceneDrawnAtHalfScaleIsStretchedUnderASharpInterface)
+{
+    glBackend(rt).setSamples(1); // so that at full scale an upright edge is one clean step
+    auto& rs = rt.service<RenderService>();
+    auto mat = Material::make({1, 0, 0, 1});
+    mat->unlit = true;
+    struct Case {
+        float scale;
+        bool blended;
+    };
+    for (Case c : {Case{1.0f, false}, Case{0.5f, true}}) {
+        rs.setRenderScale(c.scale);
+        Picture empty = frame();
+        auto& box = rt.createObject("Box");
+        box.transform().setPosition({0, 0, 5});
+        box.addComponent<MeshRenderer>(Mesh::box(), mat);
+        Picture p = frame();
+        ASSERT_EQ(glm::ivec2(p.w, p.h), glm::ivec2(kW, kH)) << c.scale;
+        int mixed = 0, softBar = 0, bar = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                glm::ivec3 v = p.at(x, y), sky = empty.at(x, y);
+                bool greenish = v.g > v.r + 40 && v.g > v.b + 40;
+                bar += green(v);
+                softBar += greenish && !green(v);
+                if (greenish)
+                    continue;
+                bool red = v.r > 250 && v.g < 3 && v.b < 3;
+                bool bare = glm::all(glm::lessThan(glm::abs(v - sky), glm::ivec3(3)));
+                mixed += !red && !bare;
+            }
+        if (c.blended)
+            EXPECT_GT(mixed, 100) << "the box's outline is some 300 pixels long";
+        else
+            EXPECT_EQ(mixed, 0);
+        EXPECT_EQ(bar, 200 * 20) << "the health bar, 200x20 pixels, at scale " << c.scale;
+        EXPECT_EQ(softBar, 0) << "no pixel of the bar's edge blends with the scene at scale " << c.scale;
+        rt.destroy(box);
+        frame();
+    }
+}
+
 TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropic)
 {
     auto smooth = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});

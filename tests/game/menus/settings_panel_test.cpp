@@ -158,6 +158,26 @@ TEST(SettingsOptions, ShadowQualityReachesTheRenderer)
     EXPECT_GT(suns(), 0);
 }
 
+// The resolution slider sets the share of the screen the scene is drawn at, stored or moved in play; absent
+// is the full resolution.
+TEST(SettingsOptions, ResolutionScaleReachesTheRenderer)
+{
+    GameFixture f;
+    auto& render = f.runtime().service<engine::RenderService>();
+    f.runtime().settings().setInt(game::keys::ResolutionScale, 60);
+    kWays[2].open(f);
+    EXPECT_FLOAT_EQ(render.renderScale(), 0.6f) << "a stored scale applies as the level starts";
+    EXPECT_EQ(render.sceneSize(), glm::ivec2(glm::round(glm::vec2(render.screenSize()) * 0.6f)));
+    auto& slider = *f.object(std::string(kWays[2].panel) + "/OptionsPage/" + std::string(game::keys::ResolutionScale))
+                        .getComponent<engine::Slider>();
+    for (float v : {50.0f, 85.0f, 100.0f}) {
+        slider.setValue(v);
+        f.frame();
+        EXPECT_FLOAT_EQ(render.renderScale(), v / 100.0f) << v;
+    }
+    EXPECT_EQ(render.sceneSize(), render.screenSize());
+}
+
 INSTANTIATE_TEST_SUITE_P(FromEachPlace, SettingsPanel, ::testing::Range<size_t>(0, std::size(kWays)),
                          [](const auto& info) { return std::string(kWays[info.param].name); });
 
