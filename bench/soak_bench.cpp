@@ -14,6 +14,7 @@
 #include "app/autoplay/Autoplayer.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 

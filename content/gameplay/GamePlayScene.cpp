@@ -10,6 +10,7 @@
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
 #include "content/art/Music.h"
+#include "engine/platform/Settings.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"

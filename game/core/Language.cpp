@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Settings.h"
 #include "engine/ui/Widgets.h"
 
 namespace game::language {

@@ -9,6 +9,8 @@
 
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"

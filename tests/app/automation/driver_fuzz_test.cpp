@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/automation/Session.h"
+#include "engine/platform/Settings.h"
 #include "game/core/StaticClass.h"
 #include "tests/support/DriverFixture.h"
 
