@@ -13,6 +13,7 @@
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderService.h"
 #include "game/core/StateHash.h"

@@ -11,6 +11,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/platform/Settings.h"
 
 namespace app {
 

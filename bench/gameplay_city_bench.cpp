@@ -9,6 +9,7 @@
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
 #include "engine/navigation/NavMeshService.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"

@@ -16,7 +16,7 @@
 
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderService.h"

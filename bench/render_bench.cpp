@@ -8,7 +8,7 @@
 
 #include "app/window/WindowMode.h"
 #include "bench/demo_city.h"
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 
 namespace {
 

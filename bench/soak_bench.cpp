@@ -15,6 +15,7 @@
 #include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 

@@ -21,7 +21,7 @@ fi
 # whichever python3 and node come first on the PATH.
 export EMSDK_PYTHON=/usr/bin/python3
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-JOBS="${JOBS:-4}" bash scripts/web-deps.sh
+JOBS="${JOBS:-$(nproc)}" bash scripts/web-deps.sh
 
 # The header-only libraries of the machine's packages, each linked in alone.
 HOST="$ROOT/build-web/deps/prefix/include/host"
@@ -32,7 +32,7 @@ done
 
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCOLOSSUS_WEB_DEPS="$ROOT/build-web/deps/prefix" >/dev/null
-cmake --build build-web/game -j "${JOBS:-4}"
+cmake --build build-web/game -j "${JOBS:-$(nproc)}"
 for f in colossus.html colossus.js colossus.wasm colossus.data; do
   cp "build-web/game/$f" "build-web/$f"
 done

@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 OUT="$ROOT/build-web/deps"
 SRC="$OUT/src"
 PREFIX="$OUT/prefix"
-JOBS="${JOBS:-4}"
+JOBS="${JOBS:-$(nproc)}"
 mkdir -p "$SRC" "$PREFIX/include" "$PREFIX/lib"
 
 # The machine's suites, with their sources this time, under a private state folder.

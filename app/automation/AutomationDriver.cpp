@@ -20,6 +20,8 @@
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/StaticFields.h"
 #include "engine/messages/Messages.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"

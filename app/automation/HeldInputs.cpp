@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/PointerRouter.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/automation/Objects.h"
 #include "app/automation/Ops.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"

@@ -61,7 +61,9 @@ Json tree(const GameObject& o, int depth)
 
 std::string objectId(const GameObject& o)
 {
-    return "#" + std::to_string(o.slot().index) + "." + std::to_string(o.slot().generation);
+    // Appended: GCC 12 at -O3 falsely reports an overlap (-Wrestrict) for a literal + a temporary string.
+    return std::string("#").append(std::to_string(o.slot().index)).append(".").append(
+        std::to_string(o.slot().generation));
 }
 
 bool looksLikeId(const std::string& text) { return !text.empty() && text[0] == '#'; }

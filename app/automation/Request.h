@@ -27,8 +27,9 @@ inline std::string quote(std::string_view text)
 {
     constexpr size_t kMax = 80;
     if (text.size() <= kMax)
-        return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kMax)) + "...'";
+        // Appended: GCC 12 at -O3 falsely reports an overlap (-Wrestrict) for a literal + a temporary string.
+        return std::string("'").append(text).append("'");
+    return std::string("'").append(text.substr(0, kMax)).append("...'");
 }
 
 inline std::string kindOf(const Json& v)

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 

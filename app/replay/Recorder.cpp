@@ -1,6 +1,8 @@
 // Replay recording.
 #include "app/replay/Recorder.h"
 
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/StateHash.h"

@@ -15,7 +15,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/web/Browser.h"
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"

@@ -9,8 +9,10 @@
 
 #include <SDL.h>
 
+#include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
-#include "engine/render/GlBackend.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"

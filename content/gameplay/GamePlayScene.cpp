@@ -11,6 +11,7 @@
 #include "content/art/Effects.h"
 #include "content/art/Music.h"
 #include "game/hero/CameraOrbit.h"
+#include "engine/platform/Settings.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "content/city/City.h"

@@ -9,6 +9,7 @@
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/core/StoredKeys.h"

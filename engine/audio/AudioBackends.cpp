@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/backend/AudioBackend.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/backend/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/PointerRouter.h"

@@ -27,7 +27,8 @@ std::vector<std::string> unsetEntries(const List& list, IsSet isSet)
     std::vector<std::string> out;
     for (size_t i = 0; i < list.size(); ++i)
         if (!isSet(list[i]))
-            out.push_back("[" + std::to_string(i) + "]");
+            // Appended: GCC 12 at -O3 falsely reports an overlap (-Wrestrict) for a literal + a temporary string.
+            out.push_back(std::string("[").append(std::to_string(i)).append("]"));
     return out;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshCacheFile.h"
 #include "engine/navigation/NavMeshSource.h"
+#include "engine/platform/Settings.h"
 
 namespace engine {
 

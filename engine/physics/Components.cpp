@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/messages/Fields.h"
-#include "engine/physics/BulletWorld.h"
+#include "engine/physics/backend/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

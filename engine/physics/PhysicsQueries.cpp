@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BulletWorld.h"
+#include "engine/physics/backend/BulletWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BulletWorld.h"
+#include "engine/physics/backend/BulletWorld.h"
 
 namespace engine {
 

@@ -266,8 +266,11 @@ int32_t Settings::readValue(sqlite3_stmt* st, int column, std::string_view key) 
         stored = std::to_string(sqlite3_column_bytes(st, column)) + " bytes of binary data";
     else if (type == SQLITE_NULL)
         stored = "nothing";
-    else
-        stored = "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, column))).substr(0, 40) + "'";
+    else {
+        // Appended: GCC 12 at -O3 falsely reports an overlap (-Wrestrict) for a literal + a temporary string.
+        const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        stored = std::string("'").append(text.substr(0, 40)).append("'");
+    }
     std::string kind = type == SQLITE_INTEGER ? "beyond a 32-bit whole number" : "not a whole number";
     log_.error("Settings: stored " + std::string(key) + " holds " + stored + ", " + kind + "; read as " +
                std::to_string(value));

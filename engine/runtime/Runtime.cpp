@@ -3,11 +3,15 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Settings.h"
 
 namespace engine {
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_(options_.seed)
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
 {
     log_.setEcho(options_.echoLog);
     std::filesystem::path settingsFile;
@@ -28,6 +32,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
         host_ = std::make_unique<NoHost>();
     }
 }
+
+void Runtime::setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
 
 Runtime::~Runtime()
 {
@@ -314,10 +320,10 @@ void Runtime::frame(float dt)
 {
     if (dt < 0.0f)
         dt = 0.0f;
-    if (InputRecorder* r = input_.recorder())
+    if (InputRecorder* r = input_->recorder())
         r->frameStarted(dt);
     // What the game does to its own input during a frame happens again by itself in a replay.
-    Input::Quiet quiet(input_);
+    Input::Quiet quiet(*input_);
     time_.unscaledDelta_ = dt;
     time_.delta_ = static_cast<double>(dt) * time_.scale_;
     time_.clock_ += time_.delta_;
@@ -354,7 +360,7 @@ void Runtime::frame(float dt)
     }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return t.due < 0.0; });
     sweepDestroyed();
-    input_.endFrame();
+    input_->endFrame();
 }
 
 void Runtime::physicsSteps()

@@ -17,11 +17,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/input/Input.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "engine/platform/Settings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
@@ -30,6 +27,11 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+
+class HostBridge;
+class Input;
+class Settings;
+struct HostCallback;
 
 struct RuntimeOptions {
     uint64_t seed = 1;
@@ -123,10 +125,10 @@ public:
     Log& log() noexcept { return log_; }
     Settings& settings() noexcept { return *settings_; }
     HostBridge& host() noexcept { return *host_; }
-    void setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
+    void setHost(std::unique_ptr<HostBridge> host);
     Random& random() noexcept { return random_; }
     SceneManager& scenes() noexcept { return scenes_; }
-    Input& input() noexcept { return input_; }
+    Input& input() noexcept { return *input_; }
     Scheduler& scheduler() noexcept { return scheduler_; }
     RoutineRunner& routines() noexcept { return routines_; }
     const RuntimeOptions& options() const noexcept { return options_; }
@@ -258,7 +260,7 @@ private:
     std::unique_ptr<HostBridge> host_;
     Random random_;
     Time time_;
-    Input input_;
+    std::unique_ptr<Input> input_;
     SceneManager scenes_;
     Scheduler scheduler_;
     RoutineRunner routines_;

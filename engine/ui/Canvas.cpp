@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/render/RenderService.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"

@@ -1,6 +1,7 @@
 // Pointer events to Input and to the interface's hit tests, one path for the window and for automation.
 #include "engine/ui/PointerRouter.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

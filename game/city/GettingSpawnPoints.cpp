@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

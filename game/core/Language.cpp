@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Settings.h"
 #include "engine/ui/Widgets.h"
 
 namespace game::language {
@@ -153,7 +154,9 @@ std::string shown(const std::string& text, int mode)
             continue;
         if (mode == English && chineseLine && !hasLatin(l) && anyEnglish)
             continue;
-        out += (first ? "" : "\n") + pick(l, mode);
+        // Two appends: GCC 12 at -O3 falsely reports an overlap (-Wrestrict) for a literal + a temporary string.
+        out += first ? "" : "\n";
+        out += pick(l, mode);
         first = false;
     }
     return out;

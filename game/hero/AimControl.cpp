@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/ViewTurn.h"
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"

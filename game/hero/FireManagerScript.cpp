@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/FlagRegistry.h"

@@ -4,6 +4,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -8,6 +8,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
 #include "engine/physics/CharacterController.h"

@@ -1,6 +1,7 @@
 // Robot melee controller.
 #include "game/hero/RobotMeleeController.h"
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/hero/FireManagerScript.h"

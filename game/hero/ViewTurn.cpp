@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/core/StoredKeys.h"
@@ -13,7 +15,8 @@ ViewTurn viewTurn(engine::Runtime& rt, float dt)
 {
     const engine::Input& in = rt.input();
     const glm::vec2 mouse = in.mouseDelta();
-    const float stickX = in.axis("AimHorizontal"), stickY = in.axis("AimVertical");
+    static const engine::Name aimX("AimHorizontal"), aimY("AimVertical");
+    const float stickX = in.axis(aimX), stickY = in.axis(aimY);
     auto key = [&](controls::Act act) { return controls::held(in, act) ? 1.0f : 0.0f; };
     const float keyX = key(controls::Act::TurnRight) - key(controls::Act::TurnLeft);
     const float keyY = key(controls::Act::LookUp) - key(controls::Act::LookDown);

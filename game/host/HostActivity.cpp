@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "engine/platform/HostBridge.h"
 #include "engine/runtime/Runtime.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
 #include "game/core/StoredKeys.h"

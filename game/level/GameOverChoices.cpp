@@ -2,6 +2,7 @@
 #include "game/level/GameOverChoices.h"
 
 #include "engine/messages/Fields.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"

@@ -1,7 +1,9 @@
 // On-screen controls visibility.
 #include "game/level/OnScreenControls.h"
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/VirtualControls.h"

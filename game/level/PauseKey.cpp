@@ -1,6 +1,7 @@
 // Pause by key.
 #include "game/level/PauseKey.h"
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"

@@ -1,6 +1,7 @@
 // Pointer lock.
 #include "game/level/PointerLock.h"
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/level/OnScreenControls.h"

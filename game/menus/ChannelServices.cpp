@@ -1,6 +1,7 @@
 // Channel set-up and customer service.
 #include "game/menus/ChannelServices.h"
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/host/HostActivity.h"

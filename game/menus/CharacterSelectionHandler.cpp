@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/StaticClass.h"

@@ -2,6 +2,7 @@
 #include "game/menus/DengLu.h"
 
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StoredKeys.h"
 #include "game/host/HostActivity.h"

@@ -2,6 +2,7 @@
 #include "game/menus/DisclaimerHandler.h"
 
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StoredKeys.h"

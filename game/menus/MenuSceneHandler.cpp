@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"

@@ -1,6 +1,7 @@
 // Self-hiding overlays and the back key.
 #include "game/menus/Overlays.h"
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderService.h"
 #include "engine/messages/Fields.h"

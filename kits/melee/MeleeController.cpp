@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

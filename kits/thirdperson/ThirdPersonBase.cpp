@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

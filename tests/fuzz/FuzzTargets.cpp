@@ -12,6 +12,7 @@
 #include "app/automation/AutomationDriver.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"

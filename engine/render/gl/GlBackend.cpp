@@ -1,6 +1,6 @@
 // OpenGL 3.3 forward renderer: sky gradient, sun shadow map, lit instanced meshes with fog, particle sprites,
 // and the interface from ImGui draw lists, into the window or an offscreen framebuffer.
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 
 #include <algorithm>
 #include <chrono>

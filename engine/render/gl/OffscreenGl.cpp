@@ -5,7 +5,7 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 
 namespace engine {
 

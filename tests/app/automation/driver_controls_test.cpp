@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/automation/ScreenshotHook.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyNames.h"
 #include "engine/input/SdlInput.h"
 #include "engine/ui/Canvas.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/automation/Session.h"
+#include "engine/platform/Settings.h"
 #include "game/core/StaticClass.h"
 #include "tests/support/DriverFixture.h"
 
@@ -68,7 +69,7 @@ private:
             "-1", "0", "1", "3", "1000001", "2147483648", "9223372036854775807", "-9223372036854775808",
             "18446744073709551615", "0.5", "1e-9", "1e308", "-0.0", "2.5", "true", "false", "null", "\"\"",
             "\"\\u00ff\\u4e2d\"", "\"a/b//c\"", "\"/\"", "[]", "[1,2,3]", "[\"Player\",null]", "{}", "{\"a\":[{}]}",
-            "\"" + std::string(3000, 'x') + "\""};
+            std::string("\"").append(3000, 'x').append("\"")};
         return any(values);
     }
     // Mostly a value that makes sense for that field in this game, so requests get past the checks.

@@ -9,7 +9,9 @@
 
 #include "app/automation/ScreenshotHook.h"
 #include "content/gameplay/LevelTable.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
+#include "engine/platform/Settings.h"
 #include "game/combat/DamagePackage.h"
 #include "game/core/Controls.h"
 #include "game/core/FlagRegistry.h"

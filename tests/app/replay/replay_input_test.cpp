@@ -5,6 +5,7 @@
 
 #include "app/replay/Playback.h"
 #include "app/replay/ReplayFile.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/navigation/NavMeshService.h"
 #include "content/gameplay/Population.h"
 #include "game/city/CharacterCall.h"

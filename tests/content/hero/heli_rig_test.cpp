@@ -5,6 +5,7 @@
 #include "content/hero/HeroModels.h"
 #include "content/hero/HeroRig.h"
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"

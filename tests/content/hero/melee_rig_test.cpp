@@ -6,6 +6,7 @@
 #include "content/hero/MeleeRig.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

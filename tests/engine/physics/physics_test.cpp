@@ -202,7 +202,7 @@ TEST(PhysicsBodies, ExplosionPushesAwayAndUpStrongerWhenNearerAndNothingBeyondIt
     s.ground();
     std::vector<Rigidbody*> bodies;
     for (float x : {2.0f, 5.0f, 12.0f})
-        bodies.push_back(&*s.box("b" + std::to_string(int(x)), {x, 0.5f, 0}, glm::vec3(1.0f), 1.0f)
+        bodies.push_back(&*s.box(std::string("b").append(std::to_string(int(x))), {x, 0.5f, 0}, glm::vec3(1.0f), 1.0f)
                                .getComponent<Rigidbody>());
     Rigidbody& behind = *s.box("behind", {-3, 0.5f, 0}, glm::vec3(1.0f), 1.0f).getComponent<Rigidbody>();
     s.run(0.5f);

@@ -6,7 +6,7 @@
 
 #include "app/window/WindowMode.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlApi.h"

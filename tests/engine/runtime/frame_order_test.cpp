@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/HostBridge.h"
 #include "tests/support/Trace.h"
 
 using namespace engine;

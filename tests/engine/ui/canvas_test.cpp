@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"

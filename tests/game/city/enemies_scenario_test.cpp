@@ -5,6 +5,7 @@
 
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/Population.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
 #include "game/city/EnemyCombatants.h"
 #include "game/combat/DamageManager.h"

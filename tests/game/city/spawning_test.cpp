@@ -7,6 +7,7 @@
 
 #include "content/gameplay/Population.h"
 #include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
 #include "game/city/GettingSpawnPoints.h"
 #include "tests/support/CityScene.h"

@@ -22,7 +22,8 @@ TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
     const size_t to = doc.find(game::controls::kTableEnd);
     ASSERT_NE(from, std::string::npos) << "README.md lacks " << begin;
     ASSERT_NE(to, std::string::npos) << "README.md lacks " << game::controls::kTableEnd;
-    EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), "\n" + game::controls::markdownTable())
+    EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()),
+              std::string("\n").append(game::controls::markdownTable()))
         << "run ./build/colossus_controls README.md";
 }
 

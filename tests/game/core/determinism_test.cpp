@@ -5,6 +5,8 @@
 #include "game/core/StateHash.h"
 #include "tests/support/GameFixture.h"
 
+#include "engine/input/Input.h"
+
 namespace {
 
 // Level 4 through its objective, a pause, and some play under a held stick and a shot.

@@ -7,6 +7,7 @@
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionTable.h"
 #include "engine/audio/AudioService.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/Language.h"
 #include "game/core/StoredKeys.h"

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"

@@ -5,6 +5,8 @@
 
 #include "tests/support/GameFixture.h"
 
+#include "engine/input/Input.h"
+
 using testing_support::GameFixture;
 
 TEST(WalkInput, AKeyHeldBeforeAFrameMovesTheHeroInThatFrame)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Runtime.h"
+#include "engine/platform/HostBridge.h"
 #include "game/host/HostActivity.h"
 
 TEST(HostActivityCall, ReleasesOnSuccessAndOnFailureAndRaisesAgain)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/gameplay/LevelTable.h"
+#include "engine/platform/Settings.h"
 #include "game/core/StaticClass.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"

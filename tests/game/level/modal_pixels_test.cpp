@@ -1,7 +1,7 @@
 // Real pixels of the gameplay scene: a stopping panel covers the on-screen controls under it.
 #include <gtest/gtest.h>
 
-#include "engine/render/GlBackend.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "tests/support/GameFixture.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiRect.h"
 #include "game/level/OnScreenControls.h"

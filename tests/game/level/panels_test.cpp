@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/HostBridge.h"
 #include "game/core/StaticClass.h"
 #include "game/level/GameMenuHandler.h"
 #include "tests/support/GameFixture.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/StaticClass.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "game/menus/StorePages.h"
 #include "tests/support/MenuScene.h"

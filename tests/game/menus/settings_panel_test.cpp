@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderService.h"
 #include "game/core/Controls.h"

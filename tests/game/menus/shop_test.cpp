@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/menus/CharacterLooks.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/StaticClass.h"
 #include "tests/support/MenuScene.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/UrlOpener.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Settings.h"
 #include "game/menus/DisclaimerHandler.h"
 #include "tests/support/GameFixture.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
