@@ -26,14 +26,15 @@ Game::Game(const Options& options) : options_(options)
     engine::RuntimeOptions ro;
     ro.seed = options.seed;
     ro.dataDir = options.dataDir;
-    ro.host = options.host == "desktop" ? "none" : options.host;
+    const bool appHost = options.host == "desktop" || options.host == "web"; // the game's own hosts
+    ro.host = appHost ? "none" : options.host;
     ro.echoLog = true;
     // Headless runs never touch a sound device; the window opens one, or falls back to silence.
     ro.audioDevice = !options.headless;
     runtime_ = std::make_unique<engine::Runtime>(ro);
     runtime_->service<engine::AudioService>();
     runtime_->service<engine::RenderService>(); // visibility works headless too
-    if (options.host == "desktop")
+    if (appHost)
         runtime_->setHost(makeHost(options.host, *runtime_));
 }
 

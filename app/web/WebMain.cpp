@@ -124,8 +124,6 @@ extern "C" void colossus_web_started(int failed)
     engine::Runtime& rt = web->game->runtime();
     auto& pages = rt.service<engine::UrlOpener>();
     pages.setLauncher([](const std::string& url) { return engine::web::openTab(url); });
-    engine::Runtime* r = &rt;
-    rt.setHost(app::makeHost("web", rt));
     // Each stored value reaches IndexedDB right after it is written: a tab can be closed at any moment.
     rt.settings().onWritten([] { engine::web::persist(); });
     std::string error;
