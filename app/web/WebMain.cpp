@@ -13,6 +13,7 @@
 #include "app/automation/AutomationDriver.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/web/Browser.h"
 #include "engine/render/gl/GlBackend.h"
