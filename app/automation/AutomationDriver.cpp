@@ -240,6 +240,7 @@ void stepFrames(Context& c, int64_t frames, double dt)
 void clock(Context& c, Json& reply)
 {
     reply["time"] = c.rt.time().time();
+    reply["unscaledTime"] = c.rt.time().unscaledTime(); // runs on while a panel stops the game
     reply["frame"] = c.rt.time().frameCount();
 }
 

@@ -298,16 +298,17 @@ def main():
         if state["static"]["levelIndex"] != 1:
             failures.append(f"playing level {state['static']['levelIndex']}, not 1")
 
-        # The tab losing focus holds the game still (frames go on, game time does not), and focus resumes it.
-        # Counted in frames, not seconds: a slow machine only makes it take longer.
+        # The tab losing focus holds the game still (frames go on, no time passes), and focus resumes it.
+        # Counted in frames, not seconds: a slow machine only makes it take longer. Unscaled time, because the
+        # level's own message may stop game time meanwhile.
         page.js("window.dispatchEvent(new FocusEvent('blur'))")
         page.frames_later(2)  # the blur reaches the game at its next frame
         held = page.game({"op": "state"})
         later = page.frames_later(5)
-        if later["time"] != held["time"]:
-            failures.append(f"without focus game time went on ({held['time']} -> {later['time']})")
+        if later["unscaledTime"] != held["unscaledTime"]:
+            failures.append(f"without focus time went on ({held['unscaledTime']} -> {later['unscaledTime']})")
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
-        if page.frames_later(5)["time"] <= later["time"]:
+        if page.frames_later(5)["unscaledTime"] <= later["unscaledTime"]:
             failures.append("focus back did not resume the game")
 
         page.wait_for("the store copied to IndexedDB",
