@@ -422,11 +422,18 @@ bool unpackMesh(const std::vector<unsigned char>& in, CachedMesh& m)
     int32_t version = 0, width = 0, height = 0, maxTiles = 0, maxPolys = 0;
     uint32_t count = 0;
     bool ok = get(version) && version == DT_NAVMESH_VERSION;
-    for (float& f : m.grid.origin)
-        ok = ok && get(f);
+    // Through a local: GCC 12 at -O3 takes a read into an array element for an overflow.
+    for (float& f : m.grid.origin) {
+        float v = 0.0f;
+        ok = ok && get(v);
+        f = v;
+    }
     ok = ok && get(m.grid.tileWorld) && get(width) && get(height);
-    for (float& f : m.params.orig)
-        ok = ok && get(f);
+    for (float& f : m.params.orig) {
+        float v = 0.0f;
+        ok = ok && get(v);
+        f = v;
+    }
     ok = ok && get(m.params.tileWidth) && get(m.params.tileHeight) && get(maxTiles) && get(maxPolys) && get(count);
     if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 || count > static_cast<uint32_t>(maxTiles))
         return false;
