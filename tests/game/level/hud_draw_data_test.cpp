@@ -91,7 +91,8 @@ TEST(HudDrawData, TheInterfaceLaysOutOnTheRenderersScreen)
     render.setScreenSize({1920, 1080});
     EXPECT_EQ(ui.screenSize(), glm::ivec2(1920, 1080));
     EXPECT_NEAR(ui.rectOf(bar).w, small * 1.5f, 0.01f);
-    const UiDrawItem* drawn = barItem(g.retained(), health);
+    const UiDrawList list = g.retained(); // the item found points into it
+    const UiDrawItem* drawn = barItem(list, health);
     ASSERT_NE(drawn, nullptr);
     EXPECT_NEAR(drawn->max.x - drawn->min.x, small * 1.5f, 0.01f);
 }
