@@ -1,4 +1,6 @@
 // An officer's shots at the hero in the game as it is built: hits only while time runs.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +40,11 @@ TEST(OfficerFire, HitsLandAndAreLoggedOnlyWhileTimeRuns)
 
 TEST(OfficerFire, TheLogFileFoldsTheHitsThatMemoryCountsOneByOne)
 {
-    const auto file = std::filesystem::temp_directory_path() / "colossus_officer_fire_test.log";
+    // One name per process: suites of other checkouts may run at the same time on this machine.
+    std::string name = "colossus_officer_fire_test.";
+    name += std::to_string(::getpid());
+    name += ".log";
+    const auto file = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove(file);
     GameFixture f;
     ASSERT_TRUE(f.runtime().log().openFile(file));
