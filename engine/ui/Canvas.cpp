@@ -18,8 +18,7 @@ namespace engine {
 UiRect::~UiRect()
 {
     if (registered_)
-        if (auto* ui = runtime().findService<UiSystem>())
-            ui->remove(*this);
+        runtime().service<UiSystem>().remove(*this);
 }
 void UiRect::OnEnable()
 {
@@ -32,8 +31,7 @@ void UiRect::OnDisable()
 {
     if (registered_) {
         registered_ = false;
-        if (auto* ui = runtime().findService<UiSystem>())
-            ui->remove(*this);
+        runtime().service<UiSystem>().remove(*this);
     }
 }
 

@@ -61,7 +61,7 @@ public:
     // The topmost control (button, slider, stick, on-screen button) a press there would reach, or null.
     GameObject* controlAt(glm::vec2 position) { return hit(position, true); }
 
-    void frameEnd() override;
+    void frameEnd();
     void sceneUnloading() override { captures_.clear(); }
 
     void add(UiRect& r) { rects_.push_back(&r); }

@@ -781,9 +781,8 @@ void GlBackend::drawFrame(RenderService& service)
     st.drawCalls = g.drawCalls;
 
     // The retained interface is painted now, the OnGUI record on top when the frame finishes.
-    UiSystem* ui = service.runtime().findService<UiSystem>();
-    if (ui)
-        ui->setScreenSize(service.screenSize());
+    UiSystem* ui = &service.runtime().service<UiSystem>();
+    ui->setScreenSize(service.screenSize());
     auto handle = [&g](const Texture& t) -> uintptr_t { return g.texture(t); };
     g.painter.begin(service.screenSize(), service.runtime().time().unscaledDeltaTime(), ui, handle,
                     [&service](const std::string& n) { return service.texture(n); });

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/UrlOpener.h"
 #include "tests/engine/runtime/Trace.h"
 
 using namespace engine;
@@ -170,4 +171,24 @@ TEST(FrameOrder, HostCallbacksPostedFromAnotherThreadArriveFirstInTheNextFrameOn
     rt.frame(0.02f);
     EXPECT_EQ(ev, (Events{"a.Ping", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update",
                           "a.LateUpdate"}));
+}
+
+// Each phase in its place whoever asked for which service first; a frame of two fixed steps, then one of none.
+TEST(FrameOrder, PhasesRunTopToBottom)
+{
+    std::vector<Phase> seen;
+    Runtime rt(testing_support::quietOptions());
+    rt.service<UrlOpener>(); // once the first to be asked for, so the first to step
+    rt.watchPhases([&](Phase p) { seen.push_back(p); });
+    rt.frame(2.0f * rt.time().fixedDeltaTime());
+    rt.frame(0.0f);
+    const std::vector<Phase> after = {Phase::Update,     Phase::DelayedCalls, Phase::Routines,   Phase::LateUpdate,
+                                      Phase::Navigation, Phase::Render,       Phase::Audio,      Phase::Interface,
+                                      Phase::EndOfFrame, Phase::Destruction,  Phase::Platform};
+    std::vector<Phase> expected = {Phase::SceneLoad,   Phase::HostCallbacks, Phase::FixedUpdate,
+                                   Phase::PhysicsStep, Phase::FixedUpdate,   Phase::PhysicsStep};
+    expected.insert(expected.end(), after.begin(), after.end());
+    expected.insert(expected.end(), {Phase::SceneLoad, Phase::HostCallbacks});
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(seen, expected);
 }
