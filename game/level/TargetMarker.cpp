@@ -18,9 +18,9 @@ bool TargetMarker::showing() const
     if (counts == People) {
         engine::GameObject* person = gameObject().parent();
         PadestrianHandler* handler = person ? person->getComponent<PadestrianHandler>().tryGet() : nullptr;
-        return StaticClass::targetPeople > 0 && !(handler && handler->dead());
+        return StaticClass::of(runtime()).targetPeople > 0 && !(handler && handler->dead());
     }
-    return StaticClass::targetEnemies > 0;
+    return StaticClass::of(runtime()).targetEnemies > 0;
 }
 
 void TargetMarker::LateUpdate()

@@ -63,7 +63,7 @@ TEST(TargetMarkers, EveryPersonAndEnemyOfTheLevelIsMarkedAndMarkersGoOutWithThei
         }
 
     // A pedestrian taken down counts once: its marker goes out while the others stay.
-    ASSERT_GT(StaticClass::targetPeople, 1);
+    ASSERT_GT(StaticClass::of(f.runtime()).targetPeople, 1);
     people[0]->getComponent<game::PadestrianHandler>()->Death();
     f.frame();
     EXPECT_FALSE(drawn(*markerOf(*people[0])));
@@ -75,7 +75,7 @@ TEST(TargetMarkers, EveryPersonAndEnemyOfTheLevelIsMarkedAndMarkersGoOutWithThei
         std::vector<engine::GameObject*>* marked;
         std::vector<engine::GameObject*>* other;
     };
-    for (Case c : {Case{&StaticClass::targetPeople, &people, &enemies}, Case{&StaticClass::targetEnemies, &enemies, nullptr}}) {
+    for (Case c : {Case{&StaticClass::of(f.runtime()).targetPeople, &people, &enemies}, Case{&StaticClass::of(f.runtime()).targetEnemies, &enemies, nullptr}}) {
         *c.counter = 0;
         f.frame();
         for (auto* o : *c.marked) {
