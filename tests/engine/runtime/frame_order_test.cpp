@@ -51,6 +51,25 @@ public:
     bool spawned = false;
 };
 
+// Waits for the end of each frame: after OnGUI, before what was destroyed that frame goes.
+class FrameCloser : public Behaviour<FrameCloser> {
+public:
+    static constexpr std::string_view className = "FrameCloser";
+    explicit FrameCloser(Events& e) : events(&e) {}
+    void Start() override { startCoroutine(closing()); }
+    void LateUpdate() override { events->push_back("LateUpdate"); }
+    void OnGUI() override { events->push_back("OnGUI"); }
+    void OnDestroy() override { events->push_back("OnDestroy"); }
+    Routine closing()
+    {
+        for (;;) {
+            co_await endOfFrame();
+            events->push_back("EndOfFrame");
+        }
+    }
+    Events* events;
+};
+
 } // namespace
 
 TEST(FrameOrder, LifecycleOfOneObject)
@@ -191,4 +210,19 @@ TEST(FrameOrder, PhasesRunTopToBottom)
     expected.insert(expected.end(), {Phase::SceneLoad, Phase::HostCallbacks});
     expected.insert(expected.end(), after.begin(), after.end());
     EXPECT_EQ(seen, expected);
+}
+
+TEST(FrameOrder, EndOfFrameRoutinesResumeAfterOnGuiEveryFrameAndNotOnceDestroyed)
+{
+    Events ev;
+    Runtime rt(testing_support::quietOptions());
+    GameObject& o = rt.createObject("closer");
+    o.addComponent<FrameCloser>(ev);
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    rt.destroy(o);
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    EXPECT_EQ(ev, (Events{"LateUpdate", "OnGUI", "EndOfFrame", "LateUpdate", "OnGUI", "EndOfFrame", "LateUpdate",
+                          "OnGUI", "EndOfFrame", "OnDestroy"}));
 }
