@@ -43,7 +43,7 @@ bool Game::start(std::string& error)
     content::registerScenes(*runtime_);
     // Autoplay reaches its level through the menus, as a player does.
     if (options_.level && !options_.autoplay)
-        game::StaticClass::levelIndex = *options_.level;
+        game::StaticClass::of(*runtime_).levelIndex = *options_.level;
     auto& scenes = runtime_->scenes();
     bool ok = true;
     if (options_.scene.empty()) {

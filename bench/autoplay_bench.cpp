@@ -57,7 +57,7 @@ std::unique_ptr<engine::Runtime> makeRuntime(const std::string& dir, uint64_t se
 double startLevel(const std::string& dir, int level)
 {
     auto rt = makeRuntime(dir, 1);
-    game::StaticClass::levelIndex = level;
+    game::StaticClass::of(*rt).levelIndex = level;
     auto t0 = Clock::now();
     rt->scenes().load("GamePlay");
     rt->frame(1.0f / 60.0f);
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     auto wall0 = Clock::now();
     while (bot.beforeFrame() && frames < 2'000'000) {
         bool playing = rt->scenes().activeIndex() == gameplay;
-        int level = game::StaticClass::levelIndex;
+        int level = game::StaticClass::of(*rt).levelIndex;
         auto a = Clock::now();
         rt->frame(1.0f / 60.0f);
         double took = ms(a, Clock::now());

@@ -42,23 +42,18 @@ struct Parts {
 };
 Parts parts;
 
-// Brackets the physics step: services step in order of creation, after every FixedUpdate.
-struct StepTimer : RuntimeService {
-    explicit StepTimer(Runtime&) {}
+// Brackets the physics step: from its phase to whichever comes next.
+struct StepTimer {
     Clock::time_point started;
-};
-struct StepStart : StepTimer {
-    using StepTimer::StepTimer;
-    void fixedStep(float) override { started = Clock::now(); }
-};
-struct StepEnd : RuntimeService {
-    explicit StepEnd(Runtime& rt) : start(rt.service<StepStart>()) {}
-    void fixedStep(float) override
+    bool inStep = false;
+    void operator()(Phase phase)
     {
-        if (parts.on)
-            parts.step += since(start.started);
+        if (inStep && parts.on)
+            parts.step += since(started);
+        inStep = phase == Phase::PhysicsStep;
+        if (inStep)
+            started = Clock::now();
     }
-    StepStart& start;
 };
 
 struct StreetPoints {
@@ -203,9 +198,8 @@ int runVariant(const Variant& v)
     options.seed = 7;
     options.echoLog = false;
     Runtime rt(options);
-    rt.service<StepStart>();
+    rt.watchPhases(StepTimer{});
     PhysicsWorld& world = rt.service<PhysicsWorld>();
-    rt.service<StepEnd>();
     Random& random = rt.random();
 
     auto built = Clock::now();

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     rt.service<engine::AudioService>();
     rt.service<engine::RenderService>();
     content::registerScenes(rt);
-    game::StaticClass::levelIndex = 1;
+    game::StaticClass::of(rt).levelIndex = 1;
 
     auto t0 = Clock::now();
     rt.scenes().load("GamePlay");

@@ -154,8 +154,7 @@ int main(int argc, char** argv)
         if (level == (only ? only : 1))
             std::printf("renderer: %s (%s), 1280x720, %d samples\n", gl.rendererName().c_str(), context->kind().c_str(), gl.samples());
         rs.attachBackend(std::move(backend));
-        game::StaticClass::reset();
-        game::StaticClass::levelIndex = level;
+        game::StaticClass::of(rt).levelIndex = level;
         rt.scenes().load("GamePlay");
         rt.frame(1.0f / 60.0f);
         press(rt, "ObjectiveOK");
@@ -178,7 +177,6 @@ int main(int argc, char** argv)
         print("  worst view of", worst);
         if (worst.medianMs > busiest.medianMs)
             busiest = worst;
-        game::StaticClass::reset();
         rs.detachBackend(); // while the context is current
     }
     // The busiest view again, with more frames.
@@ -195,8 +193,7 @@ int main(int argc, char** argv)
         auto backend = engine::GlBackend::create(true, &error);
         engine::GlBackend& gl = *backend;
         rs.attachBackend(std::move(backend));
-        game::StaticClass::reset();
-        game::StaticClass::levelIndex = busiest.level;
+        game::StaticClass::of(rt).levelIndex = busiest.level;
         rt.scenes().load("GamePlay");
         rt.frame(1.0f / 60.0f);
         press(rt, "ObjectiveOK");
@@ -204,7 +201,6 @@ int main(int argc, char** argv)
             rt.frame(1.0f / 60.0f), rs.present();
         View v = measure(rt, gl, busiest.level, busiest.heading, frames);
         print("busiest view:", v);
-        game::StaticClass::reset();
         rs.detachBackend();
     }
     return 0;

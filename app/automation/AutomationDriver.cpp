@@ -28,6 +28,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/combat/DamagePackage.h"
 #include "game/core/FlagRegistry.h"
+#include "game/core/StaticClass.h"
 #include "game/core/Controls.h"
 #include "game/core/StoredKeys.h"
 
@@ -297,8 +298,9 @@ void opState(Context& c, const Request&, Json& reply)
     reply["timeScale"] = c.rt.time().timeScale();
     clock(c, reply);
     Json statics = Json::object();
+    const game::StaticClass& state = game::StaticClass::of(c.rt);
     for (const StaticField& f : staticFields())
-        statics[std::string(f.name)] = f.isFloat ? Json(static_cast<double>(*f.f)) : Json(*f.i);
+        statics[std::string(f.name)] = f.isFloat ? Json(static_cast<double>(state.*f.f)) : Json(state.*f.i);
     reply["static"] = std::move(statics);
     Json flags = Json::object();
     for (const auto& flag : game::FlagRegistry::all()) {
@@ -308,7 +310,7 @@ void opState(Context& c, const Request&, Json& reply)
     reply["flags"] = std::move(flags);
 }
 
-void opSetStatic(Context&, const Request& req, Json&)
+void opSetStatic(Context& c, const Request& req, Json&)
 {
     const std::string name = req.text("field");
     const StaticField* f = findStaticField(name);
@@ -318,10 +320,11 @@ void opSetStatic(Context&, const Request& req, Json&)
             names += (names.empty() ? "" : ", ") + std::string(s.name);
         throw Refused("set_static: StaticClass has no field " + quote(name) + " (fields: " + names + ")");
     }
+    game::StaticClass& state = game::StaticClass::of(c.rt);
     if (f->isFloat)
-        *f->f = req.single("value");
+        state.*f->f = req.single("value");
     else
-        *f->i = static_cast<int32_t>(
+        state.*f->i = static_cast<int32_t>(
             req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 

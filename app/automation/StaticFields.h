@@ -5,13 +5,18 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+class StaticClass;
+}
+
 namespace app {
 
+// Members of a runtime's game::StaticClass::of(runtime).
 struct StaticField {
     std::string_view name;
     bool isFloat;
-    int32_t* i; // set when !isFloat
-    float* f;   // set when isFloat
+    int32_t game::StaticClass::*i; // set when !isFloat
+    float game::StaticClass::*f;   // set when isFloat
 };
 
 // Every StaticClass field, in declaration order. A field added there is added here too.

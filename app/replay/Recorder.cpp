@@ -52,8 +52,8 @@ void Recorder::input(const engine::InputEvent& event)
 void Recorder::frameStarted(float dt)
 {
     // The interface lays out by screen size, so pointer positions only mean the same on the same size.
-    if (auto* ui = rt_->findService<engine::UiSystem>(); ui && ui->screenSize() != screen_) {
-        screen_ = ui->screenSize();
+    if (const auto& ui = rt_->service<engine::UiSystem>(); ui.screenSize() != screen_) {
+        screen_ = ui.screenSize();
         Entry e;
         e.kind = Entry::Kind::Screen;
         e.frame = frames_;

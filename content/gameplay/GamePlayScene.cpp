@@ -290,7 +290,7 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
-    stageMissions(rt, canvas, game::StaticClass::levelIndex); // under the panels that cover it
+    stageMissions(rt, canvas, game::StaticClass::of(rt).levelIndex); // under the panels that cover it
 
     GameObject& env = rt.createObject("env");
     auto& ambient = env.addComponent<engine::AudioSource>();
@@ -412,7 +412,7 @@ void buildGamePlay(engine::Runtime& rt)
     buildPanels(rt, master, hero);
     buildFeedback(rt);
     // The scene reset puts the hero back at the level's own start marker.
-    const int level = game::StaticClass::levelIndex >= 1 && game::StaticClass::levelIndex <= 10 ? game::StaticClass::levelIndex : 1;
+    const int level = game::StaticClass::of(rt).levelIndex >= 1 && game::StaticClass::of(rt).levelIndex <= 10 ? game::StaticClass::of(rt).levelIndex : 1;
     rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =
         rt.findPath("Level" + std::to_string(level) + "/playerPosition");
 }

@@ -49,7 +49,6 @@ struct AnimatorTransition {
     AnimatorTransition& greater(std::string parameter, float v) { return add(AnimatorCondition::Mode::Greater, std::move(parameter), v); }
     AnimatorTransition& less(std::string parameter, float v) { return add(AnimatorCondition::Mode::Less, std::move(parameter), v); }
     AnimatorTransition& equals(std::string parameter, int v) { return add(AnimatorCondition::Mode::Equals, std::move(parameter), static_cast<float>(v)); }
-    AnimatorTransition& notEqual(std::string parameter, int v) { return add(AnimatorCondition::Mode::NotEqual, std::move(parameter), static_cast<float>(v)); }
     AnimatorTransition& atExitTime(float normalized)
     {
         hasExitTime = true;

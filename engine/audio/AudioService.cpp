@@ -34,8 +34,6 @@ AudioService::AudioService(Runtime& runtime) : runtime_(runtime)
     }
     if (!backend_)
         backend_ = makeSilentBackend();
-    for (AudioSource* s : runtime_.findObjectsOfType<AudioSource>(true))
-        attach(*s);
 }
 
 AudioService::~AudioService()

@@ -64,7 +64,7 @@ public:
     // The volume the source's own sound is played at; 0 when it is not playing.
     float playedVolume(const AudioSource& source) const;
 
-    void frameEnd() override;
+    void frameEnd();
 
     // --- used by AudioSource --------------------------------------------------------------
     void attach(AudioSource& source);

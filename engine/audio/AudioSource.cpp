@@ -24,17 +24,14 @@ void AudioSource::reflect(ClassInfo& info)
 
 void AudioSource::Awake()
 {
-    // A service made later picks up the sources that exist by then.
-    if (auto* audio = runtime().findService<AudioService>())
-        audio->attach(*this);
+    runtime().service<AudioService>().attach(*this);
     if (playOnAwake)
         play();
 }
 
 void AudioSource::OnDestroy()
 {
-    if (auto* audio = runtime().findService<AudioService>())
-        audio->detach(*this);
+    runtime().service<AudioService>().detach(*this);
 }
 
 void AudioSource::play()

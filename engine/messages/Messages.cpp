@@ -77,13 +77,4 @@ int deliver(GameObject& object, Name message, TypeKey type, const void* arg, Rec
 
 } // namespace detail
 
-bool callByName(Component& component, Name method)
-{
-    const MethodInfo* m = component.info().find(method);
-    if (!m || m->argType)
-        return false;
-    component.runtime().guarded(&component, method.str().c_str(), [&] { m->thunk(component, nullptr); });
-    return true;
-}
-
 } // namespace engine

@@ -52,7 +52,4 @@ int sendUpwards(GameObject& object, Name message, const A& arg, Receiver receive
     return detail::deliver(object, message, typeKey<A>(), &arg, receiver, true);
 }
 
-// Calls one method by name on one component; false when the class has no such method taking no argument.
-bool callByName(Component& component, Name method);
-
 } // namespace engine

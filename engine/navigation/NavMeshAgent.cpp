@@ -51,8 +51,7 @@ void NavMeshAgent::OnEnable() { runtime().service<NavMeshService>().addAgent(*th
 
 void NavMeshAgent::OnDisable()
 {
-    if (auto* nav = runtime().findService<NavMeshService>())
-        nav->removeAgent(*this);
+    runtime().service<NavMeshService>().removeAgent(*this);
 }
 
 void NavMeshAgent::Update()

@@ -91,7 +91,7 @@ public:
 
     void sceneUnloading() override;
     void sceneLoaded() override;
-    void frameEnd() override;
+    void frameEnd();
 
 private:
     struct Impl;

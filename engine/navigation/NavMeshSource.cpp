@@ -46,14 +46,12 @@ int NavMeshSource::appendTriangles(std::vector<float>& verts, std::vector<int>& 
 
 void NavMeshSource::OnEnable()
 {
-    if (auto* nav = runtime().findService<NavMeshService>())
-        nav->sourceChanged(*this, true);
+    runtime().service<NavMeshService>().sourceChanged(*this, true);
 }
 
 void NavMeshSource::OnDisable()
 {
-    if (auto* nav = runtime().findService<NavMeshService>())
-        nav->sourceChanged(*this, false);
+    runtime().service<NavMeshService>().sourceChanged(*this, false);
 }
 
 } // namespace engine

@@ -42,7 +42,6 @@ public:
     bool simpleMove(glm::vec3 speed);
 
     bool isGrounded() const noexcept { return (flags_ & kCollidedBelow) != 0; }
-    uint32_t collisionFlags() const noexcept { return flags_; }
     // Metres per second of the last move.
     glm::vec3 velocity() const noexcept { return velocity_; }
 

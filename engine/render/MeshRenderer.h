@@ -33,7 +33,6 @@ public:
     bool hasOwnMaterial() const noexcept { return own_ != nullptr; }
     // What gets drawn: the own copy when there is one, else the shared material (may be empty).
     const Material* drawnMaterial() const noexcept { return own_ ? own_.get() : shared_.get(); }
-    const MaterialRef& drawnMaterialRef() const noexcept { return own_ ? own_ : shared_; }
 
     // In some active camera's view in the last rendered frame.
     bool isVisible() const noexcept { return visible_; }

@@ -40,7 +40,6 @@ public:
     void clear() { particles_.clear(); }
     void emit(int count);
     bool isPlaying() const noexcept { return playing_; }
-    bool isAlive() const noexcept { return playing_ || !particles_.empty(); }
     int particleCount() const noexcept { return static_cast<int>(particles_.size()); }
     float time() const noexcept { return time_; }
 

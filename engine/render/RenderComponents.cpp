@@ -23,8 +23,7 @@ void unregister(T& c, bool& registered)
     if (!registered)
         return;
     registered = false;
-    if (auto* s = c.runtime().template findService<RenderService>())
-        s->remove(c);
+    c.runtime().template service<RenderService>().remove(c);
 }
 template <class T>
 void enroll(T& c, bool& registered)

@@ -3,12 +3,32 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioService.h"
 #include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
+#include "engine/navigation/NavMeshService.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/RenderService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace engine {
+
+namespace {
+
+template <class S>
+S& make(Runtime& runtime, std::vector<std::unique_ptr<RuntimeService>>& services)
+{
+    auto made = std::make_unique<S>(runtime);
+    S& s = *made;
+    services.push_back(std::move(made));
+    return s;
+}
+
+} // namespace
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
@@ -31,6 +51,13 @@ Runtime::Runtime(RuntimeOptions options)
         log_.error("Unknown host backend '" + options_.host + "'; using none");
         host_ = std::make_unique<NoHost>();
     }
+    physics_ = &make<PhysicsWorld>(*this, services_);
+    navigation_ = &make<NavMeshService>(*this, services_);
+    render_ = &make<RenderService>(*this, services_);
+    audio_ = &make<AudioService>(*this, services_);
+    ui_ = &make<UiSystem>(*this, services_);
+    pointers_ = &make<PointerRouter>(*this, services_);
+    pages_ = &make<UrlOpener>(*this, services_);
 }
 
 void Runtime::setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
@@ -39,9 +66,8 @@ Runtime::~Runtime()
 {
     routines_.clear();
     destroyAll();
-    services_.clear();
-    while (!ownedServices_.empty())
-        ownedServices_.pop_back(); // newest first: later services may lean on earlier ones
+    while (!services_.empty())
+        services_.pop_back(); // newest first: later services may lean on earlier ones
 }
 
 // --- objects ---------------------------------------------------------------------------------
@@ -193,8 +219,6 @@ std::vector<GameObject*> Runtime::roots() const
     return out;
 }
 
-void Runtime::removeService(RuntimeService& service) { std::erase(services_, &service); }
-
 // --- lifecycle -------------------------------------------------------------------------------
 
 void Runtime::componentAttached(Component& c)
@@ -330,23 +354,34 @@ void Runtime::frame(float dt)
     time_.unscaledClock_ += dt;
     ++time_.frame_;
 
+    enter(Phase::SceneLoad);
     if (auto index = scenes_.takeDueLoad())
         loadScene(*index);
+    enter(Phase::HostCallbacks);
     for (auto& cb : host_->takeCallbacks())
         deliverHostCallback(cb);
-
-    runStarts();
     physicsSteps();
+    enter(Phase::Update);
     runStarts();
     runList(updates_, &Component::Update, "Update");
+    enter(Phase::DelayedCalls);
     scheduler_.runDue(*this, time_.clock_);
+    enter(Phase::Routines);
     routines_.resumeDue(*this, time_.clock_, time_.frame_);
+    enter(Phase::LateUpdate);
     runList(lateUpdates_, &Component::LateUpdate, "LateUpdate");
-    for (RuntimeService* s : services_)
-        s->frameEnd();
+    enter(Phase::Navigation);
+    navigation_->frameEnd();
+    enter(Phase::Render);
+    render_->frameEnd();
+    enter(Phase::Audio);
+    audio_->frameEnd();
+    enter(Phase::Interface);
+    ui_->frameEnd();
     runList(guis_, &Component::OnGUI, "OnGUI");
+    enter(Phase::EndOfFrame);
     routines_.resumeEndOfFrame(*this, time_.frame_);
-
+    enter(Phase::Destruction);
     for (auto& t : timedDestroys_) {
         if (t.due > time_.clock_ + kClockEpsilon)
             continue;
@@ -360,11 +395,14 @@ void Runtime::frame(float dt)
     }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return t.due < 0.0; });
     sweepDestroyed();
+    enter(Phase::Platform);
+    pages_->frameEnd();
     input_->endFrame();
 }
 
 void Runtime::physicsSteps()
 {
+    runStarts(); // what the scene load and the host callbacks made
     time_.accumulator_ += time_.delta_;
     int steps = 0;
     while (time_.accumulator_ + kClockEpsilon >= time_.fixedStep_) {
@@ -375,9 +413,10 @@ void Runtime::physicsSteps()
         time_.accumulator_ -= time_.fixedStep_;
         ++steps;
         time_.inFixed_ = true;
+        enter(Phase::FixedUpdate);
         runList(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
-        for (RuntimeService* s : services_)
-            s->fixedStep(static_cast<float>(time_.fixedStep_));
+        enter(Phase::PhysicsStep);
+        physics_->fixedStep(static_cast<float>(time_.fixedStep_));
         time_.inFixed_ = false;
     }
     if (time_.accumulator_ < 0.0)
@@ -403,7 +442,7 @@ bool Runtime::deliverHostCallback(const HostCallback& cb)
 
 void Runtime::loadScene(int index)
 {
-    for (RuntimeService* s : services_)
+    for (auto& s : services_)
         s->sceneUnloading();
     destroyAll();
     currentScene_ = index;
@@ -412,7 +451,7 @@ void Runtime::loadScene(int index)
         BuildScope scope(*this);
         scenes_.scenes_[static_cast<size_t>(index)].builder(*this);
     }
-    for (RuntimeService* s : services_)
+    for (auto& s : services_)
         s->sceneLoaded();
     log_.info("Scene " + scenes_.nameOf(index) + " loaded");
 }

@@ -1,8 +1,5 @@
-// The runtime: owns the scene objects, drives the frame, and holds the platform services.
-//
-// Frame order: pending scene load and host callbacks -> physics steps (FixedUpdate, simulate,
-// contacts) -> Update -> due delayed calls -> timed routines -> LateUpdate -> render and GUI ->
-// end-of-frame routines -> destruction of objects destroyed this frame.
+// The runtime: owns its world (scene objects, their handles, the engine's services, what the game keeps)
+// and drives the frame through the phases listed in Phase below.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,24 +38,49 @@ struct RuntimeOptions {
     // The engine's own hosts, "none" or "record"; a game sets any other with setHost.
     std::string host = "none";
     bool echoLog = true;
-    // Whether sound may open a device; headless runs and tests keep to the silent backend.
-    bool audioDevice = true;
+    // Whether sound may open a device; off, as headless runs and tests want, it keeps to the silent backend.
+    bool audioDevice = false;
     // One slow frame runs at most this many physics steps; the rest of its time is dropped.
     int maxPhysicsStepsPerFrame = 8;
 };
 
-// A service that lives beside the runtime (physics world, navigation, audio, renderer).
+class PhysicsWorld;
+class NavMeshService;
+class RenderService;
+class AudioService;
+class UiSystem;
+class PointerRouter;
+class UrlOpener;
+
+// One of the engine's services, made with the runtime and stepped by it in its phase.
 class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
-    // One fixed step of `dt` seconds, after FixedUpdate.
-    virtual void fixedStep(float /*dt*/) {}
-    // After LateUpdate: draw, play, present.
-    virtual void frameEnd() {}
     // Before the objects of a scene are destroyed.
     virtual void sceneUnloading() {}
     // After a scene has been built and woken.
     virtual void sceneLoaded() {}
+};
+
+// A frame, top to bottom. Components made so far start before the first fixed step and again before
+// Update; FixedUpdate and PhysicsStep run in turn as many times as the frame's game time holds fixed
+// steps (at most RuntimeOptions::maxPhysicsStepsPerFrame), maybe none.
+enum class Phase {
+    SceneLoad,     // a scene asked for is built and woken
+    HostCallbacks, // what the host posted since the last frame, delivered by name
+    FixedUpdate,
+    PhysicsStep,   // the physics world steps and reports its contacts
+    Update,
+    DelayedCalls,  // invoke() calls now due
+    Routines,      // routines whose wait is over
+    LateUpdate,
+    Navigation,    // the navigation mesh patched where the world changed
+    Render,        // what the camera sees (OnBecameVisible), drawn when a backend is attached
+    Audio,         // voices follow their sources and the ears
+    Interface,     // the OnGUI record begun afresh, shown notices first, then OnGUI
+    EndOfFrame,    // routines waiting for the end of the frame
+    Destruction,   // what was destroyed this frame, or is now due, goes
+    Platform,      // finished browser processes collected, input's frame closed
 };
 
 class Runtime {
@@ -159,28 +182,16 @@ public:
     const Notice* shownNotice() const noexcept;
     static constexpr double kNoticeSeconds = 6.0;
 
-    void addService(RuntimeService& service) { services_.push_back(&service); }
-    void removeService(RuntimeService& service);
-    // The runtime's one service of type S (constructed as S(Runtime&) on first use, owned here,
-    // stepped in order of creation). Physics, navigation, audio and the renderer live this way.
+    // The runtime's one service of type S: PhysicsWorld, NavMeshService, RenderService, AudioService,
+    // UiSystem, PointerRouter or UrlOpener, all made with the runtime in that order.
     template <class S>
     S& service()
     {
-        for (auto& owned : ownedServices_)
-            if (auto* s = dynamic_cast<S*>(owned.get()))
-                return *s;
-        ownedServices_.push_back(std::make_unique<S>(*this));
-        addService(*ownedServices_.back());
-        return static_cast<S&>(*ownedServices_.back());
+        static_assert(!std::is_same_v<S, S>, "not one of the engine's services");
     }
-    template <class S>
-    S* findService() const
-    {
-        for (auto& owned : ownedServices_)
-            if (auto* s = dynamic_cast<S*>(owned.get()))
-                return s;
-        return nullptr;
-    }
+
+    // Told as each phase begins (benchmarks time the phases this way); empty stops it.
+    void watchPhases(std::function<void(Phase)> watcher) { phaseWatcher_ = std::move(watcher); }
 
     // Delivers a host callback now: a message by name, with an optional text, to the active
     // object of that name. Returns false (and logs) when nothing received it.
@@ -228,6 +239,11 @@ private:
     void closeBuildScope();
     void runStarts();
     void runList(std::vector<Component*>& list, void (Component::*method)(), const char* what);
+    void enter(Phase phase)
+    {
+        if (phaseWatcher_)
+            phaseWatcher_(phase);
+    }
     void physicsSteps();
     void loadScene(int index);
     void destroyNow(GameObject& object);
@@ -264,8 +280,16 @@ private:
     SceneManager scenes_;
     Scheduler scheduler_;
     RoutineRunner routines_;
-    std::vector<RuntimeService*> services_;
-    std::vector<std::unique_ptr<RuntimeService>> ownedServices_;
+    // Slots for the engine's services, in the order they are made; services_ owns them.
+    std::vector<std::unique_ptr<RuntimeService>> services_;
+    PhysicsWorld* physics_ = nullptr;
+    NavMeshService* navigation_ = nullptr;
+    RenderService* render_ = nullptr;
+    AudioService* audio_ = nullptr;
+    UiSystem* ui_ = nullptr;
+    PointerRouter* pointers_ = nullptr;
+    UrlOpener* pages_ = nullptr;
+    std::function<void(Phase)> phaseWatcher_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Every object by tag, each list in creation order; the destroyed leave at the end-of-frame sweep.
@@ -288,5 +312,41 @@ private:
     bool quit_ = false;
     bool sweepLists_ = false;
 };
+
+template <>
+inline PhysicsWorld& Runtime::service<PhysicsWorld>()
+{
+    return *physics_;
+}
+template <>
+inline NavMeshService& Runtime::service<NavMeshService>()
+{
+    return *navigation_;
+}
+template <>
+inline RenderService& Runtime::service<RenderService>()
+{
+    return *render_;
+}
+template <>
+inline AudioService& Runtime::service<AudioService>()
+{
+    return *audio_;
+}
+template <>
+inline UiSystem& Runtime::service<UiSystem>()
+{
+    return *ui_;
+}
+template <>
+inline PointerRouter& Runtime::service<PointerRouter>()
+{
+    return *pointers_;
+}
+template <>
+inline UrlOpener& Runtime::service<UrlOpener>()
+{
+    return *pages_;
+}
 
 } // namespace engine

@@ -85,12 +85,6 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
-    template <class T>
-    Ref<T> getComponentInChildren(bool includeInactive = false) const
-    {
-        auto all = getComponentsInChildren<T>(includeInactive);
-        return all.empty() ? Ref<T>() : Ref<T>(all.front());
-    }
     const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
 
     // The receivers of the last message sent here, so repeated messages skip the class lookups.

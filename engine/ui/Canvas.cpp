@@ -20,8 +20,7 @@ namespace engine {
 UiRect::~UiRect()
 {
     if (registered_)
-        if (auto* ui = runtime().findService<UiSystem>())
-            ui->remove(*this);
+        runtime().service<UiSystem>().remove(*this);
 }
 void UiRect::OnEnable()
 {
@@ -34,8 +33,7 @@ void UiRect::OnDisable()
 {
     if (registered_) {
         registered_ = false;
-        if (auto* ui = runtime().findService<UiSystem>())
-            ui->remove(*this);
+        runtime().service<UiSystem>().remove(*this);
     }
 }
 
@@ -92,25 +90,11 @@ void VirtualButton::OnDisable()
 
 // --- layout ------------------------------------------------------------------------------------
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime)
-{
-    if (auto* render = runtime.findService<RenderService>())
-        render->setInterface(this);
-}
+UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime) { runtime.service<RenderService>().setInterface(this); }
 
-void UiSystem::setScreenSize(glm::ivec2 size)
-{
-    if (auto* render = runtime_->findService<RenderService>())
-        render->setScreenSize(size);
-    else
-        headless_ = glm::max(size, glm::ivec2(1));
-}
+void UiSystem::setScreenSize(glm::ivec2 size) { runtime_->service<RenderService>().setScreenSize(size); }
 
-glm::ivec2 UiSystem::screenSize() const noexcept
-{
-    const auto* render = runtime_->findService<RenderService>();
-    return render ? render->screenSize() : headless_;
-}
+glm::ivec2 UiSystem::screenSize() const noexcept { return runtime_->service<RenderService>().screenSize(); }
 UiSystem::~UiSystem()
 {
     for (UiRect* r : rects_)
@@ -128,9 +112,6 @@ void UiSystem::remove(UiRect& r)
 
 void UiSystem::frameEnd()
 {
-    // The renderer may have come after this service; it draws the interface from the next picture on.
-    if (auto* render = runtime_->findService<RenderService>())
-        render->setInterface(this);
     guiCommands_.clear();
     const glm::ivec2 screen = screenSize();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.

@@ -63,7 +63,7 @@ public:
     // The topmost control (button, slider, stick, on-screen button) a press there would reach, or null.
     GameObject* controlAt(glm::vec2 position) { return hit(position, true); }
 
-    void frameEnd() override;
+    void frameEnd();
     void sceneUnloading() override { captures_.clear(); }
     // What the renderer draws (UiDraw.cpp).
     void retained(UiDrawList& out) override;
@@ -85,7 +85,6 @@ private:
     void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
 
     Runtime* runtime_;
-    glm::ivec2 headless_{1280, 720}; // the screen while there is no renderer
     std::vector<UiRect*> rects_;
     std::vector<Item> items_;
     std::map<int, Capture> captures_;

@@ -73,7 +73,7 @@ void image(const Image& im, const ScreenRect& s, glm::vec4 color, const RenderSe
 
 void UiSystem::retained(UiDrawList& out)
 {
-    const RenderService* render = runtime_->findService<RenderService>();
+    const RenderService* render = &runtime_->service<RenderService>();
     for (const Item& item : layout()) {
         GameObject& g = *item.object;
         const UiRect& r = *item.rect;

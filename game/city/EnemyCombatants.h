@@ -38,7 +38,6 @@ public:
     void Update() override;
     void StartFighting();
 
-    bool fighting() const noexcept { return run; }
 
 private:
     bool run = false;

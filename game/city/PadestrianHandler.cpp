@@ -86,7 +86,7 @@ void PadestrianHandler::Death()
     if (dead_)
         return; // a second blow on the way down counts nothing more
     dead_ = true;
-    StaticClass::countDown(StaticClass::targetPeople);
+    StaticClass::countDown(StaticClass::of(runtime()).targetPeople);
     feedback::hitLanded(runtime(), transform().position(), true);
     getComponent<engine::Animator>()->setTrigger(params::Death);
     startCoroutine(removeAfter(3.0f));

@@ -24,7 +24,6 @@ public:
 
     void Start() override;
     void ApplyDamage(const DamagePackage& dm);
-    int32_t hpMax() const noexcept { return HPmax; }
 
 private:
     void Dead();

@@ -15,7 +15,7 @@ void EnemyDead::OnDead(const engine::Ref<engine::GameObject>& killer)
     // Two killing hits in one frame both report the death; the enemy still counts once.
     if (gameObject().compareTag(tags::Enemy) && !counted_) {
         counted_ = true;
-        StaticClass::countDown(StaticClass::targetEnemies);
+        StaticClass::countDown(StaticClass::of(runtime()).targetEnemies);
     }
 }
 

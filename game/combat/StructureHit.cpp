@@ -36,7 +36,7 @@ bool countStructure(engine::GameObject& structure)
     if (structure.getComponent<CountedStructure>())
         return false;
     structure.addComponent<CountedStructure>();
-    StaticClass::countDown(StaticClass::targetDestruction);
+    StaticClass::countDown(StaticClass::of(structure.runtime()).targetDestruction);
     return true;
 }
 

@@ -15,13 +15,13 @@ uint64_t stateHash(engine::Runtime& runtime)
 {
     engine::Fnv f;
     f.value(engine::stateHash(runtime));
-    f.value(StaticClass::levelIndex);
-    f.value(StaticClass::characterIndex);
-    f.value(StaticClass::targetEnemies);
-    f.value(StaticClass::targetDestruction);
-    f.value(StaticClass::targetPeople);
-    f.value(StaticClass::volume);
-    f.value(StaticClass::music);
+    f.value(StaticClass::of(runtime).levelIndex);
+    f.value(StaticClass::of(runtime).characterIndex);
+    f.value(StaticClass::of(runtime).targetEnemies);
+    f.value(StaticClass::of(runtime).targetDestruction);
+    f.value(StaticClass::of(runtime).targetPeople);
+    f.value(StaticClass::of(runtime).volume);
+    f.value(StaticClass::of(runtime).music);
     for (HealthStaminaHandler* vitals : runtime.findObjectsOfType<HealthStaminaHandler>(true)) {
         for (const auto* bar : {&vitals->HealthBar, &vitals->StaminaBar, &vitals->ExpBar, &vitals->Stars}) {
             const engine::Image* image = bar->tryGet();

@@ -35,7 +35,6 @@ public:
     float vehicleLift = 1.0f;
 
     void TransformFunction();
-    engine::Ref<engine::GameObject> GetRobot() const { return robot; }
     // A change has started and its bodies have not swapped yet.
     bool changing() const noexcept { return changing_; }
 

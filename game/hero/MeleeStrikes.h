@@ -76,7 +76,6 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    size_t enemiesInside() const noexcept { return inside_.size(); }
 
 private:
     void prune();

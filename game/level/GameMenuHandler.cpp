@@ -29,11 +29,11 @@ void GameMenuHandler::Update() { followSliders(); }
 
 void GameMenuHandler::followSliders()
 {
-    StaticClass::volume = volume->value();
-    StaticClass::music = music->value();
-    env->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::volume, StaticClass::music);
+    StaticClass::of(runtime()).volume = volume->value();
+    StaticClass::of(runtime()).music = music->value();
+    env->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::of(runtime()).volume, StaticClass::of(runtime()).music);
     if (engine::GameObject* player = gameMusic.tryGet())
-        player->getComponent<engine::AudioSource>()->volume = StaticClass::music;
+        player->getComponent<engine::AudioSource>()->volume = StaticClass::of(runtime()).music;
 }
 
 void GameMenuHandler::OnButton(const std::string& name)
@@ -55,8 +55,8 @@ void GameMenuHandler::OnButton(const std::string& name)
         HostActivityCall(rt, "OnNextCha");
     } else if (name == "Next") {
         rt.time().setTimeScale(1.0f);
-        if (StaticClass::levelIndex < 10) {
-            StaticClass::levelIndex = StaticClass::levelIndex + 1;
+        if (StaticClass::of(runtime()).levelIndex < 10) {
+            StaticClass::of(runtime()).levelIndex = StaticClass::of(runtime()).levelIndex + 1;
             rt.scenes().load("GamePlay");
         } else {
             rt.scenes().load("MainMenu");

@@ -30,9 +30,9 @@ void LevelHandler::Start()
     hero.setPosition(marker.position());
     hero.setEulerAngles(marker.eulerAngles());
 
-    StaticClass::targetEnemies = targetEnemies;
-    StaticClass::targetDestruction = targetDestroy;
-    StaticClass::targetPeople = targetPadestrians;
+    StaticClass::of(runtime()).targetEnemies = targetEnemies;
+    StaticClass::of(runtime()).targetDestruction = targetDestroy;
+    StaticClass::of(runtime()).targetPeople = targetPadestrians;
 
     ActivateEnemies();
 }
@@ -52,7 +52,7 @@ void LevelHandler::Update()
 {
     if (once)
         return;
-    if (StaticClass::targetEnemies <= 0 && StaticClass::targetDestruction <= 0 && StaticClass::targetPeople <= 0) {
+    if (StaticClass::of(runtime()).targetEnemies <= 0 && StaticClass::of(runtime()).targetDestruction <= 0 && StaticClass::of(runtime()).targetPeople <= 0) {
         logInfo("Level Win");
         once = true;
         invoke("Victory", 1.0f);

@@ -28,11 +28,11 @@ void LevelMasterHandler::Start() { LoadNextLevel(); }
 void LevelMasterHandler::LoadNextLevel()
 {
     // Opened directly, or with a bad choice, the scene still plays: level 1, and the log says so.
-    if (StaticClass::levelIndex < 1 || StaticClass::levelIndex > 10) {
-        logInfo("levelIndex " + std::to_string(StaticClass::levelIndex) + " is not a level (1 to 10); playing level 1");
-        StaticClass::levelIndex = 1;
+    if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > 10) {
+        logInfo("levelIndex " + std::to_string(StaticClass::of(runtime()).levelIndex) + " is not a level (1 to 10); playing level 1");
+        StaticClass::of(runtime()).levelIndex = 1;
     }
-    const size_t chosen = static_cast<size_t>(StaticClass::levelIndex - 1);
+    const size_t chosen = static_cast<size_t>(StaticClass::of(runtime()).levelIndex - 1);
 
     objectiveScreen->setActive(true);
     for (size_t i = 0; i < 10; ++i) {
@@ -43,7 +43,7 @@ void LevelMasterHandler::LoadNextLevel()
     levels[chosen]->setActive(true);
     runtime().time().setTimeScale(0.0f);
     if (chosen >= objectiveStatements.size())
-        throw engine::MissingObject("no objective text for level " + std::to_string(StaticClass::levelIndex));
+        throw engine::MissingObject("no objective text for level " + std::to_string(StaticClass::of(runtime()).levelIndex));
     objectiveStatement->setText(objectiveStatements[chosen]);
 }
 
@@ -56,7 +56,7 @@ void LevelMasterHandler::LevelWinFunction()
     // Stops at the top, as the reward path does, rather than wrapping to a debt.
     const int64_t cash = int64_t{settings.getInt(keys::CurrentCash)} + 100;
     settings.setInt(keys::CurrentCash, static_cast<int32_t>(std::min<int64_t>(cash, INT32_MAX)));
-    const int32_t level = StaticClass::levelIndex;
+    const int32_t level = StaticClass::of(runtime()).levelIndex;
     if (level >= 1 && level <= 9 && settings.getInt(keys::LevelsUnlocked) <= level + 1)
         settings.setInt(keys::LevelsUnlocked, level + 1);
 }

@@ -18,12 +18,12 @@ void StatsHandler::reflect(engine::ClassInfo& info)
 
 void StatsHandler::Update()
 {
-    if (StaticClass::targetEnemies >= 0)
-        robotsLeft->setText(std::to_string(StaticClass::targetEnemies));
-    if (StaticClass::targetDestruction >= 0)
-        installmentsLeft->setText(std::to_string(StaticClass::targetDestruction));
-    if (StaticClass::targetPeople >= 0)
-        padestriansLeft->setText(std::to_string(StaticClass::targetPeople));
+    if (StaticClass::of(runtime()).targetEnemies >= 0)
+        robotsLeft->setText(std::to_string(StaticClass::of(runtime()).targetEnemies));
+    if (StaticClass::of(runtime()).targetDestruction >= 0)
+        installmentsLeft->setText(std::to_string(StaticClass::of(runtime()).targetDestruction));
+    if (StaticClass::of(runtime()).targetPeople >= 0)
+        padestriansLeft->setText(std::to_string(StaticClass::of(runtime()).targetPeople));
 }
 
 void hideHealthText::reflect(engine::ClassInfo& info) { info.method<&hideHealthText::HideText>("HideText"); }

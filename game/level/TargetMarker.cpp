@@ -20,17 +20,17 @@ bool TargetMarker::showing() const
     if (counts == People) {
         engine::GameObject* person = gameObject().parent();
         PadestrianHandler* handler = person ? person->getComponent<PadestrianHandler>().tryGet() : nullptr;
-        return StaticClass::targetPeople > 0 && !(handler && handler->dead());
+        return StaticClass::of(runtime()).targetPeople > 0 && !(handler && handler->dead());
     }
     if (counts == Structures) {
         engine::GameObject* structure = gameObject().parent();
-        if (!structure || StaticClass::targetDestruction <= 0 || structure->getComponent<CountedStructure>())
+        if (!structure || StaticClass::of(runtime()).targetDestruction <= 0 || structure->getComponent<CountedStructure>())
             return false;
         // A tower counts when its collapse ends; from the blow on it no longer needs the player.
         auto collapse = structure->getComponent<ObjectDestruction>();
         return !(collapse && collapse->collapsing());
     }
-    return StaticClass::targetEnemies > 0;
+    return StaticClass::of(runtime()).targetEnemies > 0;
 }
 
 void TargetMarker::LateUpdate()

@@ -116,7 +116,7 @@ void CharacterSelectionHandler::OnButton(const std::string& name)
     } else if (name == "PreviousCharacter") {
         showCharacter(shown, (shown + 2) % 3);
     } else if (name == "Next") {
-        StaticClass::characterIndex = shown + 1;
+        StaticClass::of(runtime()).characterIndex = shown + 1;
         levelScreen->setActive(true);
         characterPreview->setActive(false);
         logInfo("插屏");

@@ -14,7 +14,7 @@ void GameCharacterSelector::reflect(engine::ClassInfo& info)
 
 void GameCharacterSelector::Start()
 {
-    const int k = StaticClass::characterIndex;
+    const int k = StaticClass::of(runtime()).characterIndex;
     if (k < 1 || k > 3)
         return; // no choice in this run: the scene's own look stays
     const auto i = static_cast<size_t>(k - 1);

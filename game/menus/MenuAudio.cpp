@@ -8,8 +8,7 @@ namespace game {
 
 void playOnMainCamera(engine::Runtime& runtime, const engine::AudioClipRef& clip)
 {
-    auto* render = runtime.findService<engine::RenderService>();
-    engine::Camera* camera = render ? render->activeCamera() : nullptr;
+    engine::Camera* camera = runtime.service<engine::RenderService>().activeCamera();
     if (!camera)
         throw engine::MissingObject("no main camera to play the button sound on");
     camera->gameObject().getComponent<engine::AudioSource>()->playOneShot(clip);

@@ -54,14 +54,14 @@ void MenuSceneHandler::NextQuro()
 
 void MenuSceneHandler::Update()
 {
-    StaticClass::volume = volumeSlider->getComponent<engine::Slider>()->value();
-    StaticClass::music = musicSlider->getComponent<engine::Slider>()->value();
+    StaticClass::of(runtime()).volume = volumeSlider->getComponent<engine::Slider>()->value();
+    StaticClass::of(runtime()).music = musicSlider->getComponent<engine::Slider>()->value();
     // The menu music never plays louder than the sound slider allows.
     if (mainMenu->activeInHierarchy())
-        mainMenu->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::volume, StaticClass::music);
+        mainMenu->getComponent<engine::AudioSource>()->volume = std::min(StaticClass::of(runtime()).volume, StaticClass::of(runtime()).music);
     if (loading->activeInHierarchy())
-        loading->getComponent<engine::AudioSource>()->volume = StaticClass::music;
-    runtime().findWithTag(tags::DirectionalLight)->getComponent<engine::AudioSource>()->volume = StaticClass::volume;
+        loading->getComponent<engine::AudioSource>()->volume = StaticClass::of(runtime()).music;
+    runtime().findWithTag(tags::DirectionalLight)->getComponent<engine::AudioSource>()->volume = StaticClass::of(runtime()).volume;
 }
 
 void MenuSceneHandler::openPage(std::string_view url) { runtime().service<engine::UrlOpener>().open(url); }
@@ -98,8 +98,8 @@ void MenuSceneHandler::OnButton(const std::string& name)
         levelScreen->setActive(false);
     } else if (name == "LevelNext") {
         // Before any level was picked in this run, carry on at the newest unlocked level.
-        if (StaticClass::levelIndex < 1 || StaticClass::levelIndex > 10)
-            StaticClass::levelIndex = std::clamp(runtime().settings().getInt(keys::LevelsUnlocked), 1, 10);
+        if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > 10)
+            StaticClass::of(runtime()).levelIndex = std::clamp(runtime().settings().getInt(keys::LevelsUnlocked), 1, 10);
         loading->setActive(true);
         levelScreen->setActive(false);
     } else if (name == "Reset") {
@@ -111,7 +111,7 @@ void MenuSceneHandler::OnButton(const std::string& name)
 void MenuSceneHandler::OnLevelButton(int32_t number)
 {
     playOnMainCamera(runtime(), buttonSound);
-    StaticClass::levelIndex = number;
+    StaticClass::of(runtime()).levelIndex = number;
     loading->setActive(true);
     mainMenu->setActive(false);
     levelScreen->setActive(false);

@@ -30,8 +30,6 @@ public:
 
     // Heading in degrees about world up (0 = +Z).
     float heading() const noexcept { return heading_; }
-    // The command of the last physics step.
-    const FlightCommand& lastCommand() const noexcept { return command_; }
 
     void OnEnable() override;
     void Start() override;

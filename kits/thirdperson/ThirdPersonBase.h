@@ -36,15 +36,12 @@ public:
     // A sphere of the collider's half width swept down from just above the hero finds ground.
     bool isGrounded() const;
     bool isMoving() const noexcept { return h_ != 0.0f || v_ != 0.0f; }
-    glm::vec3 lastDirection() const noexcept { return lastDirection_; }
     void setLastDirection(glm::vec3 d) noexcept { lastDirection_ = d; }
     // Turns the body toward the last direction (kept level) by the turn smoothing.
     void Repositioning();
 
     void subscribe(ThirdPersonBehaviour& behaviour);
     void registerDefaultBehaviour(uint32_t code);
-    uint32_t currentBehaviour() const noexcept { return current_; }
-    void setCurrentBehaviour(uint32_t code) noexcept { current_ = code; }
 
 private:
     void readAxes();

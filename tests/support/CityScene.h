@@ -24,7 +24,6 @@ class CityScene {
 public:
     CityScene() : rt(testing_support::quietOptions())
     {
-        game::StaticClass::reset();
         game::GettingSpawnPoints::DestructionStarted = false;
         auto& ground = rt.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
@@ -53,7 +52,6 @@ public:
         vitals.Stars = stars;
         stars->setFillAmount(0.5f);
     }
-    ~CityScene() { game::StaticClass::reset(); }
 
     void frames(int n)
     {

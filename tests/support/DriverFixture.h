@@ -71,10 +71,10 @@ public:
                    engine::Name::count()};
         for (const auto& o : rt->objects())
             s.objects.emplace_back(o->path(), o->activeSelf());
-        s.statics = {double(StaticClass::levelIndex),  double(StaticClass::characterIndex),
-                     double(StaticClass::targetEnemies), double(StaticClass::targetDestruction),
-                     double(StaticClass::targetPeople),  StaticClass::volume,
-                     StaticClass::music};
+        s.statics = {double(StaticClass::of(*rt).levelIndex),  double(StaticClass::of(*rt).characterIndex),
+                     double(StaticClass::of(*rt).targetEnemies), double(StaticClass::of(*rt).targetDestruction),
+                     double(StaticClass::of(*rt).targetPeople),  StaticClass::of(*rt).volume,
+                     StaticClass::of(*rt).music};
         return s;
     }
     bool shown(const std::string& path) const

@@ -27,7 +27,6 @@ public:
     // A data directory keeps the settings on disk, so that a second fixture on it is the game started again.
     explicit GameFixture(std::string host = "record", std::filesystem::path dataDir = {})
     {
-        game::StaticClass::reset();
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.audioDevice = false;
@@ -40,8 +39,7 @@ public:
     }
     ~GameFixture()
     {
-        game::StaticClass::reset();
-        game::controls::resetBindings(); // a player's keys and language are process-wide, like the game state
+        game::controls::resetBindings(); // a player's keys and language are process-wide
         game::language::use(game::language::Both);
     }
 
@@ -53,7 +51,7 @@ public:
     }
     void playLevel(int level)
     {
-        game::StaticClass::levelIndex = level;
+        game::StaticClass::of(*rt).levelIndex = level;
         load("GamePlay");
     }
     void frame(int n = 1)

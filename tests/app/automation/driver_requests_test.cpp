@@ -277,8 +277,8 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
 
     f.ok(R"({"op":"set_static","field":"targetPeople","value":-2})");
     f.ok(R"({"op":"set_static","field":"music","value":0.25})");
-    EXPECT_EQ(StaticClass::targetPeople, -2);
-    EXPECT_EQ(StaticClass::music, 0.25f);
+    EXPECT_EQ(StaticClass::of(*f.rt).targetPeople, -2);
+    EXPECT_EQ(StaticClass::of(*f.rt).music, 0.25f);
 }
 
 TEST(AutomationRequests, ClicksPressTheOneUsableButtonAsATapWould)
@@ -321,7 +321,7 @@ TEST(AutomationRequests, SliderMovesAsADragWouldAndClamps)
     EXPECT_EQ(f.ok(R"({"op":"slider","name":"volume","value":0.25})")["value"], 0.25);
     EXPECT_EQ(f.ok(R"({"op":"slider","path":"Canvas/SettingsPanel/music","value":7})")["value"], 1.0);
     f.ok(R"({"op":"step"})");
-    EXPECT_EQ(StaticClass::volume, 0.25f); // the game follows its sliders each frame
+    EXPECT_EQ(StaticClass::of(*f.rt).volume, 0.25f); // the game follows its sliders each frame
     EXPECT_EQ(f.ok(R"({"op":"get","path":"Canvas/SettingsPanel/volume","component":"Slider","field":"value"})")["value"],
               0.25);
 }

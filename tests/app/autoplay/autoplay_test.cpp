@@ -31,8 +31,8 @@ Playthrough playAll(uint64_t seed)
     Playthrough p;
     for (long frame = 0; bot.beforeFrame() && frame < 2'000'000; ++frame) {
         game.frame();
-        p.lowestCounter = std::min({p.lowestCounter, game::StaticClass::targetEnemies,
-                                    game::StaticClass::targetDestruction, game::StaticClass::targetPeople});
+        p.lowestCounter = std::min({p.lowestCounter, game::StaticClass::of(*game.rt).targetEnemies,
+                                    game::StaticClass::of(*game.rt).targetDestruction, game::StaticClass::of(*game.rt).targetPeople});
         if (frame % 600 == 0)
             for (const auto& line : game.rt->log().drain())
                 if (line.level == engine::LogLevel::Error && p.errors.size() < 20)

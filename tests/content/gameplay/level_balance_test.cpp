@@ -63,13 +63,13 @@ struct Fighter {
                 consider(officer->gameObject());
         if (best)
             return best;
-        if (game::StaticClass::targetDestruction > 0)
+        if (game::StaticClass::of(rt).targetDestruction > 0)
             for (auto* t : rt.findObjectsOfType<game::ObjectDestruction>())
                 if (!t->collapsing())
                     consider(t->gameObject());
         if (best)
             return best;
-        if (game::StaticClass::targetPeople > 0)
+        if (game::StaticClass::of(rt).targetPeople > 0)
             for (auto* p : rt.findObjectsOfType<game::PadestrianHandler>())
                 if (!p->getComponent<engine::Animator>()->currentState(0).isName("Death") &&
                     !p->getComponent<engine::Animator>()->getTrigger("Death"))
@@ -177,9 +177,9 @@ TEST_P(LevelBalance, APlayerWhoFightsWinsWithHealthToSpare)
     Fighter fighter{f};
     fighter.play(300.0f);
     EXPECT_TRUE(fighter.won()) << "level " << level << (fighter.lost() ? ": lost" : ": not won") << " after "
-                               << fighter.seconds << " s; left: " << game::StaticClass::targetEnemies << " enemies, "
-                               << game::StaticClass::targetDestruction << " structures, "
-                               << game::StaticClass::targetPeople << " people";
+                               << fighter.seconds << " s; left: " << game::StaticClass::of(f.runtime()).targetEnemies << " enemies, "
+                               << game::StaticClass::of(f.runtime()).targetDestruction << " structures, "
+                               << game::StaticClass::of(f.runtime()).targetPeople << " people";
     EXPECT_GT(fighter.lowest, 0.3f) << "level " << level;
 }
 

@@ -54,10 +54,10 @@ TEST(LevelContents, EveryLevelHoldsTheTowersEnemiesAndPeopleItsTargetsAskFor)
         f.frame();
         const Holdings h = holdings(f, level);
         // Towers, since the hero's slams and pounds fell them; billboards are extra.
-        EXPECT_GE(h.towers, StaticClass::targetDestruction) << "level " << level;
+        EXPECT_GE(h.towers, StaticClass::of(f.runtime()).targetDestruction) << "level " << level;
         // Groups that spawn later only add to these.
-        EXPECT_GE(h.enemies, StaticClass::targetEnemies) << "level " << level;
-        EXPECT_GE(h.people, StaticClass::targetPeople) << "level " << level;
-        EXPECT_GT(StaticClass::targetDestruction, 0) << "level " << level;
+        EXPECT_GE(h.enemies, StaticClass::of(f.runtime()).targetEnemies) << "level " << level;
+        EXPECT_GE(h.people, StaticClass::of(f.runtime()).targetPeople) << "level " << level;
+        EXPECT_GT(StaticClass::of(f.runtime()).targetDestruction, 0) << "level " << level;
     }
 }

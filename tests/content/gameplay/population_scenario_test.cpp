@@ -50,9 +50,9 @@ TEST(PopulationScenario, LevelOneHasItsPeopleAndAnEnemyGroupArrivesFiveSecondsIn
     hero.transform().setPosition(walker.transform().position() + glm::vec3(4, 0, 0));
     f.frame(10);
     EXPECT_TRUE(walker.getComponent<game::PadestrianHandler>()->running());
-    const int before = game::StaticClass::targetPeople;
+    const int before = game::StaticClass::of(f.runtime()).targetPeople;
     walker.getComponent<game::PadestrianHandler>()->Death();
-    EXPECT_EQ(game::StaticClass::targetPeople, before - 1);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).targetPeople, before - 1);
 
     for (const auto& line : rt.log().lines())
         EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;

@@ -23,7 +23,6 @@ constexpr float kFrame = 1.0f / 50.0f;
 struct Rigged {
     Rigged()
     {
-        game::StaticClass::reset();
         auto& ground = rt.createObject("Ground");
         ground.transform().setPosition({0, -1, 0});
         ground.addComponent<engine::BoxCollider>(glm::vec3(600, 2, 600));
@@ -53,7 +52,6 @@ struct Rigged {
         holder = content::hero::rigHelicopter(rt, *robot, *heli, *camera);
         frame();
     }
-    ~Rigged() { game::StaticClass::reset(); }
     void frame(int n = 1)
     {
         for (int i = 0; i < n; ++i)

@@ -34,7 +34,6 @@ constexpr float kFrame = 1.0f / 50.0f;
 struct RiggedRobot {
     RiggedRobot()
     {
-        game::StaticClass::reset();
         game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
         game::FireManagerScript::ShouldKick = false;
         testing_support::addGround(rt);
@@ -52,7 +51,6 @@ struct RiggedRobot {
     }
     ~RiggedRobot()
     {
-        game::StaticClass::reset();
         game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
         game::FireManagerScript::ShouldKick = false;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/UrlOpener.h"
 #include "tests/support/Trace.h"
 
 using namespace engine;
@@ -49,6 +50,25 @@ public:
     }
     Events* events;
     bool spawned = false;
+};
+
+// Waits for the end of each frame: after OnGUI, before what was destroyed that frame goes.
+class FrameCloser : public Behaviour<FrameCloser> {
+public:
+    static constexpr std::string_view className = "FrameCloser";
+    explicit FrameCloser(Events& e) : events(&e) {}
+    void Start() override { startCoroutine(closing()); }
+    void LateUpdate() override { events->push_back("LateUpdate"); }
+    void OnGUI() override { events->push_back("OnGUI"); }
+    void OnDestroy() override { events->push_back("OnDestroy"); }
+    Routine closing()
+    {
+        for (;;) {
+            co_await endOfFrame();
+            events->push_back("EndOfFrame");
+        }
+    }
+    Events* events;
 };
 
 } // namespace
@@ -171,4 +191,39 @@ TEST(FrameOrder, HostCallbacksPostedFromAnotherThreadArriveFirstInTheNextFrameOn
     rt.frame(0.02f);
     EXPECT_EQ(ev, (Events{"a.Ping", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update",
                           "a.LateUpdate"}));
+}
+
+// Each phase in its place whoever asked for which service first; a frame of two fixed steps, then one of none.
+TEST(FrameOrder, PhasesRunTopToBottom)
+{
+    std::vector<Phase> seen;
+    Runtime rt(testing_support::quietOptions());
+    rt.service<UrlOpener>(); // once the first to be asked for, so the first to step
+    rt.watchPhases([&](Phase p) { seen.push_back(p); });
+    rt.frame(2.0f * rt.time().fixedDeltaTime());
+    rt.frame(0.0f);
+    const std::vector<Phase> after = {Phase::Update,     Phase::DelayedCalls, Phase::Routines,   Phase::LateUpdate,
+                                      Phase::Navigation, Phase::Render,       Phase::Audio,      Phase::Interface,
+                                      Phase::EndOfFrame, Phase::Destruction,  Phase::Platform};
+    std::vector<Phase> expected = {Phase::SceneLoad,   Phase::HostCallbacks, Phase::FixedUpdate,
+                                   Phase::PhysicsStep, Phase::FixedUpdate,   Phase::PhysicsStep};
+    expected.insert(expected.end(), after.begin(), after.end());
+    expected.insert(expected.end(), {Phase::SceneLoad, Phase::HostCallbacks});
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(FrameOrder, EndOfFrameRoutinesResumeAfterOnGuiEveryFrameAndNotOnceDestroyed)
+{
+    Events ev;
+    Runtime rt(testing_support::quietOptions());
+    GameObject& o = rt.createObject("closer");
+    o.addComponent<FrameCloser>(ev);
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    rt.destroy(o);
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    EXPECT_EQ(ev, (Events{"LateUpdate", "OnGUI", "EndOfFrame", "LateUpdate", "OnGUI", "EndOfFrame", "LateUpdate",
+                          "OnGUI", "EndOfFrame", "OnDestroy"}));
 }

@@ -65,15 +65,15 @@ TEST(EnemiesInTheScene, AGunnersShotsThroughAComradeOrAStructureHarmOnlyTheHero)
         }
         auto& hp = *inTheWay->getComponent<game::DamageManager>();
         const int hpBefore = hp.HP;
-        const int enemies = StaticClass::targetEnemies, structures = StaticClass::targetDestruction,
-                  people = StaticClass::targetPeople;
+        const int enemies = StaticClass::of(f.runtime()).targetEnemies, structures = StaticClass::of(f.runtime()).targetDestruction,
+                  people = StaticClass::of(f.runtime()).targetPeople;
         run(f, 6.0f);
         auto& launcher = *shooter.findChild("Gun")->getComponent<kits::WeaponLauncher>();
         ASSERT_GT(launcher.hits(), 5) << victim << ": the shots must strike it for the case to mean anything";
         EXPECT_EQ(hp.HP, hpBefore) << victim;
-        EXPECT_EQ(StaticClass::targetEnemies, enemies) << victim;
-        EXPECT_EQ(StaticClass::targetDestruction, structures) << victim;
-        EXPECT_EQ(StaticClass::targetPeople, people) << victim;
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, enemies) << victim;
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetDestruction, structures) << victim;
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetPeople, people) << victim;
         EXPECT_LT(health(f), 0.9f) << victim << ": the hero still pays for standing in range";
     }
 }

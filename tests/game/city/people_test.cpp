@@ -144,11 +144,11 @@ TEST(Pedestrian, DeathTwiceCountsOnePersonAndTheFirstRoutineRemovesIt)
     GameObject& p = content::makePedestrian(s.rt, {0, 0, 0});
     engine::Ref<GameObject> ref(p);
     s.frames(1);
-    game::StaticClass::targetPeople = 5;
+    game::StaticClass::of(s.rt).targetPeople = 5;
     EXPECT_EQ(engine::send(p, "Death"), 1);
     s.run(0.5);
     engine::send(p, "Death");
-    EXPECT_EQ(game::StaticClass::targetPeople, 4);
+    EXPECT_EQ(game::StaticClass::of(s.rt).targetPeople, 4);
     s.run(2.4);
     EXPECT_TRUE(p.getComponent<engine::Animator>()->currentState().isName("Death"));
     s.run(0.05);

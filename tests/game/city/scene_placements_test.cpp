@@ -25,13 +25,13 @@ TEST(ScenePlacements, APoliceCarArrivingOnAPedestrianKillsItUncountedAndSparesTh
     people[1]->transform().setPosition(people[0]->transform().position() + glm::vec3(10, 0, 0));
     engine::Ref<engine::GameObject> nearby(people[1]);
     f.frame();
-    const int counted = game::StaticClass::targetPeople;
+    const int counted = game::StaticClass::of(f.runtime()).targetPeople;
 
     rt.instantiate(*content::policeCarTemplate(), underneath->transform().position());
     f.frame(4 * 60);
     EXPECT_FALSE(underneath.valid()) << "the car runs it over";
     EXPECT_TRUE(nearby.valid());
-    EXPECT_EQ(game::StaticClass::targetPeople, counted) << "a contact kill counts nothing";
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).targetPeople, counted) << "a contact kill counts nothing";
 }
 
 TEST(ScenePlacements, TheLevelsEnemiesAreMarkedWhileTheHeroIsNear)

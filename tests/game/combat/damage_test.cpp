@@ -22,9 +22,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Scene {
     Scene()
     {
-        StaticClass::reset();
     }
-    ~Scene() { StaticClass::reset(); }
     engine::Runtime rt{testing_support::quietOptions()};
     engine::PrefabRef wreck = engine::makePrefab("Wreck", [](engine::GameObject& root) {
         root.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
@@ -68,7 +66,7 @@ struct Scene {
 TEST(DamageManager, FiveHitsOfTwentyKillOneHundredOnceWithOneWreck)
 {
     Scene s;
-    StaticClass::targetEnemies = 2;
+    StaticClass::of(s.rt).targetEnemies = 2;
     auto& dm = s.target("Enemy", 100);
     s.frame();
     engine::GameObject& o = dm.gameObject();
@@ -78,7 +76,7 @@ TEST(DamageManager, FiveHitsOfTwentyKillOneHundredOnceWithOneWreck)
     EXPECT_EQ(s.count("Wreck"), 0u);
     s.hit(o, 20);
     EXPECT_EQ(s.count("Wreck"), 1u);
-    EXPECT_EQ(StaticClass::targetEnemies, 1);
+    EXPECT_EQ(StaticClass::of(s.rt).targetEnemies, 1);
     s.frame();
     EXPECT_EQ(s.count("Target"), 0u);
     EXPECT_EQ(s.count("Wreck"), 1u);
@@ -105,43 +103,43 @@ TEST(DamageManager, FireStartsBelowHalfOfTheStartingHitPointsTruncated)
 TEST(DamageManager, ExactlyZeroStillTakesAHitBelowZeroIgnoresIt)
 {
     Scene s;
-    StaticClass::targetEnemies = 5;
+    StaticClass::of(s.rt).targetEnemies = 5;
     auto& enemy = s.target("Enemy", 20);
     s.frame();
     s.hit(enemy.gameObject(), 20); // HP 0: dead, and still takes the next
     s.hit(enemy.gameObject(), 20);
     EXPECT_EQ(s.count("Wreck"), 2u);
-    EXPECT_EQ(StaticClass::targetEnemies, 4); // one enemy, counted once
+    EXPECT_EQ(StaticClass::of(s.rt).targetEnemies, 4); // one enemy, counted once
 
     Scene d;
-    StaticClass::targetDestruction = 5;
+    StaticClass::of(d.rt).targetDestruction = 5;
     auto& structure = d.target("Destroyable", 20, false);
     d.frame();
     d.hit(structure.gameObject(), 20);
     d.hit(structure.gameObject(), 20);
-    EXPECT_EQ(StaticClass::targetDestruction, 4);
+    EXPECT_EQ(StaticClass::of(d.rt).targetDestruction, 4);
     EXPECT_EQ(d.rt.log().count("Installment destroyed"), 1u);
 
     Scene z;
-    StaticClass::targetEnemies = 1;
+    StaticClass::of(z.rt).targetEnemies = 1;
     auto& zero = z.target("Enemy", 0);
     z.frame();
     z.hit(zero.gameObject(), 0);
-    EXPECT_EQ(StaticClass::targetEnemies, 0);
+    EXPECT_EQ(StaticClass::of(z.rt).targetEnemies, 0);
 
     // The dead object is gone after the frame of its death, so the second hit lands in that same frame;
     // after it only a handle may look, never the component itself.
     Scene n;
-    StaticClass::targetEnemies = 1;
+    StaticClass::of(n.rt).targetEnemies = 1;
     auto& below = n.target("Enemy", 10);
     engine::Ref<engine::GameObject> object(below.gameObject());
     n.frame();
     n.hit(*object, 15); // to -5
-    EXPECT_EQ(StaticClass::targetEnemies, 0);
+    EXPECT_EQ(StaticClass::of(n.rt).targetEnemies, 0);
     size_t sounds = n.oneShots();
     n.hit(*object, 15);
     EXPECT_EQ(below.HP, -5);
-    EXPECT_EQ(StaticClass::targetEnemies, 0);
+    EXPECT_EQ(StaticClass::of(n.rt).targetEnemies, 0);
     EXPECT_EQ(n.oneShots(), sounds);
     EXPECT_EQ(n.count("Wreck"), 1u);
     n.frame();
@@ -180,19 +178,19 @@ TEST(DamageManager, WreckInheritsVelocityAndSpins)
 TEST(DeathHandlers, EnemyCountsOnceEvenUnownedPlayerFailsTheLevel)
 {
     Scene s;
-    StaticClass::targetEnemies = 3;
+    StaticClass::of(s.rt).targetEnemies = 3;
     auto& enemy = s.rt.createObject("Enemy");
     enemy.setTag("Enemy");
     enemy.addComponent<game::EnemyDead>();
     engine::Ref<engine::GameObject> none;
     engine::send(enemy, "OnDead", none);
     engine::send(enemy, "OnDead", engine::Ref<engine::GameObject>(enemy));
-    EXPECT_EQ(StaticClass::targetEnemies, 2);
+    EXPECT_EQ(StaticClass::of(s.rt).targetEnemies, 2);
 
     auto& untagged = s.rt.createObject("Civilian");
     untagged.addComponent<game::EnemyDead>();
     engine::send(untagged, "OnDead", none);
-    EXPECT_EQ(StaticClass::targetEnemies, 2);
+    EXPECT_EQ(StaticClass::of(s.rt).targetEnemies, 2);
 
     auto& heli = s.rt.createObject("PlayerCar");
     auto& fail = s.rt.createObject("levelFail");
@@ -233,7 +231,7 @@ struct Structure : Scene {
 TEST(ObjectDestruction, CollapsesTumblesAndIsCountedTwoSecondsLater)
 {
     Structure s;
-    StaticClass::targetDestruction = 3;
+    StaticClass::of(s.rt).targetDestruction = 3;
     engine::Ref<engine::GameObject> kiosk(s.root);
     engine::send(s.root, "Destruction");
     EXPECT_TRUE(s.explosion.activeSelf());
@@ -249,19 +247,19 @@ TEST(ObjectDestruction, CollapsesTumblesAndIsCountedTwoSecondsLater)
     engine::send(s.root, "Destruction"); // a second push at about t + 1
     s.frame(62);
     EXPECT_FALSE(kiosk.valid());
-    EXPECT_EQ(StaticClass::targetDestruction, 2);
+    EXPECT_EQ(StaticClass::of(s.rt).targetDestruction, 2);
     s.frame(120); // the second pending removal lapsed with the object
-    EXPECT_EQ(StaticClass::targetDestruction, 2);
+    EXPECT_EQ(StaticClass::of(s.rt).targetDestruction, 2);
 }
 
 TEST(ObjectDestruction, WithoutARigidBodyTheCollapseStopsAndIsNeverCounted)
 {
     Structure s(false);
-    StaticClass::targetDestruction = 1;
+    StaticClass::of(s.rt).targetDestruction = 1;
     engine::send(s.root, "Destruction");
     EXPECT_FALSE(s.explosion.activeSelf());
     s.frame(200);
-    EXPECT_EQ(StaticClass::targetDestruction, 1);
+    EXPECT_EQ(StaticClass::of(s.rt).targetDestruction, 1);
     EXPECT_TRUE(s.rt.find("Kiosk"));
     EXPECT_NE(s.rt.log().lines().back().text.find("MissingObject"), std::string::npos);
 }

@@ -39,12 +39,10 @@ public:
 struct Range {
     Range()
     {
-        StaticClass::reset();
         auto& vitals = testing_support::addVitals(rt);
         vitals.Stars->setFillAmount(0.5f);
         stars = vitals.Stars.tryGet();
     }
-    ~Range() { StaticClass::reset(); }
 
     engine::GameObject& target(const char* name, const char* tag, glm::vec3 at, glm::vec3 size = glm::vec3(2.0f))
     {
@@ -111,7 +109,7 @@ TEST(DamageLite, PoliceCarGetsTwoImpactsOneSplitAndRaisesTheStars)
 TEST(DamageLite, StructureIsCountedAtOnceAndNotAgainWhenItFallsAndTheShotStays)
 {
     Range r;
-    StaticClass::targetDestruction = 5;
+    StaticClass::of(r.rt).targetDestruction = 5;
     auto& tower = r.target("Tower", "Destroyable", {0, 1, 6});
     tower.addComponent<engine::Rigidbody>(500.0f).setUseGravity(false);
     tower.addComponent<engine::AudioSource>();
@@ -120,13 +118,13 @@ TEST(DamageLite, StructureIsCountedAtOnceAndNotAgainWhenItFallsAndTheShotStays)
     tower.addComponent<game::ObjectDestruction>().explosion = &boom;
     r.shoot({0, 1, 0}, {0, 0, 30});
     r.frame(20);
-    EXPECT_EQ(StaticClass::targetDestruction, 4);
+    EXPECT_EQ(StaticClass::of(r.rt).targetDestruction, 4);
     EXPECT_TRUE(boom.activeSelf());
     EXPECT_TRUE(r.rt.find("Shot")); // no impact, no removal
     EXPECT_EQ(r.impacts(), 0u);
     r.frame(130);
     EXPECT_FALSE(r.rt.find("Tower"));
-    EXPECT_EQ(StaticClass::targetDestruction, 4); // one structure, one count
+    EXPECT_EQ(StaticClass::of(r.rt).targetDestruction, 4); // one structure, one count
 }
 
 TEST(DamageLite, ExplosiveShotDamagesEnemiesAroundAndThrowsBodies)

@@ -103,9 +103,9 @@ struct Attack : testing_support::GameFixture {
         for (size_t i = 0; i < structures.size(); ++i)
             if (structures[i].tryGet() == target0)
                 targetIndex = i;
-        enemies0 = game::StaticClass::targetEnemies;
-        destruction0 = game::StaticClass::targetDestruction;
-        people0 = game::StaticClass::targetPeople;
+        enemies0 = game::StaticClass::of(*rt).targetEnemies;
+        destruction0 = game::StaticClass::of(*rt).targetDestruction;
+        people0 = game::StaticClass::of(*rt).targetPeople;
         if (auto hp = target->getComponent<game::DamageManager>())
             hp0 = hp->HP;
         where0 = target->transform().position();
@@ -430,9 +430,9 @@ void check(const Row& row)
     // Each counter falls by exactly the targets of its kind that count, each once.
     // A counter stops at zero: the level's own count is all it takes off.
     auto fall = [](int before, size_t counted) { return std::min(before, static_cast<int>(counted)); };
-    EXPECT_EQ(a.enemies0 - game::StaticClass::targetEnemies, fall(a.enemies0, static_cast<size_t>(DeathWitness::distinct)));
-    EXPECT_EQ(a.people0 - game::StaticClass::targetPeople, fall(a.people0, a.deadPeople.size()));
-    EXPECT_EQ(a.destruction0 - game::StaticClass::targetDestruction, fall(a.destruction0, a.counted.size()));
+    EXPECT_EQ(a.enemies0 - game::StaticClass::of(a.runtime()).targetEnemies, fall(a.enemies0, static_cast<size_t>(DeathWitness::distinct)));
+    EXPECT_EQ(a.people0 - game::StaticClass::of(a.runtime()).targetPeople, fall(a.people0, a.deadPeople.size()));
+    EXPECT_EQ(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction, fall(a.destruction0, a.counted.size()));
     const auto& lines = a.runtime().log().lines();
     for (size_t i = linesBefore; i < lines.size(); ++i)
         EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
@@ -513,6 +513,6 @@ TEST(AttackTable, ATowerStruckOverAndOverCountsOnce)
     a.run(4.0f);
     EXPECT_FALSE(a.target.valid());
     EXPECT_TRUE(a.targetCounted());
-    EXPECT_EQ(a.destruction0 - game::StaticClass::targetDestruction, static_cast<int>(a.counted.size()));
-    EXPECT_LE(a.destruction0 - game::StaticClass::targetDestruction, 2); // the tower, and a billboard near it at most
+    EXPECT_EQ(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction, static_cast<int>(a.counted.size()));
+    EXPECT_LE(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction, 2); // the tower, and a billboard near it at most
 }

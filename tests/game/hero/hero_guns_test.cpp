@@ -48,7 +48,6 @@ engine::AnimatorControllerRef animatorWith(std::initializer_list<const char*> st
 struct Range {
     Range()
     {
-        game::StaticClass::reset();
         clearFlags();
         rt.service<engine::UiSystem>().setScreenSize({1280, 720});
         testing_support::addGround(rt);
@@ -102,7 +101,6 @@ struct Range {
     }
     ~Range()
     {
-        game::StaticClass::reset();
         clearFlags();
     }
     void frame(int n = 1)
@@ -292,7 +290,7 @@ TEST(bulletInstantiation, PedestriansPoliceAndSoldiersDieByEitherControlAndCount
     for (const char* tag : {"Pedestrians", "PoliceOfficer", "Solider"}) {
         for (bool key : {true, false}) {
             Range r;
-            game::StaticClass::targetPeople = 5;
+            game::StaticClass::of(r.rt).targetPeople = 5;
             auto& victim = r.target(tag, "Victim");
             auto* victimAnim = victim.getComponent<engine::Animator>().get();
             r.fire->ShootStart();
@@ -312,7 +310,7 @@ TEST(bulletInstantiation, PedestriansPoliceAndSoldiersDieByEitherControlAndCount
             EXPECT_EQ(r.named("Victim"), 1u) << tag;
             r.frame(3);
             EXPECT_EQ(r.named("Victim"), 0u) << tag;
-            EXPECT_EQ(game::StaticClass::targetPeople, 5);
+            EXPECT_EQ(game::StaticClass::of(r.rt).targetPeople, 5);
         }
     }
 }
@@ -393,7 +391,7 @@ TEST(HeliFireHandler, HitsOnAStructurePartCountItOnceAndBringItDown)
 {
     for (bool key : {true, false}) {
         HeliRange r;
-        game::StaticClass::targetDestruction = 10;
+        game::StaticClass::of(r.rt).targetDestruction = 10;
         auto& tower = r.rt.createObject("Tower");
         tower.setTag("Destroyable");
         tower.transform().setPosition({0, 5, 10}); // its collapse tumbles it about the line of fire
@@ -414,13 +412,13 @@ TEST(HeliFireHandler, HitsOnAStructurePartCountItOnceAndBringItDown)
             r.heliGun->StopFire();
             r.frame(5);
         }
-        EXPECT_EQ(game::StaticClass::targetDestruction, 9) << key;
+        EXPECT_EQ(game::StaticClass::of(r.rt).targetDestruction, 9) << key;
         EXPECT_TRUE(collapse.collapsing());
         EXPECT_EQ(r.rt.log().count("ColliderUntaggedName Wall"), key ? 3u : 0u);
         EXPECT_GT(tower.getComponent<engine::Rigidbody>()->velocity().x, 0.0f);
         r.frame(110); // its removal does not count it again
         EXPECT_FALSE(r.rt.find("Tower").valid()) << key;
-        EXPECT_EQ(game::StaticClass::targetDestruction, 9) << key;
+        EXPECT_EQ(game::StaticClass::of(r.rt).targetDestruction, 9) << key;
     }
 }
 

@@ -58,7 +58,6 @@ void clearFlags()
 struct Arena {
     Arena()
     {
-        game::StaticClass::reset();
         clearFlags();
         testing_support::addGround(rt);
 
@@ -87,7 +86,6 @@ struct Arena {
     }
     ~Arena()
     {
-        game::StaticClass::reset();
         clearFlags();
     }
     void frame(int n = 1)
@@ -373,11 +371,11 @@ TEST(PunchHandler, TheBlastKillsPedestrians)
     walkerAnim->addTrigger("Death").addLayer("Base").addState("Idle");
     walker.addComponent<engine::Animator>(walkerAnim);
     walker.addComponent<game::PadestrianHandler>();
-    game::StaticClass::targetPeople = 3;
+    game::StaticClass::of(s.rt).targetPeople = 3;
     s.frame();
     PunchHandler::PunchOccured = true;
     s.swing();
-    EXPECT_EQ(game::StaticClass::targetPeople, 2);
+    EXPECT_EQ(game::StaticClass::of(s.rt).targetPeople, 2);
     s.frame(160);
     EXPECT_EQ(s.named("Walker"), 0u);
 }

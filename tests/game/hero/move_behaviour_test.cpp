@@ -24,7 +24,6 @@ constexpr float kFrame = 1.0f / 50.0f; // one physics step a frame
 struct Arena {
     Arena()
     {
-        game::StaticClass::reset();
         testing_support::addGround(rt);
 
         auto& vitals = testing_support::addVitals(rt);
@@ -52,7 +51,6 @@ struct Arena {
         move->fireParticles = engine::makePrefab("Fireball", [](engine::GameObject&) {});
         frame();
     }
-    ~Arena() { game::StaticClass::reset(); }
     void input(float h, float v)
     {
         rt.input().setAxis("Horizontal", h);

@@ -14,11 +14,11 @@ using testing_support::GameFixture;
 
 namespace {
 
-void zeroCounters()
+void zeroCounters(engine::Runtime& rt)
 {
-    StaticClass::targetEnemies = 0;
-    StaticClass::targetDestruction = 0;
-    StaticClass::targetPeople = 0;
+    StaticClass::of(rt).targetEnemies = 0;
+    StaticClass::of(rt).targetDestruction = 0;
+    StaticClass::of(rt).targetPeople = 0;
 }
 
 // The gameplay scene with level 1's counts set to 0, as a designer might make a tutorial level.
@@ -44,7 +44,7 @@ TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
             for (auto& e : handler->enemies)
                 e = still;
     });
-    game::StaticClass::levelIndex = 3;
+    game::StaticClass::of(f.runtime()).levelIndex = 3;
     f.load("StillEnemies");
     const content::LevelData& data = content::levelTable()[2];
     EXPECT_EQ(f.timeScale(), 0.0f);
@@ -55,9 +55,9 @@ TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
     engine::Transform& hero = f.object("Player").transform();
     EXPECT_NEAR(glm::distance(hero.position(), data.start), 0.0f, 1e-4f);
     EXPECT_NEAR(hero.eulerAngles().y, data.startEuler.y, 1e-3f);
-    EXPECT_EQ(StaticClass::targetEnemies, data.targetEnemies);
-    EXPECT_EQ(StaticClass::targetDestruction, data.targetDestroy);
-    EXPECT_EQ(StaticClass::targetPeople, data.targetPadestrians);
+    EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, data.targetEnemies);
+    EXPECT_EQ(StaticClass::of(f.runtime()).targetDestruction, data.targetDestroy);
+    EXPECT_EQ(StaticClass::of(f.runtime()).targetPeople, data.targetPadestrians);
     auto enemies = f.runtime().findAllWithTag("Enemy");
     ASSERT_EQ(enemies.size(), data.enemies.size());
     for (size_t i = 0; i < enemies.size(); ++i) {
@@ -72,7 +72,7 @@ TEST(LevelFlow, ZeroCountLevelIsWonInItsFirstFrameAndPaidOneSecondAfterTheOK)
 {
     GameFixture f;
     addZeroCountScene(f);
-    StaticClass::levelIndex = 1;
+    StaticClass::of(f.runtime()).levelIndex = 1;
     f.load("ZeroLevel");
     EXPECT_EQ(f.logCount("Level Win"), 1u);
     f.frame(600); // time is stopped under the objective: the delayed win waits
@@ -99,15 +99,15 @@ TEST(LevelFlow, CountersBelowZeroWinOnceAndLaterKillsPayNothing)
     f.playLevel(2);
     f.click("ObjectiveOK");
     f.frame(10);
-    StaticClass::targetEnemies = -1; // two died in one frame when one remained
-    StaticClass::targetDestruction = 0;
-    StaticClass::targetPeople = -2;
+    StaticClass::of(f.runtime()).targetEnemies = -1; // two died in one frame when one remained
+    StaticClass::of(f.runtime()).targetDestruction = 0;
+    StaticClass::of(f.runtime()).targetPeople = -2;
     f.frame();
     EXPECT_EQ(f.logCount("Level Win"), 1u);
-    StaticClass::targetEnemies -= 3;
+    StaticClass::of(f.runtime()).targetEnemies -= 3;
     f.frame(120);
     EXPECT_EQ(f.logCount("Level Win"), 1u);
-    EXPECT_EQ(StaticClass::targetEnemies, -4);
+    EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, -4);
     EXPECT_EQ(f.stored("CurrentCash"), 100);
 }
 
@@ -124,7 +124,7 @@ TEST(LevelFlow, RewardAndUnlockTable)
             f.runtime().settings().setInt("LevelsUnlocked", c.unlockedBefore);
         f.playLevel(c.level);
         f.click("ObjectiveOK");
-        zeroCounters();
+        zeroCounters(f.runtime());
         f.frame(61);
         ASSERT_TRUE(f.shown("Canvas/levelWin")) << "level " << c.level;
         EXPECT_EQ(f.stored("CurrentCash"), 140) << "level " << c.level;
@@ -142,7 +142,7 @@ TEST(LevelFlow, TheWinsCoinsStopAtTheTopInsteadOfWrapping)
         f.runtime().settings().setInt("CurrentCash", c.before);
         f.playLevel(3);
         f.click("ObjectiveOK");
-        zeroCounters();
+        zeroCounters(f.runtime());
         f.frame(61);
         ASSERT_TRUE(f.shown("Canvas/levelWin"));
         EXPECT_EQ(f.stored("CurrentCash"), c.after) << c.before;
@@ -167,7 +167,7 @@ TEST(LevelFlow, AWinOnAFullDiskSaysProgressCouldNotBeSavedAndLosesNothingStored)
         disk.fill();
         f.playLevel(1);
         f.click("ObjectiveOK");
-        zeroCounters();
+        zeroCounters(f.runtime());
         f.frame(61);
         ASSERT_TRUE(f.shown("Canvas/levelWin"));
         EXPECT_EQ(f.stored("CurrentCash"), 1500);
@@ -191,7 +191,7 @@ TEST(LevelFlow, WinningLevelOneTwicePaysTwice)
     for (int round = 0; round < 2; ++round) {
         f.playLevel(1);
         f.click("ObjectiveOK");
-        zeroCounters();
+        zeroCounters(f.runtime());
         f.frame(61);
         ASSERT_TRUE(f.shown("Canvas/levelWin"));
     }
@@ -205,9 +205,9 @@ TEST(LevelFlow, LevelIndexOutsideTheTenPlaysLevelOneAndSaysSo)
         GameFixture f;
         f.playLevel(bad);
         EXPECT_TRUE(f.shown("Level1")) << bad;
-        EXPECT_EQ(StaticClass::levelIndex, 1);
+        EXPECT_EQ(StaticClass::of(f.runtime()).levelIndex, 1);
         EXPECT_EQ(f.logCount("levelIndex " + std::to_string(bad) + " is not a level (1 to 10); playing level 1"), 1u);
-        EXPECT_EQ(StaticClass::targetEnemies, content::levelTable()[0].targetEnemies);
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, content::levelTable()[0].targetEnemies);
     }
 }
 
@@ -218,7 +218,7 @@ TEST(LevelFlow, BrokenSceneDataStopsTheHandlerWithALogLineNotACrash)
         content::buildGamePlay(rt);
         rt.findPath("GameController")->getComponent<game::LevelMasterHandler>()->levels.resize(4);
     });
-    StaticClass::levelIndex = 7;
+    StaticClass::of(f.runtime()).levelIndex = 7;
     f.load("FewLevels");
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen")); // done before the failing step
     EXPECT_EQ(f.timeScale(), 1.0f);                 // never reached

@@ -15,7 +15,7 @@ namespace {
 void win(GameFixture& f)
 {
     f.click("ObjectiveOK");
-    StaticClass::targetEnemies = StaticClass::targetDestruction = StaticClass::targetPeople = 0;
+    StaticClass::of(f.runtime()).targetEnemies = StaticClass::of(f.runtime()).targetDestruction = StaticClass::of(f.runtime()).targetPeople = 0;
     f.frame(61);
     ASSERT_TRUE(f.shown("Canvas/levelWin"));
 }
@@ -31,7 +31,7 @@ TEST(ResultPanel, NextGoesToTheFollowingLevelOrHomeAfterTheLast)
     win(f);
     f.click("Next");
     EXPECT_EQ(f.timeScale(), 1.0f); // before anything else, and before the load
-    EXPECT_EQ(StaticClass::levelIndex, 4);
+    EXPECT_EQ(StaticClass::of(f.runtime()).levelIndex, 4);
     f.frame();
     EXPECT_EQ(f.scene(), "GamePlay");
     EXPECT_TRUE(f.shown("Level4"));
@@ -44,7 +44,7 @@ TEST(ResultPanel, NextGoesToTheFollowingLevelOrHomeAfterTheLast)
     last.click("Next");
     last.frame();
     EXPECT_EQ(last.scene(), "MainMenu");
-    EXPECT_EQ(StaticClass::levelIndex, 10);
+    EXPECT_EQ(StaticClass::of(last.runtime()).levelIndex, 10);
 }
 
 TEST(ResultPanel, RestartMainMenuAndNextquroInTheirOrder)
@@ -76,7 +76,7 @@ TEST(ResultPanel, RestartMainMenuAndNextquroInTheirOrder)
         }
         f.frame();
         EXPECT_EQ(f.scene(), c.scene) << c.button;
-        EXPECT_EQ(StaticClass::levelIndex, 5) << c.button;
+        EXPECT_EQ(StaticClass::of(f.runtime()).levelIndex, 5) << c.button;
         if (std::string(c.scene) == "GamePlay") {
             EXPECT_TRUE(f.shown("Level5"));
             EXPECT_EQ(f.timeScale(), 0.0f);
@@ -110,7 +110,7 @@ TEST(ResultPanel, NamesAreComparedExactly)
     f.frame();
     EXPECT_EQ(f.timeScale(), 0.0f);
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
-    EXPECT_EQ(StaticClass::levelIndex, 3);
+    EXPECT_EQ(StaticClass::of(f.runtime()).levelIndex, 3);
     EXPECT_FALSE(f.runtime().scenes().loadPending());
     EXPECT_TRUE(f.hostCalls().empty());
 }
@@ -155,7 +155,7 @@ TEST(PausePanel, OperationsInTheirOrder)
     EXPECT_EQ(g.runtime().log().lines().size(), lines); // and no log line
     g.frame();
     EXPECT_EQ(g.runtime().scenes().activeIndex(), 0);   // out through the start-up scene
-    EXPECT_EQ(StaticClass::levelIndex, 6);
+    EXPECT_EQ(StaticClass::of(g.runtime()).levelIndex, 6);
 }
 
 TEST(PausePanel, WithoutAHostPauseStillStopsAndShows)
@@ -185,8 +185,8 @@ TEST(SoundSliders, AmbientFollowsTheLowerSlider)
         f.object("Canvas/SettingsPanel/music").getComponent<engine::Slider>()->setValue(c.music);
         f.frame(); // per-frame work runs while time is stopped
         EXPECT_FLOAT_EQ(f.object("env").getComponent<engine::AudioSource>()->volume, c.expected);
-        EXPECT_FLOAT_EQ(StaticClass::volume, c.sound);
-        EXPECT_FLOAT_EQ(StaticClass::music, c.music);
+        EXPECT_FLOAT_EQ(StaticClass::of(f.runtime()).volume, c.sound);
+        EXPECT_FLOAT_EQ(StaticClass::of(f.runtime()).music, c.music);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(LoadingScreen, SwitchesToGamePlayNoSoonerThanOneAndAHalfSeconds)
 {
     GameFixture f;
     f.load("MainMenu");
-    StaticClass::levelIndex = 2;
+    StaticClass::of(f.runtime()).levelIndex = 2;
     f.object("Canvas/loading").setActive(true);
     EXPECT_EQ(f.logCount("插屏"), 1u);
     EXPECT_EQ(f.hostCalls().back(), "LoadingCha");

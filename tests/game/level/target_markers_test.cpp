@@ -64,7 +64,7 @@ TEST(TargetMarkers, EveryPersonAndEnemyOfTheLevelIsMarkedAndMarkersGoOutWithThei
         }
 
     // A pedestrian taken down counts once: its marker goes out while the others stay.
-    ASSERT_GT(StaticClass::targetPeople, 1);
+    ASSERT_GT(StaticClass::of(f.runtime()).targetPeople, 1);
     people[0]->getComponent<game::PadestrianHandler>()->Death();
     f.frame();
     EXPECT_FALSE(drawn(*markerOf(*people[0])));
@@ -76,7 +76,7 @@ TEST(TargetMarkers, EveryPersonAndEnemyOfTheLevelIsMarkedAndMarkersGoOutWithThei
         std::vector<engine::GameObject*>* marked;
         std::vector<engine::GameObject*>* other;
     };
-    for (Case c : {Case{&StaticClass::targetPeople, &people, &enemies}, Case{&StaticClass::targetEnemies, &enemies, nullptr}}) {
+    for (Case c : {Case{&StaticClass::of(f.runtime()).targetPeople, &people, &enemies}, Case{&StaticClass::of(f.runtime()).targetEnemies, &enemies, nullptr}}) {
         *c.counter = 0;
         f.frame();
         for (auto* o : *c.marked) {
@@ -99,7 +99,7 @@ TEST(TargetMarkers, EveryStructureThatStillCountsIsMarked)
     int level = 1;
     for (; level <= 10; ++level) {
         f.playLevel(level);
-        if (StaticClass::targetDestruction > 1)
+        if (StaticClass::of(f.runtime()).targetDestruction > 1)
             break;
     }
     ASSERT_LE(level, 10) << "no level asks for two structures";
@@ -118,7 +118,7 @@ TEST(TargetMarkers, EveryStructureThatStillCountsIsMarked)
         EXPECT_FALSE(drawn(*m)) << "a counted structure is still marked";
     }
     EXPECT_TRUE(drawn(*markerOf(*structures[1])));
-    StaticClass::targetDestruction = 0;
+    StaticClass::of(f.runtime()).targetDestruction = 0;
     f.frame();
     EXPECT_FALSE(drawn(*markerOf(*structures[1])));
 }

@@ -168,7 +168,7 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     h.StaminaBar->setFillAmount(0.0f);
     f.frame();
     ASSERT_TRUE(h.StaminaCalled);
-    StaticClass::targetEnemies = 3;
+    StaticClass::of(f.runtime()).targetEnemies = 3;
     auto levelPeople = [&] {
         size_t n = 0;
         for (auto* p : f.runtime().findAllWithTag("Pedestrians"))
@@ -176,7 +176,7 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
         return n;
     };
     const size_t people = levelPeople();
-    ASSERT_GE(people, static_cast<size_t>(StaticClass::targetPeople));
+    ASSERT_GE(people, static_cast<size_t>(StaticClass::of(f.runtime()).targetPeople));
 
     f.click("ResetScene");
     EXPECT_EQ(levelPeople(), people);
@@ -196,7 +196,7 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     auto& music = *f.object("MainCamera").getComponent<engine::AudioSource>();
     EXPECT_TRUE(music.isPlaying());
     EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
-    EXPECT_EQ(StaticClass::targetEnemies, 3); // counters untouched
+    EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, 3); // counters untouched
     f.frame();
     EXPECT_TRUE(f.runtime().findAllWithTag("Enemy").empty());
     EXPECT_TRUE(f.runtime().findAllWithTag("PoliceCar").empty());
@@ -206,16 +206,16 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
 TEST(Vitals, RemainingTargetsTextKeepsItsLastValueBelowZero)
 {
     Vitals f;
-    StaticClass::targetPeople = 0;
-    StaticClass::targetEnemies = 2;
+    StaticClass::of(f.runtime()).targetPeople = 0;
+    StaticClass::of(f.runtime()).targetEnemies = 2;
     f.frame();
     auto text = [&](const char* name) {
         return f.object(std::string("Canvas/Hud/Targets/") + name).getComponent<engine::Text>()->text();
     };
     EXPECT_EQ(text("padestriansLeft"), "0");
     EXPECT_EQ(text("robotsLeft"), "2");
-    StaticClass::targetPeople = -1;
-    StaticClass::targetEnemies = 1;
+    StaticClass::of(f.runtime()).targetPeople = -1;
+    StaticClass::of(f.runtime()).targetEnemies = 1;
     f.frame();
     EXPECT_EQ(text("padestriansLeft"), "0");
     EXPECT_EQ(text("robotsLeft"), "1");

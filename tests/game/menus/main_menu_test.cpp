@@ -58,7 +58,7 @@ TEST(MainMenu, NamesOutsideTheListOnlyClick)
     EXPECT_TRUE(f.shown("Canvas/mainMenu"));
     EXPECT_FALSE(f.shown("Canvas/characterScreen"));
     EXPECT_FALSE(f.shown("Canvas/loading"));
-    EXPECT_EQ(game::StaticClass::levelIndex, 0);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, 0);
 }
 
 TEST(MainMenu, SettingsAndExitPanelsOpenAndClose)
@@ -97,7 +97,7 @@ TEST(MainMenu, EachLevelButtonStartsItsLevelAndOnlyTheFirstSkipsTheAdvert)
         f.load("MainMenu");
         f.toLevelScreen();
         f.click("Level" + std::to_string(level));
-        EXPECT_EQ(game::StaticClass::levelIndex, level);
+        EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, level);
         EXPECT_TRUE(f.shown("Canvas/loading"));
         EXPECT_FALSE(f.shown("Canvas/mainMenu"));
         EXPECT_FALSE(f.shown("Canvas/levelScreen"));
@@ -135,7 +135,7 @@ TEST(MainMenu, LevelLocksFollowTheStoredProgressAndLockedLevelsDoNotStart)
             EXPECT_EQ(f.locked(level), level > c.open) << "stored " << c.unlocked << ", level " << level;
         if (c.open < 10) {
             f.click("Level" + std::to_string(c.open + 1));
-            EXPECT_EQ(game::StaticClass::levelIndex, 0) << c.unlocked;
+            EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, 0) << c.unlocked;
             EXPECT_FALSE(f.shown("Canvas/loading")) << c.unlocked;
         }
     }
@@ -152,7 +152,7 @@ TEST(MainMenu, LevelBackReturnsToTheShopAndLevelNextPlaysTheChosenOrNewestLevel)
         MenuScene f("record", false);
         f.runtime().settings().setInt("LevelsUnlocked", c.unlocked);
         f.load("MainMenu");
-        game::StaticClass::levelIndex = c.chosen;
+        game::StaticClass::of(f.runtime()).levelIndex = c.chosen;
         f.toLevelScreen();
         EXPECT_FALSE(f.shown("characterPreview"));
         f.click("LevelBack");
@@ -163,7 +163,7 @@ TEST(MainMenu, LevelBackReturnsToTheShopAndLevelNextPlaysTheChosenOrNewestLevel)
         f.click("LevelNext");
         EXPECT_TRUE(f.shown("Canvas/loading"));
         EXPECT_FALSE(f.shown("Canvas/levelScreen"));
-        EXPECT_EQ(game::StaticClass::levelIndex, c.plays) << c.chosen << "/" << c.unlocked;
+        EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, c.plays) << c.chosen << "/" << c.unlocked;
     }
 }
 
@@ -173,8 +173,8 @@ TEST(MainMenu, MusicFollowsTheLowerSliderAndResetTurnsBothUp)
     f.slider("volumeSlider").setValue(0.3f);
     f.slider("musicSlider").setValue(0.8f);
     f.frame();
-    EXPECT_FLOAT_EQ(game::StaticClass::volume, 0.3f);
-    EXPECT_FLOAT_EQ(game::StaticClass::music, 0.8f);
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).volume, 0.3f);
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).music, 0.8f);
     EXPECT_FLOAT_EQ(f.audio("Canvas/mainMenu").volume, 0.3f);
     EXPECT_FLOAT_EQ(f.audio("directionallight").volume, 0.3f);
     f.object("Canvas/loading").setActive(true);
@@ -185,10 +185,10 @@ TEST(MainMenu, MusicFollowsTheLowerSliderAndResetTurnsBothUp)
     f.click("Reset");
     EXPECT_FLOAT_EQ(f.slider("volumeSlider").value(), 1.0f);
     EXPECT_FLOAT_EQ(f.slider("musicSlider").value(), 1.0f);
-    EXPECT_FLOAT_EQ(game::StaticClass::volume, 0.3f); // carried over by the next frame
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).volume, 0.3f); // carried over by the next frame
     f.frame();
-    EXPECT_FLOAT_EQ(game::StaticClass::volume, 1.0f);
-    EXPECT_FLOAT_EQ(game::StaticClass::music, 1.0f);
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).volume, 1.0f);
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).music, 1.0f);
     EXPECT_FLOAT_EQ(f.audio("Canvas/mainMenu").volume, 1.0f);
 }
 
@@ -199,7 +199,7 @@ TEST(MainMenu, WithoutTheLightTheSlidersStillReachTheGameState)
     f.frame();
     f.slider("musicSlider").setValue(0.25f);
     f.frame();
-    EXPECT_FLOAT_EQ(game::StaticClass::music, 0.25f);
+    EXPECT_FLOAT_EQ(game::StaticClass::of(f.runtime()).music, 0.25f);
     EXPECT_FLOAT_EQ(f.audio("Canvas/mainMenu").volume, 0.25f);
 }
 
@@ -243,7 +243,7 @@ TEST(MainMenu, WithoutAHostThePanelsStillChange)
     EXPECT_EQ(f.logCount("开始插屏"), 1u);
     f.click("Next");
     EXPECT_TRUE(f.shown("Canvas/levelScreen"));
-    EXPECT_EQ(game::StaticClass::characterIndex, 1);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).characterIndex, 1);
 }
 
 TEST(MainMenu, TheGuideHidesTwoSecondsOfGameTimeAfterShowing)
@@ -282,9 +282,9 @@ TEST(MainMenu, TapsLandOnTheTopPanelOnlyAndLockedLevelsIgnoreThem)
     EXPECT_EQ(f.hostCalls().size(), calls);
     f.click("Next");
     tap(level2);
-    EXPECT_EQ(game::StaticClass::levelIndex, 0);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, 0);
     EXPECT_FALSE(f.shown("Canvas/loading"));
     tap(level1);
-    EXPECT_EQ(game::StaticClass::levelIndex, 1);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, 1);
     EXPECT_TRUE(f.shown("Canvas/loading"));
 }

@@ -157,7 +157,7 @@ TEST(CharacterShop, ConfirmingTheThirdPutsItsLookOnTheHeroInTheLevel)
     Shop f(0, 3);
     f.click("PreviousCharacter");
     f.click("Next");
-    EXPECT_EQ(game::StaticClass::characterIndex, 3);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).characterIndex, 3);
     EXPECT_TRUE(f.shown("Canvas/levelScreen"));
     EXPECT_TRUE(f.shown("Canvas/characterScreen")); // beneath the level screen
     EXPECT_FALSE(f.shown("characterPreview"));

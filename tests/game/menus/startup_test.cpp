@@ -183,8 +183,8 @@ TEST(StartUp, APlayerGoesFromLaunchThroughTheShopIntoLevelThree)
     EXPECT_EQ(f.scene(), "MainMenu"); // the loading screen holds for 1.5 s
     f.frame(40);
     ASSERT_EQ(f.scene(), "GamePlay");
-    EXPECT_EQ(game::StaticClass::levelIndex, 3);
-    EXPECT_EQ(game::StaticClass::characterIndex, 1);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).levelIndex, 3);
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).characterIndex, 1);
     EXPECT_TRUE(f.shown("Level3"));
     EXPECT_FALSE(f.shown("Level1"));
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
