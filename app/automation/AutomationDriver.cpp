@@ -305,7 +305,7 @@ void opState(Context& c, const Request&, Json& reply)
     Json flags = Json::object();
     for (const auto& flag : game::FlagRegistry::all()) {
         std::string key = flags.contains(flag.name) ? flag.owner + "." + flag.name : flag.name;
-        flags[key] = flag.get ? Json(flag.get()) : Json(nullptr);
+        flags[key] = flag.get ? Json(flag.get(c.rt)) : Json(nullptr);
     }
     reply["flags"] = std::move(flags);
 }

@@ -16,8 +16,8 @@
 namespace game {
 
 namespace {
-static inline const bool registered =
-    FlagRegistry::addField("GettingSpawnPoints", "DestructionStarted", GettingSpawnPoints::DestructionStarted, true);
+const bool registered =
+    FlagRegistry::addField("GettingSpawnPoints", "DestructionStarted", &GettingSpawnPoints::Shared::DestructionStarted, true);
 
 const engine::PrefabRef& pick(engine::Runtime& rt, const std::vector<engine::PrefabRef>& list, const char* what)
 {
@@ -29,6 +29,8 @@ const engine::PrefabRef& pick(engine::Runtime& rt, const std::vector<engine::Pre
     return chosen;
 }
 } // namespace
+
+GettingSpawnPoints::Shared& GettingSpawnPoints::shared(engine::Runtime& rt) { return rt.state<Shared>(); }
 
 void GettingSpawnPoints::reflect(engine::ClassInfo& info)
 {
@@ -46,18 +48,18 @@ void GettingSpawnPoints::Start()
 {
     invokeRepeating("CheckDestruction", 5.0f, 20.0f);
     invokeRepeating("SpawnEnemyCarsFunction", 5.0f, 50.0f);
-    DestructionStarted = false;
+    shared(runtime()).DestructionStarted = false;
 }
 
 void GettingSpawnPoints::CheckDestruction()
 {
-    if (!DestructionStarted)
+    if (!shared(runtime()).DestructionStarted)
         return;
     invokeRepeating("SpawnPoliceCarsFunction", 5.0f, 30.0f);
     invoke("StopDestruction", 30.0f);
 }
 
-void GettingSpawnPoints::StopDestruction() { DestructionStarted = false; }
+void GettingSpawnPoints::StopDestruction() { shared(runtime()).DestructionStarted = false; }
 
 void GettingSpawnPoints::SpawnEnemyCarsFunction() { SpawnEnemyCars(transform().position(), 100.0f); }
 

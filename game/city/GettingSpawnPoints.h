@@ -17,8 +17,11 @@ public:
 
     std::vector<engine::PrefabRef> EnemyObjects;
     std::vector<engine::PrefabRef> PoliceCars;
-    // Set by the hero's attacks; police are due while it stays set.
-    static inline bool DestructionStarted = false;
+    struct Shared {
+        // Set by the hero's attacks; police are due while it stays set.
+        bool DestructionStarted = false;
+    };
+    static Shared& shared(engine::Runtime& rt);
 
     void Start() override;
     void Update() override;

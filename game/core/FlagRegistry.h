@@ -1,4 +1,4 @@
-// The process-wide flags that link controls to later contacts, listed by name so that the scene
+// The flags that link controls to later contacts, one set per runtime, listed by name so that the scene
 // reset can clear them and automation can read them. Each owner registers its own.
 #pragma once
 
@@ -7,16 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/Runtime.h"
+
 namespace game {
 
 struct FlagEntry {
-    std::string name; // the static field's name, e.g. "JumpHappened"
+    std::string name;  // the field's name, e.g. "JumpHappened"
     std::string owner; // its class, e.g. "JumpHandler"
-    std::function<int64_t()> get;
-    std::function<void(int64_t)> set;
+    std::function<int64_t(engine::Runtime&)> get;
+    std::function<void(engine::Runtime&, int64_t)> set;
     bool clearedByReset = true;
 };
 
+// The list itself is one per process: it names fields, the values live in each runtime's state.
 class FlagRegistry {
 public:
     static std::vector<FlagEntry>& all()
@@ -24,17 +27,20 @@ public:
         static std::vector<FlagEntry> entries;
         return entries;
     }
-    // For `static inline const bool registered = FlagRegistry::add(...)` next to the flag.
+    // For `const bool registered = FlagRegistry::add(...)` beside the owner.
     static bool add(FlagEntry entry)
     {
         all().push_back(std::move(entry));
         return true;
     }
-    template <class T>
-    static bool addField(std::string owner, std::string name, T& field, bool clearedByReset)
+    // A field of State, the per-runtime block its owner keeps in `Runtime::state`.
+    template <class State, class T>
+    static bool addField(std::string owner, std::string name, T State::*field, bool clearedByReset)
     {
-        return add({std::move(name), std::move(owner), [&field] { return static_cast<int64_t>(field); },
-                    [&field](int64_t v) { field = static_cast<T>(v); }, clearedByReset});
+        return add({std::move(name), std::move(owner),
+                    [field](engine::Runtime& rt) { return static_cast<int64_t>(rt.state<State>().*field); },
+                    [field](engine::Runtime& rt, int64_t v) { rt.state<State>().*field = static_cast<T>(v); },
+                    clearedByReset});
     }
     static const FlagEntry* find(const std::string& name)
     {
@@ -43,12 +49,12 @@ public:
                 return &e;
         return nullptr;
     }
-    // Sets every flag that the scene reset clears back to false.
-    static void clearForReset()
+    // Sets every flag of this runtime that the scene reset clears back to false.
+    static void clearForReset(engine::Runtime& rt)
     {
         for (const auto& e : all())
             if (e.clearedByReset)
-                e.set(0);
+                e.set(rt, 0);
     }
 };
 

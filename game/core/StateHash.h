@@ -1,4 +1,4 @@
-// The game's fingerprint: the runtime's objects and clock, the process-wide StaticClass and the hero's vitals.
+// The game's fingerprint: the runtime's objects and clock, its StaticClass and the hero's vitals.
 #pragma once
 
 #include <cstdint>

@@ -18,11 +18,11 @@ namespace game {
 
 namespace {
 
-const bool registered =
-    FlagRegistry::addField("FireManagerScript", "ShouldKick", FireManagerScript::ShouldKick, true) &&
-    FlagRegistry::addField("FireManagerScript", "StartShooting", FireManagerScript::StartShooting, false) &&
-    FlagRegistry::addField("FireManagerScript", "AnimationEnd", FireManagerScript::AnimationEnd, true) &&
-    FlagRegistry::addField("FireManagerScript", "currentGun", FireManagerScript::currentGun, false);
+using Shared = FireManagerScript::Shared;
+const bool registered = FlagRegistry::addField("FireManagerScript", "ShouldKick", &Shared::ShouldKick, true) &&
+                        FlagRegistry::addField("FireManagerScript", "StartShooting", &Shared::StartShooting, false) &&
+                        FlagRegistry::addField("FireManagerScript", "AnimationEnd", &Shared::AnimationEnd, true) &&
+                        FlagRegistry::addField("FireManagerScript", "currentGun", &Shared::currentGun, false);
 
 engine::Animator& playerAnimator(engine::Runtime& rt)
 {
@@ -30,6 +30,8 @@ engine::Animator& playerAnimator(engine::Runtime& rt)
 }
 
 } // namespace
+
+FireManagerScript::Shared& FireManagerScript::shared(engine::Runtime& rt) { return rt.state<Shared>(); }
 
 void FireManagerScript::reflect(engine::ClassInfo& info)
 {
@@ -85,12 +87,12 @@ void FireManagerScript::Kick()
 {
     playerAnimator(runtime()).play("Kick");
     Cube2->setActive(true);
-    ShouldKick = true;
+    shared(runtime()).ShouldKick = true;
     // A second Kick inside the window does not stretch it: the first DontKick still closes it.
     invoke("DontKick", kKickWindow);
 }
 
-void FireManagerScript::DontKick() { ShouldKick = false; }
+void FireManagerScript::DontKick() { shared(runtime()).ShouldKick = false; }
 
 void FireManagerScript::GunChanger()
 {
@@ -107,7 +109,7 @@ void FireManagerScript::GunChanger()
     }
     // The empty slot keeps the last gun selected.
     if (count > 0)
-        currentGun = count - 1;
+        shared(runtime()).currentGun = count - 1;
     if (!gunchangerImage.valid())
         gunchangerImage = GunChangerButton->gameObject().getComponent<engine::Image>();
     gunchangerImage->texture = Guns.at(static_cast<size_t>(count));
@@ -123,20 +125,20 @@ void FireManagerScript::ShootStart()
     FireCam->setActive(true);
     NormalCam->setActive(false);
     getComponent<bulletInstantiation>()->setEnabled(true);
-    StartShooting = true;
-    AnimationEnd = false;
+    shared(runtime()).StartShooting = true;
+    shared(runtime()).AnimationEnd = false;
     transform().setRotation(Player->transform().rotation());
-    logInfo(AnimationEnd ? "True" : "False");
+    logInfo(shared(runtime()).AnimationEnd ? "True" : "False");
 }
 
 void FireManagerScript::ShootEnd()
 {
-    AnimationEnd = true;
+    shared(runtime()).AnimationEnd = true;
     startFire = false;
     FireCam->setActive(false);
     NormalCam->setActive(true);
     getComponent<bulletInstantiation>()->setEnabled(false);
-    StartShooting = false;
+    shared(runtime()).StartShooting = false;
     // Stood upright on its own heading (aiming may have tipped it), and the follow camera set behind it.
     engine::Transform& hero = Player->transform();
     const glm::vec3 f = hero.forward();

@@ -16,14 +16,18 @@ public:
     static constexpr std::string_view className = "FireManagerScript";
     static void reflect(engine::ClassInfo& info);
 
-    // The two-second kick window opened by Kick.
-    static inline bool ShouldKick = false;
-    // Shooting mode was just entered; the melee controller's fire hook consumes it.
-    static inline bool StartShooting = false;
-    // Shooting mode has been left.
-    static inline bool AnimationEnd = false;
-    // The selected gun, 0..3.
-    static inline int currentGun = 0;
+    // What every script of one runtime sees alike.
+    struct Shared {
+        // The two-second kick window opened by Kick.
+        bool ShouldKick = false;
+        // Shooting mode was just entered; the melee controller's fire hook consumes it.
+        bool StartShooting = false;
+        // Shooting mode has been left.
+        bool AnimationEnd = false;
+        // The selected gun, 0..3.
+        int currentGun = 0;
+    };
+    static Shared& shared(engine::Runtime& rt);
 
     static constexpr float kKickWindow = 2.0f;
 

@@ -151,7 +151,7 @@ void bulletInstantiation::Update()
 
 std::optional<engine::RaycastHit> bulletInstantiation::shoot()
 {
-    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    const size_t gun = static_cast<size_t>(FireManagerScript::shared(runtime()).currentGun);
     nextFire = static_cast<float>(runtime().time().time()) + fireRate.at(gun);
     auto hit = aimRay(runtime(), *mycamera, gameObject(), screenCentre(runtime()));
     if (hit)
@@ -161,7 +161,7 @@ std::optional<engine::RaycastHit> bulletInstantiation::shoot()
 
 engine::GameObject& bulletInstantiation::launch(glm::vec3 target, bool turn)
 {
-    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    const size_t gun = static_cast<size_t>(FireManagerScript::shared(runtime()).currentGun);
     return launchBullet(runtime(), bullet.at(gun), *spawner, target, turn);
 }
 
@@ -179,8 +179,8 @@ void bulletInstantiation::keyFShot()
 void bulletInstantiation::buttonShot()
 {
     auto& rt = runtime();
-    GettingSpawnPoints::DestructionStarted = true;
-    const size_t gun = static_cast<size_t>(FireManagerScript::currentGun);
+    GettingSpawnPoints::shared(runtime()).DestructionStarted = true;
+    const size_t gun = static_cast<size_t>(FireManagerScript::shared(runtime()).currentGun);
     auto hit = shoot();
     if (hit && !hit->gameObject->compareTag(tags::Player)) {
         launch(hit->point, true);
@@ -324,7 +324,7 @@ void HeliFireHandler::keyFShot()
 
 void HeliFireHandler::buttonShot()
 {
-    GettingSpawnPoints::DestructionStarted = true;
+    GettingSpawnPoints::shared(runtime()).DestructionStarted = true;
     auto hit = shoot(false);
     if (!hit || hit->gameObject->compareTag(tags::Player))
         return;

@@ -33,8 +33,8 @@ namespace game {
 
 namespace {
 
-const bool registered = FlagRegistry::addField("JumpHandler", "JumpHappened", JumpHandler::JumpHappened, true) &&
-                        FlagRegistry::addField("PunchHandler", "PunchOccured", PunchHandler::PunchOccured, true);
+const bool registered = FlagRegistry::addField("JumpHandler", "JumpHappened", &JumpHandler::Shared::JumpHappened, true) &&
+                        FlagRegistry::addField("PunchHandler", "PunchOccured", &PunchHandler::Shared::PunchOccured, true);
 
 HealthStaminaHandler& vitals(engine::Runtime& rt)
 {
@@ -77,7 +77,7 @@ void strike(engine::Component& self, engine::GameObject& striker, float radius)
         strikeStructure(*structure, kBlastDamage, &self.gameObject());
     else
         explosionDamage(self, striker.transform().position(), radius);
-    GettingSpawnPoints::DestructionStarted = true;
+    GettingSpawnPoints::shared(self.runtime()).DestructionStarted = true;
 }
 
 void effect(engine::Runtime& rt, const engine::PrefabRef& particles, glm::vec3 at, float life)
@@ -90,6 +90,8 @@ void effect(engine::Runtime& rt, const engine::PrefabRef& particles, glm::vec3 a
 } // namespace
 
 // --- JumpHandler ------------------------------------------------------------------------------
+
+JumpHandler::Shared& JumpHandler::shared(engine::Runtime& rt) { return rt.state<Shared>(); }
 
 void JumpHandler::reflect(engine::ClassInfo& info)
 {
@@ -128,14 +130,14 @@ void JumpHandler::Update()
 
 void JumpHandler::OnCollisionEnter(const engine::Collision& collision)
 {
-    if (!JumpHappened || !collision.gameObject || !collision.gameObject->compareTag(tags::Player))
+    if (!shared(runtime()).JumpHappened || !collision.gameObject || !collision.gameObject->compareTag(tags::Player))
         return;
     auto& rt = runtime();
     engine::GameObject& player = *collision.gameObject;
     vitals(rt).StaminaBar->addFill(-0.05f);
     logInfo("Jump Occured");
     effect(rt, particles, player.transform().position(), 1.0f);
-    JumpHappened = false;
+    shared(runtime()).JumpHappened = false;
     feedback::shake(rt, player.transform().position(), 0.8f);
     rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
     strike(*this, player, 10.0f);
@@ -145,17 +147,19 @@ void JumpHandler::ExplosionDamage(glm::vec3 centre, float radius) { explosionDam
 
 // --- PunchHandler -----------------------------------------------------------------------------
 
+PunchHandler::Shared& PunchHandler::shared(engine::Runtime& rt) { return rt.state<Shared>(); }
+
 void PunchHandler::reflect(engine::ClassInfo& info) { info.field("particles", &PunchHandler::particles); }
 
 void PunchHandler::OnTriggerEnter(engine::Collider& other)
 {
-    if (!PunchOccured || !other.gameObject().compareTag(tags::Punch))
+    if (!shared(runtime()).PunchOccured || !other.gameObject().compareTag(tags::Punch))
         return;
     auto& rt = runtime();
     engine::GameObject& fist = other.gameObject();
     vitals(rt).StaminaBar->addFill(-0.05f);
     logInfo("Punch Occured");
-    PunchOccured = false;
+    shared(runtime()).PunchOccured = false;
     rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
     effect(rt, particles, fist.transform().position(), 2.0f);
     strike(*this, fist, 20.0f);
@@ -179,7 +183,7 @@ void KickScript::OnTriggerEnter(engine::Collider& other)
 
 void KickScript::kick(engine::GameObject& o, engine::Rigidbody* body)
 {
-    if (!FireManagerScript::ShouldKick)
+    if (!FireManagerScript::shared(runtime()).ShouldKick)
         return;
     if (!(o.compareTag(tags::Hurdle) || o.compareTag(tags::Enemy) || o.compareTag(tags::PoliceCar) ||
           o.compareTag(tags::Pedestrians) || o.compareTag(tags::TrafficCar)))

@@ -23,8 +23,11 @@ public:
     static constexpr std::string_view className = "JumpHandler";
     static void reflect(engine::ClassInfo& info);
 
-    // Armed by the melee controller when a jump starts; the first slam afterwards disarms it.
-    static inline bool JumpHappened = false;
+    struct Shared {
+        // Armed by the melee controller when a jump starts; the first slam afterwards disarms it.
+        bool JumpHappened = false;
+    };
+    static Shared& shared(engine::Runtime& rt);
 
     engine::PrefabRef particles; // slam effect
 
@@ -40,7 +43,11 @@ public:
     static constexpr std::string_view className = "PunchHandler";
     static void reflect(engine::ClassInfo& info);
 
-    static inline bool PunchOccured = false;
+    struct Shared {
+        // Armed by the punch control; the first punch collider into a trigger afterwards disarms it.
+        bool PunchOccured = false;
+    };
+    static Shared& shared(engine::Runtime& rt);
 
     engine::PrefabRef particles; // punch effect
 

@@ -12,11 +12,11 @@ namespace game {
 
 void RobotMeleeController::reflect(engine::ClassInfo& info) { kits::MeleeController::reflect(info); }
 
-void RobotMeleeController::jumpStarted() { JumpHandler::JumpHappened = true; }
+void RobotMeleeController::jumpStarted() { JumpHandler::shared(runtime()).JumpHappened = true; }
 
 void RobotMeleeController::punchStarted(bool touch)
 {
-    PunchHandler::PunchOccured = true;
+    PunchHandler::shared(runtime()).PunchOccured = true;
     if (!touch)
         logInfo("Punch is True");
 }
@@ -25,11 +25,11 @@ void RobotMeleeController::fireInput()
 {
     if (controls::pressed(runtime().input(), controls::Act::ShootOn))
         animator().play("Fire");
-    if (FireManagerScript::StartShooting) {
+    if (FireManagerScript::shared(runtime()).StartShooting) {
         firing = true;
         animator().setBool(params::FireFalse, false);
-        FireManagerScript::StartShooting = false;
-    } else if (FireManagerScript::AnimationEnd) {
+        FireManagerScript::shared(runtime()).StartShooting = false;
+    } else if (FireManagerScript::shared(runtime()).AnimationEnd) {
         animator().setBool(params::FireFalse, true);
     } else {
         firing = false;

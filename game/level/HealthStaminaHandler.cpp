@@ -94,7 +94,7 @@ void HealthStaminaHandler::ResetScene()
     for (auto* o : rt.findAllWithTag(tags::EnemyRobots))
         rt.destroy(*o);
 
-    FlagRegistry::clearForReset();
+    FlagRegistry::clearForReset(rt);
 
     for (auto& source : muted)
         if (auto* s = source.tryGet())

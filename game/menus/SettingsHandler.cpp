@@ -32,6 +32,8 @@ std::string keysText(controls::Act act)
 
 } // namespace
 
+SettingsHandler::Shared& SettingsHandler::shared(engine::Runtime& rt) { return rt.state<Shared>(); }
+
 void SettingsHandler::reflect(engine::ClassInfo& info)
 {
     info.method<&SettingsHandler::OnOption>("OnOption")
@@ -72,14 +74,14 @@ void SettingsHandler::Start()
 void SettingsHandler::OnDisable()
 {
     waiting_.clear();
-    Listening = false;
+    shared(runtime()).Listening = false;
 }
 
 void SettingsHandler::Update()
 {
     // The key just taken stays the binding's for the rest of the frame it came in, whoever runs later.
     if (waiting_.empty())
-        Listening = false;
+        shared(runtime()).Listening = false;
     auto& store = runtime().settings();
     for (size_t i = 0; i < sliders.size() && i < shown_.size(); ++i) {
         if (!sliders[i].valid())
@@ -126,7 +128,7 @@ void SettingsHandler::OnBind(const std::string& id)
     if (!b || !controls::canRebind(b->act))
         return;
     waiting_ = id;
-    Listening = true;
+    shared(runtime()).Listening = true;
     refresh();
 }
 

@@ -16,8 +16,11 @@ public:
     static constexpr std::string_view className = "SettingsHandler";
     static void reflect(engine::ClassInfo& info);
 
-    // Set while a binding button waits for its key: that key is the binding's, not a move or a pause.
-    static inline bool Listening = false;
+    struct Shared {
+        // Set while a binding button waits for its key: that key is the binding's, not a move or a pause.
+        bool Listening = false;
+    };
+    static Shared& shared(engine::Runtime& rt);
 
     std::vector<engine::Ref<engine::GameObject>> choices; // buttons that step through their option's values
     std::vector<engine::Ref<engine::Slider>> sliders;     // percentages

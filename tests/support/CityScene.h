@@ -24,7 +24,6 @@ class CityScene {
 public:
     CityScene() : rt(testing_support::quietOptions())
     {
-        game::GettingSpawnPoints::DestructionStarted = false;
         auto& ground = rt.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<engine::BoxCollider>(glm::vec3(300, 1, 300));

@@ -23,11 +23,6 @@ class HeroPlay : public GameFixture {
 public:
     HeroPlay()
     {
-        // Process-wide flags outlive a scene; each play starts from a fresh game.
-        game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
-        game::FireManagerScript::ShouldKick = game::FireManagerScript::StartShooting = false;
-        game::FireManagerScript::AnimationEnd = false;
-        game::FireManagerScript::currentGun = 0;
         playLevel(1);
         click("ObjectiveOK");
         frame(30); // the hero lands on its start marker

@@ -243,10 +243,10 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
     DriverFixture f;
     f.playLevelOne();
     // Whatever the game has registered so far, by name with its value.
-    auto registered = [] {
+    auto registered = [&f] {
         Json out = Json::object();
         for (const auto& flag : game::FlagRegistry::all())
-            out[flag.name] = flag.get();
+            out[flag.name] = flag.get(*f.rt);
         return out;
     };
     Json state = f.ok(R"({"op":"state"})");
@@ -260,14 +260,16 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
                                      {"volume", 1.0},
                                      {"music", 1.0}}));
 
-    static int32_t jumpHappened = 0;
-    static int32_t currentGun = 0;
+    struct Probes {
+        int32_t jumpHappened = 0;
+        int32_t currentGun = 0;
+    };
     auto& flags = game::FlagRegistry::all();
     const size_t before = flags.size();
-    game::FlagRegistry::addField("AutomationTest", "JumpHappenedProbe", jumpHappened, true);
-    game::FlagRegistry::addField("AutomationTest", "currentGunProbe", currentGun, false);
-    jumpHappened = 1;
-    currentGun = 3;
+    game::FlagRegistry::addField("AutomationTest", "JumpHappenedProbe", &Probes::jumpHappened, true);
+    game::FlagRegistry::addField("AutomationTest", "currentGunProbe", &Probes::currentGun, false);
+    f.rt->state<Probes>().jumpHappened = 1;
+    f.rt->state<Probes>().currentGun = 3;
     state = f.ok(R"({"op":"state"})");
     Json expected = registered();
     flags.resize(before);

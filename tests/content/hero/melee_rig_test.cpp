@@ -34,8 +34,6 @@ constexpr float kFrame = 1.0f / 50.0f;
 struct RiggedRobot {
     RiggedRobot()
     {
-        game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
-        game::FireManagerScript::ShouldKick = false;
         testing_support::addGround(rt);
         vitals = &testing_support::addVitals(rt);
         vitals->setEnabled(false);
@@ -48,11 +46,6 @@ struct RiggedRobot {
         content::hero::rigRobot(rt, *robot, camera);
         rig = content::hero::rigMelee(rt, *robot);
         frame();
-    }
-    ~RiggedRobot()
-    {
-        game::JumpHandler::JumpHappened = game::PunchHandler::PunchOccured = false;
-        game::FireManagerScript::ShouldKick = false;
     }
     void frame(int n = 1)
     {
@@ -82,7 +75,7 @@ TEST(MeleeRig, ThePunchButtonSwingsTheFistIntoATargetInFront)
     r.rt.input().press("L");
     r.frame();
     EXPECT_TRUE(r.rig.controller->punching);
-    EXPECT_TRUE(game::PunchHandler::PunchOccured);
+    EXPECT_TRUE(game::PunchHandler::shared(r.rt).PunchOccured);
     float reach = 0.0f;
     for (int i = 0; i < 40; ++i) {
         r.frame();
@@ -91,7 +84,7 @@ TEST(MeleeRig, ThePunchButtonSwingsTheFistIntoATargetInFront)
     }
     EXPECT_GT(reach, 3.0f); // the arm swings out in front
     EXPECT_EQ(r.rt.log().count("Punch Occured"), 1u);
-    EXPECT_FALSE(game::PunchHandler::PunchOccured);
+    EXPECT_FALSE(game::PunchHandler::shared(r.rt).PunchOccured);
     EXPECT_FALSE(r.rig.controller->punching);
     // The blast's 20 around the fist, and the solid fist's own 100 on contact.
     EXPECT_EQ(hp.HP, 1000 - 20 - 100);
@@ -127,7 +120,7 @@ TEST(MeleeRig, TheJumpButtonArmsTheSlamAlongsideTheWalk)
     r.rt.input().setAxis("Vertical", 1.0f);
     r.rt.input().pressButton("Jump");
     r.frame();
-    EXPECT_TRUE(game::JumpHandler::JumpHappened);
+    EXPECT_TRUE(game::JumpHandler::shared(r.rt).JumpHappened);
     r.frame(10);
     EXPECT_GT(r.robot->transform().position().y, 1.0f);
     EXPECT_GT(r.robot->transform().position().z, 2.0f); // still walking forward
@@ -236,13 +229,13 @@ TEST(MeleeRig, TheHelicopterGunFellsWhatTheChaseCameraCentresAndMarksWhereTheNos
     gun->StopFire();
     EXPECT_TRUE(anim.getBool("Die"));
     EXPECT_NEAR(r.vitals->Stars->fillAmount(), before + 0.04f, 1e-4f);
-    EXPECT_TRUE(game::GettingSpawnPoints::DestructionStarted);
+    EXPECT_TRUE(game::GettingSpawnPoints::shared(r.rt).DestructionStarted);
     const engine::UiRect& mark = *gun->crosshairImage;
     EXPECT_GT(mark.anchorMin.x, 0.3f); // moved onto the target's place on the screen
     EXPECT_LT(mark.anchorMin.x, 0.7f);
     r.frame(101);
     EXPECT_FALSE(r.rt.find("Gunner").valid());
-    game::GettingSpawnPoints::DestructionStarted = false;
+    game::GettingSpawnPoints::shared(r.rt).DestructionStarted = false;
 }
 
 TEST(MeleeRig, PunchingAStrikeablePartOfAStructureBringsTheStructureDown)

@@ -100,9 +100,9 @@ TEST(Spawning, EachCheckThatSeesDestructionAddsAPoliceSeries)
             // Every attempt hides the point; showing it again each frame lets every attempt be seen.
             point.setActive(true);
             if (c.destroying(s.now()))
-                GettingSpawnPoints::DestructionStarted = true;
+                GettingSpawnPoints::shared(s.rt).DestructionStarted = true;
             if (std::fabs(s.now() - 55.1) < 0.01 && !c.destroying(s.now()))
-                clearedAt55 = !GettingSpawnPoints::DestructionStarted;
+                clearedAt55 = !GettingSpawnPoints::shared(s.rt).DestructionStarted;
         });
         expectTimes(times, c.attempts, c.name);
         if (c.clearsAt55) {

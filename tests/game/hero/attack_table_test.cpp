@@ -77,9 +77,6 @@ glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 struct Attack : testing_support::GameFixture {
     explicit Attack(Aim aim) : aim(aim)
     {
-        game::FlagRegistry::clearForReset();
-        game::FireManagerScript::currentGun = 0;
-        game::FireManagerScript::StartShooting = false;
         DeathWitness::distinct = 0;
         DeathWitness::reported.clear();
         playLevel(1);
@@ -401,7 +398,7 @@ void drive(Attack& a, Move move)
             a.click("GunChanger");
             a.frame();
         }
-        EXPECT_EQ(game::FireManagerScript::currentGun, static_cast<int>(move) - static_cast<int>(Move::Gun0));
+        EXPECT_EQ(game::FireManagerScript::shared(a.runtime()).currentGun, static_cast<int>(move) - static_cast<int>(Move::Gun0));
         standInSights(a);
         a.frame();
         holdFire(a, 0.6f);

@@ -70,10 +70,10 @@ const std::vector<Case>& cases()
     static const std::vector<Case> table = {
         {"Walk", "W", "left stick", "Joystick", true, false, nullptr, position(&HeroPlay::robot), walked},
         {"Punch", "L", "PadX", "PunchButton", false, false, nullptr,
-         flag([](HeroPlay& p) { return p.melee().punching && game::PunchHandler::PunchOccured; }), turnedOn},
+         flag([](HeroPlay& p) { return p.melee().punching && game::PunchHandler::shared(p.runtime()).PunchOccured; }), turnedOn},
         {"Jump", "J", "PadA", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
         {"JumpArmsTheSlam", "J", "PadA", "Jump", false, false, nullptr,
-         flag([](HeroPlay& p) { return game::JumpHandler::JumpHappened && p.animator().currentState().isName("Jump"); }),
+         flag([](HeroPlay& p) { return game::JumpHandler::shared(p.runtime()).JumpHappened && p.animator().currentState().isName("Jump"); }),
          turnedOn},
         {"JumpOnSpace", "Space", "PadA", "Jump", false, false, nullptr, position(&HeroPlay::robot), rose},
         {"Slam", "G", "PadRightShoulder", "Attack", false, false, nullptr, flag([](HeroPlay& p) { return p.walker().attack; }), turnedOn},
@@ -89,7 +89,7 @@ const std::vector<Case>& cases()
                  p.frame();
          },
          flag([](HeroPlay& p) {
-             return game::FireManagerScript::ShouldKick && p.animator().currentState().isName("Kick");
+             return game::FireManagerScript::shared(p.runtime()).ShouldKick && p.animator().currentState().isName("Kick");
          }),
          turnedOn},
         {"Sprint", "M", "PadLeftStick", "SprintButton", true, false, nullptr,
@@ -227,7 +227,7 @@ TEST(HeroControls, TheGunChangerSelectsGunsAndFiringDrainsEnergy)
     HeroPlay p;
     p.tap("GunChanger");
     p.tap("GunChanger");
-    EXPECT_EQ(game::FireManagerScript::currentGun, 1);
+    EXPECT_EQ(game::FireManagerScript::shared(p.runtime()).currentGun, 1);
     p.tap("ShootStart");
     auto& energy = *p.runtime().findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->ExpBar;
     const float full = energy.fillAmount();

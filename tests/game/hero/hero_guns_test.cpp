@@ -27,13 +27,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50.0f;
 
-void clearFlags()
-{
-    FireManagerScript::ShouldKick = FireManagerScript::StartShooting = FireManagerScript::AnimationEnd = false;
-    FireManagerScript::currentGun = 0;
-    game::GettingSpawnPoints::DestructionStarted = false;
-}
-
 engine::AnimatorControllerRef animatorWith(std::initializer_list<const char*> states)
 {
     auto c = std::make_shared<engine::AnimatorController>();
@@ -48,7 +41,6 @@ engine::AnimatorControllerRef animatorWith(std::initializer_list<const char*> st
 struct Range {
     Range()
     {
-        clearFlags();
         rt.service<engine::UiSystem>().setScreenSize({1280, 720});
         testing_support::addGround(rt);
 
@@ -101,7 +93,6 @@ struct Range {
     }
     ~Range()
     {
-        clearFlags();
     }
     void frame(int n = 1)
     {
@@ -148,14 +139,14 @@ TEST(FireManagerScript, ShootingModeSwapsCamerasEnablesTheGunAndSignalsTheAnimat
     EXPECT_TRUE(r.fireCam->activeSelf());
     EXPECT_FALSE(r.normalCam->activeSelf());
     EXPECT_TRUE(r.gun->enabled());
-    EXPECT_TRUE(FireManagerScript::StartShooting);
-    EXPECT_FALSE(FireManagerScript::AnimationEnd);
+    EXPECT_TRUE(FireManagerScript::shared(r.rt).StartShooting);
+    EXPECT_FALSE(FireManagerScript::shared(r.rt).AnimationEnd);
     EXPECT_TRUE(r.rt.log().contains("False"));
     EXPECT_NEAR(r.manager->transform().eulerAngles().y, 30.0f, 0.01f);
     r.animator->setBool("FireFalse", true);
 
     r.frame(); // the controller's input step consumes the signal
-    EXPECT_FALSE(FireManagerScript::StartShooting);
+    EXPECT_FALSE(FireManagerScript::shared(r.rt).StartShooting);
     EXPECT_TRUE(r.melee->firing);
     EXPECT_FALSE(r.animator->getBool("FireFalse"));
     r.frame(); // its animator step raised "Fire"; the next input step lowers firing
@@ -165,7 +156,7 @@ TEST(FireManagerScript, ShootingModeSwapsCamerasEnablesTheGunAndSignalsTheAnimat
     EXPECT_FALSE(r.animator->getBool("Fire"));
 
     r.fire->ShootStart(); // already on: nothing
-    EXPECT_FALSE(FireManagerScript::StartShooting);
+    EXPECT_FALSE(FireManagerScript::shared(r.rt).StartShooting);
 
     r.hero->transform().setEulerAngles({10, 140, 0});
     r.fire->ShootEnd();
@@ -173,7 +164,7 @@ TEST(FireManagerScript, ShootingModeSwapsCamerasEnablesTheGunAndSignalsTheAnimat
     EXPECT_FALSE(r.fireCam->activeSelf());
     EXPECT_TRUE(r.normalCam->activeSelf());
     EXPECT_FALSE(r.gun->enabled());
-    EXPECT_TRUE(FireManagerScript::AnimationEnd);
+    EXPECT_TRUE(FireManagerScript::shared(r.rt).AnimationEnd);
     // Upright on its own heading, the follow camera behind it.
     const glm::vec3 e = r.hero->transform().eulerAngles();
     EXPECT_NEAR(e.x, 0.0f, 0.01f);
@@ -201,7 +192,7 @@ TEST(FireManagerScript, TheGunChangerCyclesFourGunsAndAnEmptySlotThatKeepsTheLas
     for (const Step& s : steps) {
         r.fire->GunChanger();
         EXPECT_EQ(r.fire->count, s.count);
-        EXPECT_EQ(FireManagerScript::currentGun, s.gun);
+        EXPECT_EQ(FireManagerScript::shared(r.rt).currentGun, s.gun);
         EXPECT_EQ(r.fire->gunchangerImage->texture, s.icon);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(r.fire->GunsObjects[static_cast<size_t>(i)]->activeSelf(), i == s.model) << s.count << " " << i;
@@ -221,12 +212,12 @@ TEST(bulletInstantiation, TheFireControlDrainsEnergyByGunHitOrMiss)
     };
     for (const Case& c : {Case{0, 0.0f}, Case{1, 5.0f * kFrame}, Case{2, 0.1f * kFrame}, Case{3, 0.2f * kFrame}}) {
         Range r;
-        FireManagerScript::currentGun = c.gun;
+        FireManagerScript::shared(r.rt).currentGun = c.gun;
         r.fire->ShootStart();
         r.frame(); // the gun's first frame lets go of the fire control
         r.gun->FireFunction();
         r.frame(); // the sky: no target, still a shot
-        EXPECT_TRUE(game::GettingSpawnPoints::DestructionStarted);
+        EXPECT_TRUE(game::GettingSpawnPoints::shared(r.rt).DestructionStarted);
         EXPECT_EQ(r.named("Bullet"), 0u);
         EXPECT_NEAR(r.vitals->ExpBar->fillAmount(), 1.0f - c.drainPerShot, 1e-4f) << c.gun;
         r.frame(4); // inside the 0.1 s interval: no second shot

@@ -47,18 +47,9 @@ engine::AnimatorControllerRef heroAnimator()
     return c;
 }
 
-void clearFlags()
-{
-    JumpHandler::JumpHappened = PunchHandler::PunchOccured = false;
-    FireManagerScript::ShouldKick = FireManagerScript::StartShooting = FireManagerScript::AnimationEnd = false;
-    FireManagerScript::currentGun = 0;
-    game::GettingSpawnPoints::DestructionStarted = false;
-}
-
 struct Arena {
     Arena()
     {
-        clearFlags();
         testing_support::addGround(rt);
 
         vitals = &testing_support::addVitals(rt);
@@ -86,7 +77,6 @@ struct Arena {
     }
     ~Arena()
     {
-        clearFlags();
     }
     void frame(int n = 1)
     {
@@ -153,7 +143,7 @@ TEST(JumpHandler, AJumpArmsOneSlamThatBlastsAroundTheHeroOnLanding)
 
     a.rt.input().pressButton("Jump");
     a.frame();
-    EXPECT_TRUE(JumpHandler::JumpHappened);
+    EXPECT_TRUE(JumpHandler::shared(a.rt).JumpHappened);
     EXPECT_TRUE(a.melee->isJumping);
     ASSERT_TRUE(a.frameUntil("Jump Occured", 200)); // up and down again
     a.frame(); // the blast's push acts in the next step
@@ -162,14 +152,14 @@ TEST(JumpHandler, AJumpArmsOneSlamThatBlastsAroundTheHeroOnLanding)
     EXPECT_LT(a.hero->getComponent<engine::Rigidbody>()->velocity().y, 0.5f);
     a.frame(5);
     EXPECT_EQ(a.rt.log().count("Jump Occured"), 1u);
-    EXPECT_FALSE(JumpHandler::JumpHappened);
+    EXPECT_FALSE(JumpHandler::shared(a.rt).JumpHappened);
     EXPECT_FALSE(a.melee->isJumping);
     EXPECT_NEAR(a.stamina(), 0.95f, 1e-4f);
     EXPECT_EQ(hp.HP, 60);                    // two colliders, two messages of 20
     EXPECT_NEAR(a.stars(), 0.08f, 1e-4f);    // raised twice
     EXPECT_EQ(far.HP, 100);
     EXPECT_TRUE(a.jumpSound->isPlaying());
-    EXPECT_TRUE(game::GettingSpawnPoints::DestructionStarted);
+    EXPECT_TRUE(game::GettingSpawnPoints::shared(a.rt).DestructionStarted);
     EXPECT_EQ(a.named("Effect"), 1u);
     a.frame(50);
     EXPECT_EQ(a.named("Effect"), 0u); // gone after a second
@@ -196,7 +186,7 @@ TEST(JumpHandler, ASlammedPartOfAStructureBringsTheStructureDownInsteadOfABlast)
     part.addComponent<JumpHandler>().particles = a.effect;
     auto& hp = a.enemy({3, 0.5f, 0});
     a.frame();
-    JumpHandler::JumpHappened = true;
+    JumpHandler::shared(a.rt).JumpHappened = true;
     a.hero->transform().setPosition({0, 11, 0}); // drops onto the roof
     a.frame(50);
     EXPECT_EQ(a.rt.log().count("Jump Occured"), 1u);
@@ -219,14 +209,14 @@ TEST(RobotMeleeController, AJumpIsRefusedWithoutItsConditionsAndArmsNothing)
         spoil(*a.melee);
         a.rt.input().pressButton("Jump");
         a.frame();
-        EXPECT_FALSE(JumpHandler::JumpHappened) << label;
+        EXPECT_FALSE(JumpHandler::shared(a.rt).JumpHappened) << label;
         EXPECT_FALSE(a.melee->isJumping) << label;
     }
     Arena a;
     const float before = a.melee->currentStamina;
     a.rt.input().pressButton("Jump");
     a.frame();
-    EXPECT_TRUE(JumpHandler::JumpHappened);
+    EXPECT_TRUE(JumpHandler::shared(a.rt).JumpHappened);
     EXPECT_NEAR(a.melee->currentStamina, before - a.melee->jumpStamina, 1.0f);
     a.rt.input().pressButton("Jump"); // already jumping
     a.frame();
@@ -264,7 +254,7 @@ TEST(RobotMeleeController, ThePunchButtonStartsAPunchThatEndsFortyPercentThrough
             a.rt.input().pressButton("L");
         a.frame();
         EXPECT_EQ(a.melee->punching, c.punches) << c.label;
-        EXPECT_EQ(PunchHandler::PunchOccured, c.punches) << c.label;
+        EXPECT_EQ(PunchHandler::shared(a.rt).PunchOccured, c.punches) << c.label;
         EXPECT_EQ(a.rt.log().count("Punch is True"), c.logs ? 1u : 0u) << c.label;
         if (!c.punches)
             continue;
@@ -341,7 +331,7 @@ TEST(PunchHandler, AnArmedPunchHitsOnceAndTakesStaminaWithinTheBar)
         auto& hp = s.enemy({0, 0.5f, 12}); // within the radius-20 blast around the fist
         auto& car = s.box("Car", "Traffic Car", {6, 0.5f, 2}, glm::vec3(1.0f), 1.0f);
         s.vitals->StaminaBar->setFillAmount(c.stamina);
-        PunchHandler::PunchOccured = c.armed;
+        PunchHandler::shared(s.rt).PunchOccured = c.armed;
         s.swingIn();
         EXPECT_EQ(car.getComponent<engine::Rigidbody>()->velocity().y > 0.5f, c.armed); // thrown up and out
         EXPECT_EQ(car.getComponent<engine::Rigidbody>()->velocity().x > 0.05f, c.armed);
@@ -351,8 +341,8 @@ TEST(PunchHandler, AnArmedPunchHitsOnceAndTakesStaminaWithinTheBar)
         EXPECT_EQ(s.rt.log().count("Punch Occured"), c.armed ? 1u : 0u);
         EXPECT_EQ(hp.HP, c.armed ? 80 : 100);
         EXPECT_EQ(s.named("Effect"), c.armed ? 1u : 0u);
-        EXPECT_EQ(game::GettingSpawnPoints::DestructionStarted, c.armed);
-        EXPECT_FALSE(PunchHandler::PunchOccured);
+        EXPECT_EQ(game::GettingSpawnPoints::shared(s.rt).DestructionStarted, c.armed);
+        EXPECT_FALSE(PunchHandler::shared(s.rt).PunchOccured);
         s.swing(); // a second swing without a new press does nothing
         EXPECT_EQ(s.rt.log().count("Punch Occured"), c.armed ? 1u : 0u);
         s.frame(100);
@@ -373,7 +363,7 @@ TEST(PunchHandler, TheBlastKillsPedestrians)
     walker.addComponent<game::PadestrianHandler>();
     game::StaticClass::of(s.rt).targetPeople = 3;
     s.frame();
-    PunchHandler::PunchOccured = true;
+    PunchHandler::shared(s.rt).PunchOccured = true;
     s.swing();
     EXPECT_EQ(game::StaticClass::of(s.rt).targetPeople, 2);
     s.frame(160);
@@ -392,30 +382,30 @@ TEST(FireManagerScript, KickOpensATwoSecondWindowThatASecondKickDoesNotStretch)
     manager.GunChangerButton = &a.rt.createObject("GunChanger").addComponent<engine::Button>();
     a.frame();
     manager.Kick();
-    EXPECT_TRUE(FireManagerScript::ShouldKick);
+    EXPECT_TRUE(FireManagerScript::shared(a.rt).ShouldKick);
     EXPECT_TRUE(cube.activeSelf());
     a.frame();
     EXPECT_TRUE(a.animator->currentState().isName("Kick"));
     a.frame(49); // one second
     manager.Kick();
     a.frame(49);
-    EXPECT_TRUE(FireManagerScript::ShouldKick);
+    EXPECT_TRUE(FireManagerScript::shared(a.rt).ShouldKick);
     a.frame(2); // two seconds after the first
-    EXPECT_FALSE(FireManagerScript::ShouldKick);
+    EXPECT_FALSE(FireManagerScript::shared(a.rt).ShouldKick);
     EXPECT_TRUE(cube.activeSelf()); // nothing hides it again
 
     a.frame(100);
     a.rt.input().pressButton("Kick"); // the on-screen kick
     a.frame();
-    EXPECT_TRUE(FireManagerScript::ShouldKick);
+    EXPECT_TRUE(FireManagerScript::shared(a.rt).ShouldKick);
     a.frame(101);
-    EXPECT_FALSE(FireManagerScript::ShouldKick);
+    EXPECT_FALSE(FireManagerScript::shared(a.rt).ShouldKick);
 
     a.animator->play("Idle");
     a.rt.input().press("5");
     a.frame(2);
     EXPECT_TRUE(a.animator->currentState().isName("Kick"));
-    EXPECT_FALSE(FireManagerScript::ShouldKick); // key 5 plays the kick only
+    EXPECT_FALSE(FireManagerScript::shared(a.rt).ShouldKick); // key 5 plays the kick only
 }
 
 TEST(KickScript, ShovesWhatItTouchesOfTheKickableKindsWhileTheWindowIsOpen)
@@ -438,7 +428,7 @@ TEST(KickScript, ShovesWhatItTouchesOfTheKickableKindsWhileTheWindowIsOpen)
         auto& body = *thing.getComponent<engine::Rigidbody>();
         body.setUseGravity(false);
         a.frame();
-        FireManagerScript::ShouldKick = c.window;
+        FireManagerScript::shared(a.rt).ShouldKick = c.window;
         body.setVelocity({-2, 0, 0}); // slides into the kicking part
         a.frame(50);
         EXPECT_EQ(a.rt.log().count("Force Is Applied"), c.pushed ? 1u : 0u) << c.tag;
@@ -570,13 +560,16 @@ TEST(PuchEffect, LogsTheHitAndAgainFiveSecondsLater)
 
 TEST(MeleeFlags, TheSceneResetClearsTheStrikeFlagsButNotTheGunChoice)
 {
-    JumpHandler::JumpHappened = PunchHandler::PunchOccured = true;
-    FireManagerScript::ShouldKick = FireManagerScript::AnimationEnd = FireManagerScript::StartShooting = true;
-    FireManagerScript::currentGun = 3;
-    game::FlagRegistry::clearForReset();
-    EXPECT_FALSE(JumpHandler::JumpHappened || PunchHandler::PunchOccured || FireManagerScript::ShouldKick ||
-                 FireManagerScript::AnimationEnd);
-    EXPECT_TRUE(FireManagerScript::StartShooting);
-    EXPECT_EQ(FireManagerScript::currentGun, 3);
-    clearFlags();
+    engine::Runtime rt(testing_support::quietOptions()), other(testing_support::quietOptions());
+    auto& fire = FireManagerScript::shared(rt);
+    JumpHandler::shared(rt).JumpHappened = PunchHandler::shared(rt).PunchOccured = true;
+    fire.ShouldKick = fire.AnimationEnd = fire.StartShooting = true;
+    fire.currentGun = 3;
+    JumpHandler::shared(other).JumpHappened = true;
+    game::FlagRegistry::clearForReset(rt);
+    EXPECT_FALSE(JumpHandler::shared(rt).JumpHappened || PunchHandler::shared(rt).PunchOccured || fire.ShouldKick ||
+                 fire.AnimationEnd);
+    EXPECT_TRUE(fire.StartShooting);
+    EXPECT_EQ(fire.currentGun, 3);
+    EXPECT_TRUE(JumpHandler::shared(other).JumpHappened) << "another runtime's flags are its own";
 }

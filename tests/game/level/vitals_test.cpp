@@ -142,10 +142,12 @@ TEST(Vitals, BarsRegenerateAndStarsDecayByGameTime)
 }
 
 namespace {
-bool testFlag = true;
-bool keptFlag = true;
-const bool registered = game::FlagRegistry::addField("TestOwner", "testFlag", testFlag, true) &&
-                        game::FlagRegistry::addField("TestOwner", "keptFlag", keptFlag, false);
+struct TestOwner {
+    bool testFlag = true;
+    bool keptFlag = true;
+};
+const bool registered = game::FlagRegistry::addField("TestOwner", "testFlag", &TestOwner::testFlag, true) &&
+                        game::FlagRegistry::addField("TestOwner", "keptFlag", &TestOwner::keptFlag, false);
 } // namespace
 
 TEST(Vitals, SceneResetFromTheVehicleForm)
@@ -164,7 +166,8 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     police.setTag("PoliceCar");
     f.runtime().createObject("group").setTag("EnemyRobots");
     auto& ambient = *f.object("env").getComponent<engine::AudioSource>();
-    testFlag = keptFlag = true;
+    TestOwner& owner = f.runtime().state<TestOwner>();
+    owner.testFlag = owner.keptFlag = true;
     h.StaminaBar->setFillAmount(0.0f);
     f.frame();
     ASSERT_TRUE(h.StaminaCalled);
@@ -190,8 +193,8 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     EXPECT_FALSE(h.StaminaCalled);
     EXPECT_EQ(h.StaminaBar->fillAmount(), 1.0f);
     EXPECT_TRUE(walker.activeSelf()); // the people target stays reachable
-    EXPECT_FALSE(testFlag);
-    EXPECT_TRUE(keptFlag);
+    EXPECT_FALSE(owner.testFlag);
+    EXPECT_TRUE(owner.keptFlag);
     EXPECT_FALSE(ambient.mute);
     auto& music = *f.object("MainCamera").getComponent<engine::AudioSource>();
     EXPECT_TRUE(music.isPlaying());
