@@ -121,7 +121,7 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
     stick.addComponent<engine::VirtualJoystick>();
     holdButton(rt, *carCanvas, game::controls::of(game::controls::Act::Climb), {-110, 240});
     holdButton(rt, *carCanvas, game::controls::of(game::controls::Act::Sink), {-110, 110});
-    game::controls::bindKeys(rt.input());
+    game::controls::bindKeys(rt);
 
     // The transform control serves both forms, so it moves out of the robot's controls.
     transformButton->setParent(canvas, false);

@@ -263,8 +263,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     using game::controls::Act;
     melee.punchAction.input = game::controls::button(Act::Punch);
     melee.jumpAction.input = game::controls::button(Act::Jump);
-    game::controls::loadBindings(rt.settings()); // the player's own keys, as stored
-    game::controls::bindKeys(rt.input());
+    game::controls::loadBindings(rt); // the player's own keys, as stored
+    game::controls::bindKeys(rt);
     // The on-screen jump also holds its button while pressed, so a tap starts the controller's jump.
     const std::string jumpControl(game::controls::of(Act::Jump).controls.front());
     if (engine::GameObject* jump = rt.findPath("Canvas/RobotCanvas/" + jumpControl);

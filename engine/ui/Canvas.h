@@ -1,7 +1,9 @@
 // Lays the retained interface out on the screen and routes pointer presses, drags and touches to its controls.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -43,6 +45,11 @@ public:
     void setScreenSize(glm::ivec2 size);
     glm::ivec2 screenSize() const noexcept;
 
+    // What every Text of this runtime draws its text through (the game's language); none: the text itself.
+    using TextFilter = std::function<std::string(const std::string&)>;
+    void setTextFilter(TextFilter filter) { textFilter_ = std::move(filter); }
+    std::string filtered(const std::string& text) const { return textFilter_ ? textFilter_(text) : text; }
+
     struct Item {
         GameObject* object;
         UiRect* rect;
@@ -77,6 +84,7 @@ public:
     const std::vector<gui::Command>& guiCommands() const noexcept { return guiCommands_; }
 
 private:
+    TextFilter textFilter_;
     struct Capture {
         Ref<GameObject> object;
         glm::vec2 start;

@@ -6,6 +6,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ void Image::reflect(ClassInfo& info)
 void Image::setFillAmount(float value) noexcept { fill_ = std::clamp(value, 0.0f, 1.0f); }
 
 void Text::reflect(ClassInfo& info) { info.property("text", &Text::text, &Text::setText); }
+
+std::string Text::shown() const { return runtime().service<UiSystem>().filtered(text_); }
 
 void Slider::reflect(ClassInfo& info)
 {

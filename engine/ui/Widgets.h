@@ -39,15 +39,13 @@ public:
 
     const std::string& text() const noexcept { return text_; }
     void setText(std::string value) { text_ = std::move(value); }
-    // What is drawn: the text through the filter the game sets (its language), or the text itself.
-    std::string shown() const { return filter_ ? filter_(text_) : text_; }
-    static void setFilter(std::function<std::string(const std::string&)> filter) { filter_ = std::move(filter); }
+    // What is drawn: the text through the interface's filter (the game's language), or the text itself.
+    std::string shown() const;
     float fontSize = 24.0f;
     enum class Align { Left, Center, Right } align = Align::Center;
 
 private:
     std::string text_;
-    static inline std::function<std::string(const std::string&)> filter_;
 };
 
 // One thing a control does when used: call a method by name on a component (with an optional

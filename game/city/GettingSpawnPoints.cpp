@@ -103,7 +103,7 @@ void GettingSpawnPoints::Update()
     auto& rt = runtime();
     if (getComponent<engine::Animator>()->currentState(0).isName("Falling") && rt.time().time() > 0.4)
         logInfo("Falling is Calling");
-    if (rt.input().getKeyDown(controls::key(controls::Act::Jump)))
+    if (rt.input().getKeyDown(controls::key(rt, controls::Act::Jump)))
         SpawnEnemyCars(transform().position(), 30.0f);
 }
 

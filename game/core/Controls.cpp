@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/KeyNames.h"
 #include "engine/platform/Settings.h"
 
@@ -74,8 +75,15 @@ const std::vector<Binding> kTable = {
      "pause and resume, in either form"},
 };
 
-// The player's own first key and first pad button, by action.
-std::map<Act, std::string> gKey, gPad;
+// The player's own first key and first pad button, by action, and the names each action is queried by as
+// keys (the first key and pad button, and the others that hold no named button), interned once and again
+// after each change of binding. One set per runtime, as its settings are.
+struct PlayerKeys {
+    std::map<Act, std::string> key, pad;
+    std::map<Act, std::vector<engine::Name>> queried;
+};
+
+PlayerKeys& player(engine::Runtime& rt) { return rt.state<PlayerKeys>(); }
 
 std::vector<Key> current(const std::vector<Key>& shipped, const std::map<Act, std::string>& own, Act act)
 {
@@ -94,25 +102,23 @@ bool eitherForm(Act act)
            act == Act::LookDown;
 }
 
-// The names each action is queried by as keys, interned once and again after each change of binding:
-// the first key and pad button, and the others that hold no named button.
-std::map<Act, std::vector<engine::Name>> gQueried;
-
-const std::vector<engine::Name>& queried(Act act)
+const std::vector<engine::Name>& queried(engine::Runtime& rt, Act act)
 {
-    if (auto it = gQueried.find(act); it != gQueried.end())
+    auto& all = player(rt).queried;
+    if (auto it = all.find(act); it != all.end())
         return it->second;
     std::vector<engine::Name> names;
-    for (const auto& list : {keys(act), padKeys(act)})
+    for (const auto& list : {keys(rt, act), padKeys(rt, act)})
         for (size_t i = 0; i < list.size(); ++i)
             if (i == 0 || !list[i].holdsButton)
                 names.emplace_back(list[i].name);
-    return gQueried.emplace(act, std::move(names)).first->second;
+    return all.emplace(act, std::move(names)).first->second;
 }
 
-template <typename Query> bool any(const engine::Input& in, Act act, Query query)
+template <typename Query> bool any(engine::Runtime& rt, Act act, Query query)
 {
-    for (engine::Name k : queried(act))
+    const engine::Input& in = rt.input();
+    for (engine::Name k : queried(rt, act))
         if (query(in, k))
             return true;
     return false;
@@ -170,37 +176,39 @@ const Binding* byId(std::string_view id)
     return nullptr;
 }
 
-std::vector<Key> keys(Act act) { return current(of(act).keys, gKey, act); }
-std::vector<Key> padKeys(Act act) { return current(of(act).pad, gPad, act); }
+std::vector<Key> keys(engine::Runtime& rt, Act act) { return current(of(act).keys, player(rt).key, act); }
+std::vector<Key> padKeys(engine::Runtime& rt, Act act) { return current(of(act).pad, player(rt).pad, act); }
 
-std::string_view key(Act act)
+std::string_view key(engine::Runtime& rt, Act act)
 {
-    auto it = gKey.find(act);
-    return it != gKey.end() ? std::string_view(it->second) : of(act).keys.front().name;
+    const auto& own = player(rt).key;
+    auto it = own.find(act);
+    return it != own.end() ? std::string_view(it->second) : of(act).keys.front().name;
 }
 
 std::string_view button(Act act) { return of(act).button; }
 
-bool held(const engine::Input& in, Act act)
+bool held(engine::Runtime& rt, Act act)
 {
-    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKey(k); });
+    return any(rt, act, [](const engine::Input& i, engine::Name k) { return i.getKey(k); });
 }
-bool pressed(const engine::Input& in, Act act)
+bool pressed(engine::Runtime& rt, Act act)
 {
-    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKeyDown(k); });
+    return any(rt, act, [](const engine::Input& i, engine::Name k) { return i.getKeyDown(k); });
 }
-bool released(const engine::Input& in, Act act)
+bool released(engine::Runtime& rt, Act act)
 {
-    return any(in, act, [](const engine::Input& i, engine::Name k) { return i.getKeyUp(k); });
+    return any(rt, act, [](const engine::Input& i, engine::Name k) { return i.getKeyUp(k); });
 }
 
-void bindKeys(engine::Input& input)
+void bindKeys(engine::Runtime& rt)
 {
+    engine::Input& input = rt.input();
     for (const Binding& b : kTable)
         if (!b.button.empty())
             input.unbindButton(b.button);
     for (const Binding& b : kTable)
-        for (const auto& list : {keys(b.act), padKeys(b.act)})
+        for (const auto& list : {keys(rt, b.act), padKeys(rt, b.act)})
             for (const Key& k : list)
                 if (k.holdsButton)
                     input.bindKey(k.name, b.button);
@@ -208,7 +216,7 @@ void bindKeys(engine::Input& input)
 
 bool canRebind(Act act) { return engine::isKeyName(of(act).keys.front().name); }
 
-bool rebind(Act act, std::string_view keyName)
+bool rebind(engine::Runtime& rt, Act act, std::string_view keyName)
 {
     if (!canRebind(act) || !engine::isKeyName(keyName))
         return false;
@@ -216,10 +224,11 @@ bool rebind(Act act, std::string_view keyName)
     const bool pad = isPad(keyName);
     if (pad && b.pad.empty())
         return false;
-    auto& own = pad ? gPad : gKey;
-    const std::string before((pad ? padKeys(act) : keys(act)).front().name);
+    PlayerKeys& keysNow = player(rt);
+    auto& own = pad ? keysNow.pad : keysNow.key;
+    const std::string before((pad ? padKeys(rt, act) : keys(rt, act)).front().name);
     auto set = [&](Act a, std::string_view name) {
-        gQueried.erase(a);
+        keysNow.queried.erase(a);
         const Binding& r = of(a);
         if (name == (pad ? r.pad : r.keys).front().name)
             own.erase(a);
@@ -232,19 +241,14 @@ bool rebind(Act act, std::string_view keyName)
         if (other.act == act || !canRebind(other.act) || (pad && other.pad.empty()))
             continue;
         const bool sameForm = other.form == b.form || eitherForm(other.act) || eitherForm(act);
-        if (sameForm && (pad ? padKeys(other.act) : keys(other.act)).front().name == keyName)
+        if (sameForm && (pad ? padKeys(rt, other.act) : keys(rt, other.act)).front().name == keyName)
             set(other.act, before);
     }
     set(act, keyName);
     return true;
 }
 
-void resetBindings()
-{
-    gKey.clear();
-    gPad.clear();
-    gQueried.clear();
-}
+void resetBindings(engine::Runtime& rt) { player(rt) = {}; }
 
 std::string storedKey(const Binding& b, bool pad) { return std::string(pad ? "Pad" : "Key") + std::string(b.id); }
 
@@ -258,27 +262,30 @@ std::vector<std::string> storedKeys()
     return out;
 }
 
-void loadBindings(const engine::Settings& settings)
+void loadBindings(engine::Runtime& rt)
 {
-    resetBindings();
+    const engine::Settings& settings = rt.settings();
+    resetBindings(rt);
     for (const Binding& b : kTable) {
         if (!canRebind(b.act))
             continue;
         for (bool pad : {false, true}) {
             std::string_view name = storedName(settings.getInt(storedKey(b, pad)));
             if (!name.empty() && isPad(name) == pad)
-                rebind(b.act, name);
+                rebind(rt, b.act, name);
         }
     }
 }
 
-void storeBindings(engine::Settings& settings)
+void storeBindings(engine::Runtime& rt)
 {
+    engine::Settings& settings = rt.settings();
+    const PlayerKeys& keysNow = player(rt);
     for (const Binding& b : kTable) {
         if (!canRebind(b.act))
             continue;
         for (bool pad : {false, true}) {
-            const auto& own = pad ? gPad : gKey;
+            const auto& own = pad ? keysNow.pad : keysNow.key;
             auto it = own.find(b.act);
             const int32_t value = it == own.end() ? 0 : storedValue(it->second);
             const std::string k = storedKey(b, pad);

@@ -8,8 +8,7 @@
 #include <vector>
 
 namespace engine {
-class Input;
-class Settings;
+class Runtime;
 } // namespace engine
 
 namespace game::controls {
@@ -69,33 +68,33 @@ const std::vector<Binding>& all();
 const Binding& of(Act act);
 const Binding* byId(std::string_view id);
 
-// The keys in force now (rebinding changes the first of each list).
-std::vector<Key> keys(Act act);
-std::vector<Key> padKeys(Act act);
+// The keys in force now in this runtime (rebinding changes the first of each list).
+std::vector<Key> keys(engine::Runtime& rt, Act act);
+std::vector<Key> padKeys(engine::Runtime& rt, Act act);
 // The action's first key now, as its component queries it.
-std::string_view key(Act act);
+std::string_view key(engine::Runtime& rt, Act act);
 std::string_view button(Act act);
 
 // Whether the action's keys are down: the first keyboard key and the first pad button always, others that
 // hold no named button (those reach the action through the button instead, as a touch does).
-bool held(const engine::Input& in, Act act);
-bool pressed(const engine::Input& in, Act act);
-bool released(const engine::Input& in, Act act);
+bool held(engine::Runtime& rt, Act act);
+bool pressed(engine::Runtime& rt, Act act);
+bool released(engine::Runtime& rt, Act act);
 
 // Lets every holding key and pad button hold its action's named button, dropping keys rebound away.
-void bindKeys(engine::Input& input);
+void bindKeys(engine::Runtime& rt);
 
 // Rebinding. A pad button replaces the action's first pad button, a key or mouse button its first key;
 // an action of the same form that started with that key takes the old one in exchange. False for an action
 // that only an axis drives, or a name that is no key.
 bool canRebind(Act act);
-bool rebind(Act act, std::string_view keyName);
+bool rebind(engine::Runtime& rt, Act act, std::string_view keyName);
 // Back to the shipped keys.
-void resetBindings();
+void resetBindings(engine::Runtime& rt);
 // Stored with the settings: 0 (absent) is the shipped key, 1.. a keyboard key by its place in
 // engine::keyNames(), 1001.. a mouse or pad button by its place in engine::buttonKeyNames().
-void loadBindings(const engine::Settings& settings);
-void storeBindings(engine::Settings& settings);
+void loadBindings(engine::Runtime& rt);
+void storeBindings(engine::Runtime& rt);
 std::string storedKey(const Binding& b, bool pad);
 // Every stored binding key, for tools that list what the game stores.
 std::vector<std::string> storedKeys();

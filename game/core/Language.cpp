@@ -5,14 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/Settings.h"
-#include "engine/ui/Widgets.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
 
 namespace game::language {
 
 namespace {
 
-int gMode = Both;
+struct Chosen {
+    int mode = Both;
+};
 
 // The labels written in Chinese only, as an English player reads them.
 const std::unordered_map<std::string_view, std::string_view>& words()
@@ -162,15 +164,16 @@ std::string shown(const std::string& text, int mode)
     return out;
 }
 
-void use(int mode)
+void use(engine::Runtime& rt, int mode)
 {
-    gMode = mode == Chinese || mode == English ? mode : Both;
-    if (gMode == Both)
-        engine::Text::setFilter(nullptr);
+    const int m = mode == Chinese || mode == English ? mode : Both;
+    rt.state<Chosen>().mode = m;
+    if (m == Both)
+        rt.service<engine::UiSystem>().setTextFilter(nullptr);
     else
-        engine::Text::setFilter([m = gMode](const std::string& t) { return shown(t, m); });
+        rt.service<engine::UiSystem>().setTextFilter([m](const std::string& t) { return shown(t, m); });
 }
 
-int current() { return gMode; }
+int current(engine::Runtime& rt) { return rt.state<Chosen>().mode; }
 
 } // namespace game::language

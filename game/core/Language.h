@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace engine {
+class Runtime;
+}
+
 namespace game::language {
 
 enum Mode { Both = 0, Chinese = 1, English = 2 }; // the stored "Language" values
@@ -12,8 +16,8 @@ enum Mode { Both = 0, Chinese = 1, English = 2 }; // the stored "Language" value
 // Chinese-only labels (拳, 敌人, 设置, ...) which English shows from a word list.
 std::string shown(const std::string& text, int mode);
 
-// Sets the mode every interface text is drawn in from now on.
-void use(int mode);
-int current();
+// Sets the mode every interface text of this runtime is drawn in from now on.
+void use(engine::Runtime& rt, int mode);
+int current(engine::Runtime& rt);
 
 } // namespace game::language

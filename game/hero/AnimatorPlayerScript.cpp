@@ -56,7 +56,7 @@ void AnimatorPlayerScript::Update()
     }
     auto& in = runtime().input();
     // Not while the game is stopped: the change would hang half-done under a panel.
-    if (runtime().time().timeScale() > 0.0f && (controls::pressed(in, controls::Act::Transform) ||
+    if (runtime().time().timeScale() > 0.0f && (controls::pressed(runtime(), controls::Act::Transform) ||
                                                  in.getButtonDown(controls::button(controls::Act::Transform))))
         TransformFunction();
 }

@@ -73,13 +73,13 @@ void FireManagerScript::Update()
         Kick();
     using controls::Act;
     // 5 keeps its kick swing and changes the gun, as 换 does; 1 and 2 are 枪 and 收.
-    if (controls::pressed(in, Act::GunChange)) {
+    if (controls::pressed(runtime(), Act::GunChange)) {
         playerAnimator(runtime()).play("Kick");
         GunChanger();
     }
-    if (controls::pressed(in, Act::ShootOn))
+    if (controls::pressed(runtime(), Act::ShootOn))
         ShootStart();
-    if (controls::pressed(in, Act::ShootOff))
+    if (controls::pressed(runtime(), Act::ShootOff))
         ShootEnd();
 }
 

@@ -143,7 +143,7 @@ void bulletInstantiation::Update()
     aimed = aim ? aim->gameObject : nullptr;
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
-    if (controls::held(runtime().input(), controls::Act::Fire) && now > nextFire)
+    if (controls::held(runtime(), controls::Act::Fire) && now > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();
@@ -267,7 +267,7 @@ void HeliFireHandler::Start()
 void HeliFireHandler::fireControls()
 {
     readFireButton(runtime().input(), fireButton, FirePressed);
-    if ((controls::held(runtime().input(), controls::Act::HeliFire) || runtime().input().getButton(controls::key(controls::Act::HeliFire))) && runtime().time().time() > nextFire)
+    if ((controls::held(runtime(), controls::Act::HeliFire) || runtime().input().getButton(controls::key(runtime(), controls::Act::HeliFire))) && runtime().time().time() > nextFire)
         keyFShot();
     if (FirePressed && runtime().time().time() > nextFire)
         buttonShot();

@@ -101,9 +101,8 @@ void JumpHandler::reflect(engine::ClassInfo& info)
 
 void JumpHandler::Update()
 {
-    auto& in = runtime().input();
-    const bool sprinting = controls::held(in, controls::Act::Sprint);
-    const bool stopped = controls::released(in, controls::Act::Sprint);
+    const bool sprinting = controls::held(runtime(), controls::Act::Sprint);
+    const bool stopped = controls::released(runtime(), controls::Act::Sprint);
     if (!sprinting && !stopped)
         return;
     // Every slammable object carries one; one of them speaks for all (the writes are the same).

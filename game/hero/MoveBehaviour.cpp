@@ -57,13 +57,12 @@ void MoveBehaviour::Start()
 
 void MoveBehaviour::Update()
 {
-    auto& in = runtime().input();
-    if (controls::pressed(in, controls::Act::Slam))
+    if (controls::pressed(runtime(), controls::Act::Slam))
         Attack();
-    if (controls::pressed(in, controls::Act::Jump))
+    if (controls::pressed(runtime(), controls::Act::Jump))
         Jump();
     // A desk key for the fireball too, which otherwise only its on-screen control throws.
-    if (controls::pressed(in, controls::Act::Fireball))
+    if (controls::pressed(runtime(), controls::Act::Fireball))
         fireBall();
 }
 

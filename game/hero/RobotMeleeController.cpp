@@ -23,7 +23,7 @@ void RobotMeleeController::punchStarted(bool touch)
 
 void RobotMeleeController::fireInput()
 {
-    if (controls::pressed(runtime().input(), controls::Act::ShootOn))
+    if (controls::pressed(runtime(), controls::Act::ShootOn))
         animator().play("Fire");
     if (FireManagerScript::shared(runtime()).StartShooting) {
         firing = true;

@@ -17,7 +17,7 @@ ViewTurn viewTurn(engine::Runtime& rt, float dt)
     const glm::vec2 mouse = in.mouseDelta();
     static const engine::Name aimX("AimHorizontal"), aimY("AimVertical");
     const float stickX = in.axis(aimX), stickY = in.axis(aimY);
-    auto key = [&](controls::Act act) { return controls::held(in, act) ? 1.0f : 0.0f; };
+    auto key = [&](controls::Act act) { return controls::held(rt, act) ? 1.0f : 0.0f; };
     const float keyX = key(controls::Act::TurnRight) - key(controls::Act::TurnLeft);
     const float keyY = key(controls::Act::LookUp) - key(controls::Act::LookDown);
     if (mouse == glm::vec2(0.0f) && stickX == 0.0f && stickY == 0.0f && keyX == 0.0f && keyY == 0.0f)

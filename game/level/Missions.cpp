@@ -48,7 +48,7 @@ engine::Routine PlayingText::TypeText()
     logInfo("TypeText Called");
     // Only the language shown is typed: half a text in the other would be drawn as it is.
     const std::vector<std::string> letters =
-        utf8Letters(message.empty() ? std::string() : language::shown(message.front(), language::current()));
+        utf8Letters(message.empty() ? std::string() : language::shown(message.front(), language::current(runtime())));
     size_t typed = 0;
     for (const std::string& letter : letters) {
         co_await engine::seconds(letterPause);

@@ -14,7 +14,7 @@ void PauseKey::reflect(engine::ClassInfo& info) { info.field("SettingsPanel", &P
 
 void PauseKey::Update()
 {
-    if (SettingsHandler::shared(runtime()).Listening || !controls::pressed(runtime().input(), controls::Act::Pause))
+    if (SettingsHandler::shared(runtime()).Listening || !controls::pressed(runtime(), controls::Act::Pause))
         return;
     MenuHandlersScript& pause = *menu;
     if (SettingsPanel.valid() && SettingsPanel->activeSelf()) {

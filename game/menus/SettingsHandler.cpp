@@ -21,10 +21,10 @@ namespace {
 
 constexpr std::string_view kWaiting = "按键… / press a key";
 
-std::string keysText(controls::Act act)
+std::string keysText(engine::Runtime& rt, controls::Act act)
 {
-    std::string out(controls::key(act));
-    const auto pad = controls::padKeys(act);
+    std::string out(controls::key(rt, act));
+    const auto pad = controls::padKeys(rt, act);
     if (!pad.empty())
         out += " / " + std::string(pad.front().name);
     return out;
@@ -66,7 +66,7 @@ std::string SettingsHandler::describe(std::string_view key, int value)
 
 void SettingsHandler::Start()
 {
-    controls::loadBindings(runtime().settings());
+    controls::loadBindings(runtime());
     refresh();
     apply();
 }
@@ -103,9 +103,9 @@ void SettingsHandler::Update()
                 continue;
             // Escape gives up, unless it is pause's own key being chosen.
             if (std::string_view(k.name) != "Escape" || b->act == controls::Act::Pause) {
-                controls::rebind(b->act, k.name);
-                controls::storeBindings(store);
-                controls::bindKeys(in);
+                controls::rebind(runtime(), b->act, k.name);
+                controls::storeBindings(runtime());
+                controls::bindKeys(runtime());
                 logInfo("Bind " + std::string(b->id) + " " + k.name);
             }
             waiting_.clear();
@@ -143,9 +143,9 @@ void SettingsHandler::ShowPage(const std::string& page)
 
 void SettingsHandler::ResetKeys()
 {
-    controls::resetBindings();
-    controls::storeBindings(runtime().settings());
-    controls::bindKeys(runtime().input());
+    controls::resetBindings(runtime());
+    controls::storeBindings(runtime());
+    controls::bindKeys(runtime());
     refresh();
 }
 
@@ -172,7 +172,7 @@ void SettingsHandler::refresh()
         if (!b)
             continue;
         o->findChild("Label")->getComponent<engine::Text>()->setText(
-            id == waiting_ ? std::string(kWaiting) : keysText(b->act));
+            id == waiting_ ? std::string(kWaiting) : keysText(runtime(), b->act));
     }
 }
 
@@ -184,7 +184,7 @@ void SettingsHandler::applyStored(engine::Runtime& rt)
     auto& audio = rt.service<engine::AudioService>();
     audio.setVolume(percent(store.getInt(keys::MasterVolume)) / 100.0f);
     audio.setEffectsVolume(percent(store.getInt(keys::EffectsVolume)) / 100.0f);
-    language::use(store.getInt(keys::Language));
+    language::use(rt, store.getInt(keys::Language));
     // Low draws the sun's shadow over half the distance: fewer casters, a finer map near the hero.
     const int shadows = store.getInt(keys::ShadowQuality);
     auto& render = rt.service<engine::RenderService>();

@@ -16,8 +16,6 @@
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
-#include "game/core/Controls.h"
-#include "game/core/Language.h"
 #include "game/core/StaticClass.h"
 
 namespace testing_support {
@@ -36,11 +34,6 @@ public:
         rt->service<engine::AudioService>();
         rt->service<engine::RenderService>();
         content::registerScenes(*rt);
-    }
-    ~GameFixture()
-    {
-        game::controls::resetBindings(); // a player's keys and language are process-wide
-        game::language::use(game::language::Both);
     }
 
     engine::Runtime& runtime() { return *rt; }

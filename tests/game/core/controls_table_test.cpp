@@ -8,7 +8,9 @@
 
 #include "engine/input/KeyNames.h"
 #include "engine/input/SdlInput.h"
+#include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
+#include "tests/support/Trace.h"
 
 TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
 {
@@ -74,35 +76,37 @@ TEST(ControlsTable, EveryKeyAndPadButtonIsOneTheWindowProduces)
 TEST(ControlsTable, RebindingMovesTheFirstKeyOfItsKind)
 {
     using game::controls::Act;
-    ASSERT_TRUE(game::controls::rebind(Act::Fire, "K"));
-    ASSERT_TRUE(game::controls::rebind(Act::Fire, "PadB"));
-    const auto keys = game::controls::keys(Act::Fire);
+    engine::Runtime rt(testing_support::quietOptions()), other(testing_support::quietOptions());
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Fire, "K"));
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Fire, "PadB"));
+    const auto keys = game::controls::keys(rt, Act::Fire);
     EXPECT_EQ(keys.front().name, "K");
     EXPECT_EQ(keys.at(1).name, "LeftControl");
-    EXPECT_EQ(game::controls::padKeys(Act::Fire).front().name, "PadB");
-    EXPECT_EQ(game::controls::key(Act::Fire), "K");
-    EXPECT_FALSE(game::controls::rebind(Act::Walk, "K")) << "walking is the stick's and WASD's";
-    EXPECT_FALSE(game::controls::rebind(Act::Punch, "Kk"));
-    game::controls::rebind(Act::Fire, "F"); // back to its own key: no binding of the player's left
-    EXPECT_EQ(game::controls::key(Act::Fire), "F");
-    game::controls::resetBindings();
-    EXPECT_EQ(game::controls::padKeys(Act::Fire).front().name, "PadRightTrigger");
+    EXPECT_EQ(game::controls::padKeys(rt, Act::Fire).front().name, "PadB");
+    EXPECT_EQ(game::controls::key(rt, Act::Fire), "K");
+    EXPECT_EQ(game::controls::key(other, Act::Fire), "F") << "another runtime keeps its own keys";
+    EXPECT_FALSE(game::controls::rebind(rt, Act::Walk, "K")) << "walking is the stick's and WASD's";
+    EXPECT_FALSE(game::controls::rebind(rt, Act::Punch, "Kk"));
+    game::controls::rebind(rt, Act::Fire, "F"); // back to its own key: no binding of the player's left
+    EXPECT_EQ(game::controls::key(rt, Act::Fire), "F");
+    game::controls::resetBindings(rt);
+    EXPECT_EQ(game::controls::padKeys(rt, Act::Fire).front().name, "PadRightTrigger");
 }
 
 // A key taken from another action of the same form swaps with it; one of the other form is shared.
 TEST(ControlsTable, ATakenKeySwaps)
 {
     using game::controls::Act;
-    using game::controls::key;
-    ASSERT_TRUE(game::controls::rebind(Act::Punch, "G"));
+    engine::Runtime rt(testing_support::quietOptions());
+    auto key = [&rt](Act act) { return game::controls::key(rt, act); };
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Punch, "G"));
     EXPECT_EQ(key(Act::Punch), "G");
     EXPECT_EQ(key(Act::Slam), "L");
-    ASSERT_TRUE(game::controls::rebind(Act::Kick, "PadY"));
-    EXPECT_EQ(game::controls::padKeys(Act::Transform).front().name, "PadB");
-    ASSERT_TRUE(game::controls::rebind(Act::Punch, "E")); // the helicopter's climb keeps E
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Kick, "PadY"));
+    EXPECT_EQ(game::controls::padKeys(rt, Act::Transform).front().name, "PadB");
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Punch, "E")); // the helicopter's climb keeps E
     EXPECT_EQ(key(Act::Climb), "E");
     EXPECT_EQ(key(Act::Slam), "L");
-    ASSERT_TRUE(game::controls::rebind(Act::Pause, "Q")); // pause is in both forms: sink gives Q up
+    ASSERT_TRUE(game::controls::rebind(rt, Act::Pause, "Q")); // pause is in both forms: sink gives Q up
     EXPECT_EQ(key(Act::Sink), "Escape");
-    game::controls::resetBindings();
 }

@@ -94,7 +94,7 @@ TEST(Language, TheStartUpScreenTakesTheStoredOptions)
     f.runtime().settings().setInt(game::keys::Language, kChinese);
     f.runtime().settings().setInt(game::keys::MasterVolume, 30);
     f.load("StartUp");
-    EXPECT_EQ(game::language::current(), kChinese);
+    EXPECT_EQ(game::language::current(f.runtime()), kChinese);
     EXPECT_FLOAT_EQ(f.runtime().service<engine::AudioService>().volume(), 0.3f);
 }
 

@@ -193,7 +193,7 @@ TEST(HeroControls, TheTableNamesTheKeysAndControlsThePlayerUses)
                     {Act::Transform, "M", "TransformButton"}, {Act::Climb, "E", "AscendButton"},
                     {Act::Sink, "Q", "DescendButton"},       {Act::HeliFire, "F", "HeliFireButton"}};
     for (const auto& e : expected) {
-        EXPECT_EQ(game::controls::key(e.act), e.key);
+        EXPECT_EQ(game::controls::of(e.act).keys.front().name, e.key);
         EXPECT_EQ(game::controls::of(e.act).controls.front(), e.control);
     }
 }

@@ -245,7 +245,7 @@ TEST(KeyBindings, EscapeGivesUpWithoutClosingThePanel)
     f.frame(2);
     EXPECT_TRUE(f.shown("Canvas/SettingsPanel"));
     EXPECT_EQ(f.stored("KeyPunch"), 0);
-    EXPECT_EQ(game::controls::key(game::controls::Act::Punch), "L");
+    EXPECT_EQ(game::controls::key(f.runtime(), game::controls::Act::Punch), "L");
     f.runtime().input().press("Escape");
     f.frame(2);
     EXPECT_FALSE(f.shown("Canvas/SettingsPanel")) << "Escape, no longer waiting, closes the panel";
