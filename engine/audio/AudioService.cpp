@@ -146,9 +146,9 @@ void AudioService::findEars()
         ear = nullptr;
         // Scenes without a listener would otherwise walk every object each frame.
         if ((!autoListener_ || !autoListener_->isActiveAndEnabled()) &&
-            (autoListener_ || listenersSeen_ != AudioListener::changes())) {
+            (autoListener_ || listenersSeen_ != listenerChanges_)) {
             autoListener_ = {};
-            listenersSeen_ = AudioListener::changes();
+            listenersSeen_ = listenerChanges_;
             for (AudioListener* l : runtime_.findObjectsOfType<AudioListener>())
                 if (l->isActiveAndEnabled()) {
                     autoListener_ = Ref<AudioListener>(l);
@@ -259,5 +259,8 @@ float AudioService::playedVolume(const AudioSource& source) const
             return t.voice->shown.volume;
     return 0.0f;
 }
+
+void AudioListener::OnEnable() { runtime().service<AudioService>().listenersChanged(); }
+void AudioListener::OnDisable() { runtime().service<AudioService>().listenersChanged(); }
 
 } // namespace engine

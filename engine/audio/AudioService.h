@@ -51,6 +51,8 @@ public:
     glm::vec3 earPosition() const noexcept { return earPosition_; }
     // Master volume, 0..1.
     void setVolume(float volume) noexcept;
+    // A listener started or stopped counting: the next frame looks for the ears again.
+    void listenersChanged() noexcept { ++listenerChanges_; }
     float volume() const noexcept { return master_; }
     // Under the master: sounds that do not loop (hits, shots, voices), so music and ambience keep their level.
     void setEffectsVolume(float volume) noexcept;
@@ -98,7 +100,8 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     Ref<GameObject> listener_;
     Ref<AudioListener> autoListener_;
-    uint64_t listenersSeen_ = ~uint64_t(0); // AudioListener::changes() at the last search
+    uint64_t listenerChanges_ = 0;
+    uint64_t listenersSeen_ = ~uint64_t(0); // listenerChanges_ at the last search
     glm::vec3 earPosition_{0.0f};
     glm::quat earRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float master_ = 1.0f;

@@ -1,4 +1,5 @@
-// The process-wide name table.
+// The name table. One per process on purpose: a name is a symbol, the same text the same id in every runtime,
+// and holds no game state; what a game keeps lives in its runtime.
 #include "engine/messages/Name.h"
 
 #include <deque>
