@@ -10,7 +10,6 @@
 #include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
-#include "engine/input/Input.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/input/Input.h"
 #include "game/combat/DamageManager.h"
 #include "game/hero/GunHits.h"
 #include "game/hero/HeroGuns.h"

@@ -2,6 +2,7 @@
 // not while the on-screen controls show, and not once the gameplay scene is gone.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/level/OnScreenControls.h"
 #include "tests/support/GameFixture.h"
