@@ -9,6 +9,7 @@
 
 #include "engine/audio/backend/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 
 namespace engine {
 

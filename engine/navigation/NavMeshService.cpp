@@ -31,6 +31,7 @@
 #include "engine/navigation/NavMeshCacheFile.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/platform/Settings.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

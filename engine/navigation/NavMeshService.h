@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 // Browser hand-over for web pages.
 #include "engine/platform/UrlOpener.h"
+#include "engine/runtime/Runtime.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 
 namespace engine {
 

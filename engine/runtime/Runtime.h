@@ -17,6 +17,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
@@ -51,16 +52,6 @@ class AudioService;
 class UiSystem;
 class PointerRouter;
 class UrlOpener;
-
-// One of the engine's services, made with the runtime and stepped by it in its phase.
-class RuntimeService {
-public:
-    virtual ~RuntimeService() = default;
-    // Before the objects of a scene are destroyed.
-    virtual void sceneUnloading() {}
-    // After a scene has been built and woken.
-    virtual void sceneLoaded() {}
-};
 
 // A frame, top to bottom. Components made so far start before the first fixed step and again before
 // Update; FixedUpdate and PhysicsStep run in turn as many times as the frame's game time holds fixed

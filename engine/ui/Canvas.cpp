@@ -9,6 +9,7 @@
 
 #include "engine/render/RenderService.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/VirtualControls.h"
 #include "engine/ui/Widgets.h"

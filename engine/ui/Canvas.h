@@ -10,7 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/UiDrawList.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {

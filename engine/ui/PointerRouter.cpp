@@ -2,6 +2,7 @@
 #include "engine/ui/PointerRouter.h"
 
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 
 namespace engine {
 

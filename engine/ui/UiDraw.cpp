@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/RenderService.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/VirtualControls.h"

@@ -3,6 +3,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
+#include "engine/runtime/Runtime.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
 
 namespace kits {

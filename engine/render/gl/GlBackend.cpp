@@ -20,6 +20,7 @@
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiPainter.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 

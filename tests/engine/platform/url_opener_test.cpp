@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/UrlOpener.h"
+#include "engine/runtime/Runtime.h"
 
 TEST(UrlOpener, AcceptsOnlyPlainHttpAndHttpsAddresses)
 {
