@@ -15,6 +15,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -94,6 +98,34 @@ std::vector<NavMeshSource*> activeSources(Runtime& rt)
     return all;
 }
 
+// A box face that looks down from the lowest level of all the geometry roofs nothing over, yet it is
+// rasterized into every column it covers: the ground slab's underside doubles the city's spans.
+void dropFloorUndersides(Geometry& g)
+{
+    if (g.bounds.empty())
+        return;
+    const float floorY = g.bounds.min.y;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    tris.reserve(g.tris.size());
+    areas.reserve(g.areas.size());
+    for (auto& part : g.parts) {
+        const int first = static_cast<int>(areas.size());
+        for (int t = part.firstTri; t < part.firstTri + part.triCount; ++t) {
+            const int* tri = &g.tris[static_cast<size_t>(t) * 3];
+            auto y = [&](int k) { return g.verts[static_cast<size_t>(tri[k]) * 3 + 1]; };
+            if (part.box && y(0) <= floorY && y(1) <= floorY && y(2) <= floorY)
+                continue; // a face at the floor whose three corners lie on it faces down
+            tris.insert(tris.end(), tri, tri + 3);
+            areas.push_back(g.areas[static_cast<size_t>(t)]);
+        }
+        part.firstTri = first;
+        part.triCount = static_cast<int>(areas.size()) - first;
+    }
+    g.tris = std::move(tris);
+    g.areas = std::move(areas);
+}
+
 Geometry collect(const std::vector<NavMeshSource*>& sources, const NavMeshSettings& s)
 {
     Geometry g;
@@ -128,6 +160,7 @@ Geometry collect(const std::vector<NavMeshSource*>& sources, const NavMeshSettin
         }
         g.parts.push_back(part);
     }
+    dropFloorUndersides(g);
     Hasher h;
     h.bytes(g.verts.data(), g.verts.size() * sizeof(float));
     h.bytes(g.tris.data(), g.tris.size() * sizeof(int));
@@ -326,6 +359,17 @@ TileData buildTile(const Geometry& g, const NavMeshSettings& s, const Grid& grid
     return out;
 }
 
+// The cores this process may run on: a build pinned to one core gains nothing from fifteen threads.
+size_t usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Builds the listed tiles on as many threads as asked; results come back in list order.
 std::vector<TileData> buildTiles(const Geometry& g, const NavMeshSettings& s, const Grid& grid,
                                  const std::vector<std::pair<int, int>>& tiles)
@@ -336,7 +380,7 @@ std::vector<TileData> buildTiles(const Geometry& g, const NavMeshSettings& s, co
         for (size_t i; (i = next.fetch_add(1)) < tiles.size();)
             results[i] = buildTile(g, s, grid, tiles[i].first, tiles[i].second);
     };
-    size_t threads = s.threads > 0 ? static_cast<size_t>(s.threads) : std::max(1u, std::thread::hardware_concurrency());
+    size_t threads = s.threads > 0 ? static_cast<size_t>(s.threads) : usableCores();
     threads = std::min(threads, tiles.size());
     std::vector<std::thread> pool;
     for (size_t i = 1; i < threads; ++i)
