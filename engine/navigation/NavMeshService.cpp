@@ -739,9 +739,9 @@ struct NavMeshService::Impl {
             for (TileData& t : r.builtTiles)
                 if (!t.bytes.empty())
                     r.fresh->tiles.push_back(std::move(t));
-            remember(stats.inputHash, r.fresh);
+            remember(r.geometry.hash, r.fresh);
             if (r.onDisk)
-                writeDisk(stats.inputHash, *r.fresh);
+                writeDisk(r.geometry.hash, *r.fresh);
         }
         reveal.reset();
         stats.pendingTiles = 0;
