@@ -1,5 +1,6 @@
-// Navigation on Recast/Detour: a tiled mesh built in parallel from the scene's sources, cached by
-// input hash, patched tile by tile when a source comes or goes, and a crowd for the agents.
+// Navigation on Recast/Detour: a tiled mesh built in parallel from the scene's sources (at once, or
+// tile by tile over the first frames), cached by input hash, patched tile by tile when a source comes or
+// goes, and a crowd for the agents.
 #include "engine/navigation/NavMeshService.h"
 
 #include "engine/platform/Fnv.h"

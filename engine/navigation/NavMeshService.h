@@ -44,7 +44,7 @@ struct NavMeshHit {
 
 struct NavMeshBuildStats {
     double milliseconds = 0.0; // the build's, with the tiles that came in since
-    int tiles = 0;
+    int tiles = 0;    // in the mesh so far
     int polygons = 0;
     int triangles = 0; // input triangles
     int rebuiltTiles = 0; // by the last patch
