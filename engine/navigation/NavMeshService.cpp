@@ -825,18 +825,16 @@ struct NavMeshService::Impl {
                 cached = it->second;
         }
         const bool onDisk = settings.cache && !rt.options().dataDir.empty();
-        bool fromDisk = false;
         if (!cached && onDisk) {
             cached = readDisk(g.hash);
-            fromDisk = cached != nullptr;
-            if (fromDisk)
+            if (cached && !loads(*cached)) {
+                // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
+                rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
+                               " does not load; building it again");
+                cached = nullptr;
+            }
+            if (cached)
                 remember(g.hash, cached);
-        }
-        if (cached && fromDisk && !loads(*cached)) {
-            // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
-            rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
-                           " does not load; building it again");
-            cached = nullptr;
         }
         stats.fromCache = cached != nullptr;
         std::shared_ptr<CachedMesh> fresh;
