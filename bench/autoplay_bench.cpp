@@ -63,8 +63,21 @@ double startLevel(const std::string& dir, int level)
     rt->frame(1.0f / 60.0f);
     double took = ms(t0, Clock::now());
     const auto& nav = rt->service<engine::NavMeshService>().lastBuild();
-    std::printf("  level %2d: %6.1f ms to the first frame (navigation mesh %5.1f ms, %s, %d tiles)\n", level, took,
-                nav.milliseconds, nav.fromCache ? "from the cache" : "built", nav.tiles);
+    std::printf("  level %2d: %6.1f ms to the first frame (navigation mesh %5.1f ms, %s, %d tiles, %d to come)\n", level,
+                took, nav.milliseconds, nav.fromCache ? "from the cache" : "built", nav.tiles, nav.pendingTiles);
+    // The rest of the mesh comes in over the next frames; the heaviest of them says what play feels.
+    int frames = 0;
+    double heaviest = 0.0;
+    auto t1 = Clock::now();
+    while (nav.pendingTiles > 0 && frames < 600) {
+        auto a = Clock::now();
+        rt->frame(1.0f / 60.0f);
+        heaviest = std::max(heaviest, ms(a, Clock::now()));
+        ++frames;
+    }
+    if (frames > 0)
+        std::printf("            the whole mesh (%d tiles) %d frames later, %.1f ms on, heaviest of those frames %.1f ms\n",
+                    nav.tiles, frames, ms(t1, Clock::now()), heaviest);
     return took;
 }
 

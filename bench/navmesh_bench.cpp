@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     RuntimeOptions quiet;
     quiet.echoLog = false;
 
-    // Cold builds: every thread, then one.
+    // Cold builds: on the cores the process may use, then on one thread.
     for (int threads : {0, 1}) {
         NavMeshService::clearCache();
         Runtime rt(quiet);
@@ -103,7 +103,30 @@ int main(int argc, char** argv)
         auto t1 = Clock::now();
         const auto& st = rt.service<NavMeshService>().lastBuild();
         std::printf("city navmesh build, %s: %.1f ms (%d tiles, %d polygons, %d input triangles)\n",
-                    threads == 0 ? "all threads" : "1 thread", ms(t0, t1), st.tiles, st.polygons, st.triangles);
+                    threads == 0 ? "the process's cores" : "1 thread", ms(t0, t1), st.tiles, st.polygons, st.triangles);
+    }
+
+    // Tile by tile, as a level starts: the tiles round one agent at once, then eight a frame.
+    {
+        NavMeshService::clearCache();
+        Runtime rt(quiet);
+        buildCity(rt);
+        NavMeshSettings s = base;
+        s.tilesPerFrame = 8;
+        rt.service<NavMeshService>().setSettings(s);
+        rt.createObject("Walker").addComponent<NavMeshAgent>();
+        const auto& st = rt.service<NavMeshService>().lastBuild();
+        std::printf("city navmesh tile by tile: %.1f ms for the first %d tiles, %d to come", st.milliseconds, st.tiles,
+                    st.pendingTiles);
+        int frames = 0;
+        double heaviest = 0.0;
+        while (st.pendingTiles > 0) {
+            auto a = Clock::now();
+            rt.frame(1.0f / 60.0f);
+            heaviest = std::max(heaviest, ms(a, Clock::now()));
+            ++frames;
+        }
+        std::printf(", all in %d frames later (%.1f ms in all, heaviest frame %.1f ms)\n", frames, st.milliseconds, heaviest);
     }
 
     Runtime rt(quiet);

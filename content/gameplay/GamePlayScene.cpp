@@ -395,6 +395,8 @@ void buildGamePlay(engine::Runtime& rt)
     auto& navigation = rt.service<engine::NavMeshService>();
     engine::NavMeshSettings settings = navigation.settings();
     settings.cellSize = 0.5f;
+    // The first frame builds only the tiles round where people stand; the rest follow over a few frames.
+    settings.tilesPerFrame = 8;
     navigation.setSettings(settings);
 
     GameObject& controller = rt.createObject("GameController");

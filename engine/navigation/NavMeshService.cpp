@@ -1,5 +1,6 @@
-// Navigation on Recast/Detour: a tiled mesh built in parallel from the scene's sources, cached by
-// input hash, patched tile by tile when a source comes or goes, and a crowd for the agents.
+// Navigation on Recast/Detour: a tiled mesh built in parallel from the scene's sources (at once, or
+// tile by tile over the first frames), cached by input hash, patched tile by tile when a source comes or
+// goes, and a crowd for the agents.
 #include "engine/navigation/NavMeshService.h"
 
 #include "engine/platform/Fnv.h"
@@ -14,6 +15,10 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -95,6 +100,34 @@ std::vector<NavMeshSource*> activeSources(Runtime& rt)
     return all;
 }
 
+// A box face that looks down from the lowest level of all the geometry roofs nothing over, yet it is
+// rasterized into every column it covers: the ground slab's underside doubles the city's spans.
+void dropFloorUndersides(Geometry& g)
+{
+    if (g.bounds.empty())
+        return;
+    const float floorY = g.bounds.min.y;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    tris.reserve(g.tris.size());
+    areas.reserve(g.areas.size());
+    for (auto& part : g.parts) {
+        const int first = static_cast<int>(areas.size());
+        for (int t = part.firstTri; t < part.firstTri + part.triCount; ++t) {
+            const int* tri = &g.tris[static_cast<size_t>(t) * 3];
+            auto y = [&](int k) { return g.verts[static_cast<size_t>(tri[k]) * 3 + 1]; };
+            if (part.box && y(0) <= floorY && y(1) <= floorY && y(2) <= floorY)
+                continue; // a face at the floor whose three corners lie on it faces down
+            tris.insert(tris.end(), tri, tri + 3);
+            areas.push_back(g.areas[static_cast<size_t>(t)]);
+        }
+        part.firstTri = first;
+        part.triCount = static_cast<int>(areas.size()) - first;
+    }
+    g.tris = std::move(tris);
+    g.areas = std::move(areas);
+}
+
 Geometry collect(const std::vector<NavMeshSource*>& sources, const NavMeshSettings& s)
 {
     Geometry g;
@@ -129,6 +162,7 @@ Geometry collect(const std::vector<NavMeshSource*>& sources, const NavMeshSettin
         }
         g.parts.push_back(part);
     }
+    dropFloorUndersides(g);
     Hasher h;
     h.bytes(g.verts.data(), g.verts.size() * sizeof(float));
     h.bytes(g.tris.data(), g.tris.size() * sizeof(int));
@@ -327,6 +361,17 @@ TileData buildTile(const Geometry& g, const NavMeshSettings& s, const Grid& grid
     return out;
 }
 
+// The cores this process may run on: a build pinned to one core gains nothing from fifteen threads.
+size_t usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Builds the listed tiles on as many threads as asked; results come back in list order.
 std::vector<TileData> buildTiles(const Geometry& g, const NavMeshSettings& s, const Grid& grid,
                                  const std::vector<std::pair<int, int>>& tiles)
@@ -337,7 +382,7 @@ std::vector<TileData> buildTiles(const Geometry& g, const NavMeshSettings& s, co
         for (size_t i; (i = next.fetch_add(1)) < tiles.size();)
             results[i] = buildTile(g, s, grid, tiles[i].first, tiles[i].second);
     };
-    size_t threads = s.threads > 0 ? static_cast<size_t>(s.threads) : std::max(1u, std::thread::hardware_concurrency());
+    size_t threads = s.threads > 0 ? static_cast<size_t>(s.threads) : usableCores();
     threads = std::min(threads, tiles.size());
     std::vector<std::thread> pool;
     for (size_t i = 1; i < threads; ++i)
@@ -471,7 +516,11 @@ float wrapDegrees(float a)
 
 struct NavMeshService::Impl {
     explicit Impl(Runtime& r) : rt(r) { filter.setIncludeFlags(kWalkFlag); }
-    ~Impl() { release(); }
+    ~Impl()
+    {
+        finishForTheFile();
+        release();
+    }
 
     Runtime& rt;
     NavMeshSettings settings;
@@ -485,6 +534,22 @@ struct NavMeshService::Impl {
     std::vector<Bounds> dirty;
     std::vector<NavMeshAgent*> agents;
     uint64_t lastStepFrame = std::numeric_limits<uint64_t>::max();
+
+    // A mesh still coming in: the tiles a query or an agent's placement reaches at once, the rest a fixed
+    // number a frame in grid order. Never by the clock, and the same from the cache as from a build, so
+    // every run has the same tiles at the same frame.
+    struct Reveal {
+        Geometry geometry;                        // to build what the source lacks
+        std::shared_ptr<const CachedMesh> source; // every tile already, when the mesh was cached
+        std::shared_ptr<CachedMesh> fresh;        // grid and parameters; its tiles once all are in
+        std::vector<int> sourceTile;              // grid cell -> index in source->tiles, -1 for none
+        std::vector<TileData> builtTiles;         // grid cell -> tile, as built
+        std::vector<char> shown;                  // grid cell -> in the mesh
+        size_t cursor = 0;                        // the next cell in grid order
+        int left = 0;
+        bool onDisk = false;
+    };
+    std::unique_ptr<Reveal> reveal;
 
     void release()
     {
@@ -518,8 +583,8 @@ struct NavMeshService::Impl {
             patch();
     }
 
-    // The whole mesh from the geometry; null when the grid would hold too many tiles.
-    std::shared_ptr<const CachedMesh> buildFresh(const Geometry& g)
+    // The grid and Detour's parameters for the geometry, no tiles yet; null when it would hold too many.
+    std::shared_ptr<CachedMesh> planFresh(const Geometry& g)
     {
         auto fresh = std::make_shared<CachedMesh>();
         Grid& gr = fresh->grid;
@@ -542,12 +607,6 @@ struct NavMeshService::Impl {
         p.tileHeight = gr.tileWorld;
         p.maxTiles = 1 << tileBits;
         p.maxPolys = 1 << (22 - tileBits);
-        std::vector<std::pair<int, int>> list;
-        for (int y = 0; y < gr.height; ++y)
-            for (int x = 0; x < gr.width; ++x)
-                list.emplace_back(x, y);
-        fresh->tiles = buildTiles(g, settings, gr, list);
-        std::erase_if(fresh->tiles, [](const TileData& t) { return t.bytes.empty(); });
         return fresh;
     }
 
@@ -588,26 +647,156 @@ struct NavMeshService::Impl {
             rt.log().error("NavMeshService: cannot keep the navigation mesh for the next run: " + why);
     }
 
-    // Detour's mesh, query and crowd over the built tiles; false when Detour refuses any of it.
-    bool load(const CachedMesh& m)
+    // Detour's mesh, query and crowd, with no tiles in yet; false when Detour refuses the parameters.
+    bool open(const CachedMesh& m)
     {
         release();
         grid = m.grid;
         stats.polygons = 0;
+        stats.tiles = 0;
         mesh = dtAllocNavMesh();
         if (dtStatusFailed(mesh->init(&m.params)))
             return false;
-        for (const TileData& t : m.tiles) {
-            if (!addTileBytes(*mesh, t))
-                return false;
-            stats.polygons += t.polygons;
-        }
-        stats.tiles = static_cast<int>(m.tiles.size());
         query = dtAllocNavMeshQuery();
         query->init(mesh, 4096);
         crowd = dtAllocCrowd();
         crowd->init(settings.maxAgents, std::max(2.0f, settings.agentRadius * 2.0f), mesh);
         return true;
+    }
+
+    // Whether Detour takes every tile of a mesh read from a file, tried on a mesh of its own.
+    static bool loads(const CachedMesh& m)
+    {
+        dtNavMesh* trial = dtAllocNavMesh();
+        bool ok = dtStatusSucceed(trial->init(&m.params));
+        for (size_t i = 0; ok && i < m.tiles.size(); ++i)
+            ok = m.tiles[i].tx >= 0 && m.tiles[i].tx < m.grid.width && m.tiles[i].ty >= 0 &&
+                 m.tiles[i].ty < m.grid.height && addTileBytes(*trial, m.tiles[i]);
+        dtFreeNavMesh(trial);
+        return ok;
+    }
+
+    void startReveal(Geometry g, std::shared_ptr<const CachedMesh> source, std::shared_ptr<CachedMesh> fresh, bool onDisk)
+    {
+        auto r = std::make_unique<Reveal>();
+        const size_t cells = static_cast<size_t>(grid.width) * static_cast<size_t>(grid.height);
+        r->geometry = std::move(g);
+        r->shown.assign(cells, 0);
+        r->left = static_cast<int>(cells);
+        r->onDisk = onDisk;
+        if (source) {
+            r->sourceTile.assign(cells, -1);
+            for (size_t i = 0; i < source->tiles.size(); ++i)
+                r->sourceTile[static_cast<size_t>(source->tiles[i].tx + source->tiles[i].ty * grid.width)] = static_cast<int>(i);
+            r->source = std::move(source);
+        } else {
+            r->builtTiles.resize(cells);
+            r->fresh = std::move(fresh);
+        }
+        reveal = std::move(r);
+        stats.pendingTiles = reveal->left;
+    }
+
+    // Puts the listed cells' tiles into the mesh, from the source or built (on the build threads).
+    void show(const std::vector<std::pair<int, int>>& cells)
+    {
+        if (cells.empty())
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        Reveal& r = *reveal;
+        auto add = [&](const TileData& t) {
+            if (t.bytes.empty())
+                return;
+            if (addTileBytes(*mesh, t)) {
+                stats.polygons += t.polygons;
+                ++stats.tiles;
+            } else
+                rt.log().error("NavMeshService: Detour refuses the tile at " + std::to_string(t.tx) + ", " + std::to_string(t.ty));
+        };
+        if (r.source) {
+            for (auto [x, y] : cells)
+                if (int i = r.sourceTile[static_cast<size_t>(x + y * grid.width)]; i >= 0)
+                    add(r.source->tiles[static_cast<size_t>(i)]);
+        } else {
+            auto tiles = buildTiles(r.geometry, settings, grid, cells);
+            for (TileData& t : tiles) {
+                add(t);
+                r.builtTiles[static_cast<size_t>(t.tx + t.ty * grid.width)] = std::move(t);
+            }
+        }
+        for (auto [x, y] : cells)
+            r.shown[static_cast<size_t>(x + y * grid.width)] = 1;
+        r.left -= static_cast<int>(cells.size());
+        stats.pendingTiles = r.left;
+        stats.milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (r.left == 0)
+            complete();
+    }
+
+    // All in: a mesh built here is kept, in memory and in the data folder, as the tiles in grid order.
+    void complete()
+    {
+        Reveal& r = *reveal;
+        if (!r.source) {
+            for (TileData& t : r.builtTiles)
+                if (!t.bytes.empty())
+                    r.fresh->tiles.push_back(std::move(t));
+            remember(r.geometry.hash, r.fresh);
+            if (r.onDisk)
+                writeDisk(r.geometry.hash, *r.fresh);
+        }
+        reveal.reset();
+        stats.pendingTiles = 0;
+    }
+
+    // The cells not yet shown, in grid order from the cursor, at most `most`.
+    std::vector<std::pair<int, int>> nextCells(size_t most)
+    {
+        Reveal& r = *reveal;
+        std::vector<std::pair<int, int>> cells;
+        for (; r.cursor < r.shown.size() && cells.size() < most; ++r.cursor)
+            if (!r.shown[r.cursor])
+                cells.emplace_back(static_cast<int>(r.cursor) % grid.width, static_cast<int>(r.cursor) / grid.width);
+        return cells;
+    }
+
+    void showAll()
+    {
+        if (reveal)
+            show(nextCells(reveal->shown.size()));
+    }
+
+    // The tiles a query box over [lo, hi] reads, as Detour picks them: every cell it overlaps.
+    void showArea(glm::vec3 lo, glm::vec3 hi)
+    {
+        if (!reveal)
+            return;
+        auto cell = [&](float v, int axis, int count) {
+            return std::clamp(static_cast<int>(std::floor((v - grid.origin[axis]) / grid.tileWorld)), 0, count - 1);
+        };
+        // A hair wider than the box: one tile too many costs time, one too few a wrong answer.
+        const float hair = grid.tileWorld * 1e-3f;
+        std::vector<std::pair<int, int>> cells;
+        for (int y = cell(lo.z - hair, 2, grid.height); y <= cell(hi.z + hair, 2, grid.height); ++y)
+            for (int x = cell(lo.x - hair, 0, grid.width); x <= cell(hi.x + hair, 0, grid.width); ++x)
+                if (!reveal->shown[static_cast<size_t>(x + y * grid.width)])
+                    cells.emplace_back(x, y);
+        show(cells);
+    }
+
+    // The frame's share of the tiles still to come.
+    void advance()
+    {
+        if (reveal)
+            show(nextCells(static_cast<size_t>(std::max(1, settings.tilesPerFrame))));
+    }
+
+    // A mesh left half built (the level closed early) is finished so the next start reads it.
+    void finishForTheFile()
+    {
+        if (reveal && !reveal->source && reveal->onDisk)
+            showAll();
+        reveal.reset();
     }
 
     bool build()
@@ -619,6 +808,7 @@ struct NavMeshService::Impl {
             return mesh != nullptr;
         }
         dirty.clear();
+        reveal.reset();
         release();
         built = true;
         stats = {};
@@ -636,51 +826,45 @@ struct NavMeshService::Impl {
                 cached = it->second;
         }
         const bool onDisk = settings.cache && !rt.options().dataDir.empty();
-        bool fromDisk = false;
         if (!cached && onDisk) {
             cached = readDisk(g.hash);
-            fromDisk = cached != nullptr;
-            if (fromDisk)
+            if (cached && !loads(*cached)) {
+                // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
+                rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
+                               " does not load; building it again");
+                cached = nullptr;
+            }
+            if (cached)
                 remember(g.hash, cached);
         }
         stats.fromCache = cached != nullptr;
+        std::shared_ptr<CachedMesh> fresh;
         if (!cached) {
-            cached = buildFresh(g);
-            if (!cached) {
+            fresh = planFresh(g);
+            if (!fresh) {
                 placeAll();
                 return false;
             }
-            remember(g.hash, cached);
-            if (onDisk)
-                writeDisk(g.hash, *cached);
         }
-        bool ok = load(*cached);
-        if (!ok && fromDisk) {
-            // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
-            rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
-                           " does not load; building it again");
-            stats.fromCache = false;
-            cached = buildFresh(g);
-            ok = cached && load(*cached);
-            if (ok) {
-                remember(g.hash, cached);
-                writeDisk(g.hash, *cached);
-            }
-        }
-        if (!ok) {
+        if (!open(cached ? *cached : *fresh)) {
             rt.log().error("NavMeshService: cannot set up the navigation mesh");
             release();
             placeAll();
             return false;
         }
+        startReveal(std::move(g), cached, fresh, onDisk);
+        if (settings.tilesPerFrame <= 0)
+            showAll();
+        // Tiles that come in from here on add their own time.
         stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        placeAll();
+        placeAll(); // shows the tiles under the agents
         return true;
     }
 
     // Rebuilds only the tiles under the changed sources' bounds.
     void patch()
     {
+        showAll(); // a patch is laid over the whole mesh
         if (!mesh) {
             built = false;
             build();
@@ -722,11 +906,12 @@ struct NavMeshService::Impl {
         stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    dtPolyRef nearest(glm::vec3 p, const float* extents, float* out) const
+    dtPolyRef nearest(glm::vec3 p, const float* extents, float* out)
     {
         dtPolyRef ref = 0;
         if (!query)
             return 0;
+        showArea(p - vec(extents), p + vec(extents));
         query->findNearestPoly(&p.x, extents, &filter, &ref, out);
         return ref;
     }
@@ -842,6 +1027,7 @@ std::vector<glm::vec3> NavMeshService::findPath(glm::vec3 from, glm::vec3 to)
 {
     Impl& m = *impl_;
     m.ensureReady();
+    m.showAll(); // a path may cross any tile
     std::vector<glm::vec3> out;
     float spos[3], epos[3];
     dtPolyRef sref = m.nearest(from, kAgentExtents, spos);
@@ -886,6 +1072,7 @@ NavMeshHit NavMeshService::raycast(glm::vec3 from, glm::vec3 to)
 {
     Impl& m = *impl_;
     m.ensureReady();
+    m.showAll();
     NavMeshHit out;
     float start[3];
     dtPolyRef sref = m.nearest(from, kAgentExtents, start);
@@ -964,7 +1151,8 @@ void NavMeshService::stepAgents()
     m.lastStepFrame = frame;
     m.ensureReady();
     const float dt = m.rt.time().deltaTime();
-    if (!m.crowd || dt <= 0.0f)
+    // Agents wait for the whole mesh, so no path is planned over part of it.
+    if (!m.crowd || dt <= 0.0f || m.reveal)
         return;
     for (NavMeshAgent* a : m.agents) {
         if (a->crowdIndex_ < 0)
@@ -1068,6 +1256,7 @@ bool NavMeshService::warpAgent(NavMeshAgent& a, glm::vec3 position)
 
 void NavMeshService::sceneUnloading()
 {
+    impl_->finishForTheFile();
     impl_->release();
     impl_->built = false;
     impl_->dirty.clear();
@@ -1077,6 +1266,7 @@ void NavMeshService::sceneLoaded() { impl_->build(); }
 
 void NavMeshService::frameEnd()
 {
+    impl_->advance();
     if (impl_->built && !impl_->dirty.empty())
         impl_->patch();
 }

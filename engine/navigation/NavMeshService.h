@@ -28,7 +28,10 @@ struct NavMeshSettings {
     enum class Partition { Watershed, Layers, Monotone };
     Partition partition = Partition::Layers;
     int maxAgents = 1024;
-    int threads = 0;           // build threads; 0 uses the machine's
+    int threads = 0;           // build threads; 0 uses the cores the process may run on
+    // 0 builds the whole mesh at once. Otherwise the first build puts in only the tiles that queries and
+    // agents' placements reach, and this many more at each frame's end; agents move once all are in.
+    int tilesPerFrame = 0;
     bool cache = true;         // reuse a mesh already built from the same input in this process
 };
 
@@ -40,11 +43,12 @@ struct NavMeshHit {
 };
 
 struct NavMeshBuildStats {
-    double milliseconds = 0.0;
-    int tiles = 0;
+    double milliseconds = 0.0; // the build's, with the tiles that came in since
+    int tiles = 0;    // in the mesh so far
     int polygons = 0;
     int triangles = 0; // input triangles
     int rebuiltTiles = 0; // by the last patch
+    int pendingTiles = 0; // grid cells still to come in (see NavMeshSettings::tilesPerFrame)
     bool fromCache = false;
     uint64_t inputHash = 0;
 };
