@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
