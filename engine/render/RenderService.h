@@ -57,6 +57,8 @@ struct RenderStats {
     size_t shadowTriangles = 0;
     // The sun's depth pass from start to GPU completion; only measured while the backend profiles.
     double shadowMs = 0.0;
+    // The shadow map was kept from an earlier frame: neither the sun's square nor a caster had moved.
+    bool shadowCached = false;
 };
 
 // A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.

@@ -57,12 +57,16 @@ float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
+#if SHADOW_TAPS == 1
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#else
     float s = 0.0;
     s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2( 0.7, -0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2(-0.7,  0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2( 0.7,  0.7) * uShadowTexel, p.z - bias));
     return s * 0.25;
+#endif
 }
 void main() {
     vec4 base = vColor;
@@ -158,10 +162,11 @@ uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = vColor * texture(uTex, vUv); })";
 
-GLuint compile(GLenum type, const char* src, std::string& log)
+GLuint compile(GLenum type, const char* src, std::string& log, std::string_view defines)
 {
     GLuint s = glCreateShader(type);
-    const std::string text = gl::shaderSource(src);
+    std::string text = gl::shaderSource(src);
+    text.insert(text.find('\n') + 1, defines); // after the version line, which must come first
     const char* source = text.c_str();
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -175,10 +180,10 @@ GLuint compile(GLenum type, const char* src, std::string& log)
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, std::string& log)
+GLuint program(const char* vs, const char* fs, std::string& log, std::string_view defines = {})
 {
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs, log), f = compile(GL_FRAGMENT_SHADER, fs, log);
+    GLuint v = compile(GL_VERTEX_SHADER, vs, log, defines), f = compile(GL_FRAGMENT_SHADER, fs, log, defines);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -303,16 +308,22 @@ struct FrameView {
     bool shadows = false;
 };
 
-constexpr int kShadowSize = 2048;
-// Enough to calm facade edges at grazing angles without blurring near text on signs.
-constexpr float kAnisotropy = 8.0f;
-constexpr int kDefaultSamples = 4;
+// What each tier sets, High first.
+struct TierSettings {
+    int samples;
+    // Enough to calm facade edges at grazing angles without blurring near text on signs.
+    float anisotropy;
+    int shadowSize;
+    int shadowTaps; // one tap is still the hardware's 2x2 comparison, just not widened
+};
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4}, {1, 1.0f, 1024, 1}};
+constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    LitProgram lit;
+    LitProgram lit, litOneTap;
     DepthProgram depth;
     SkyProgram sky;
     ParticleProgram particles;
@@ -327,10 +338,24 @@ struct GlBackend::Impl {
     glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
-    int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
-    float maxAnisotropy = 1.0f, anisotropy = kAnisotropy;
+    GlBackend::Tier tier = GlBackend::Tier::High;
+    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1;
+    float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
+    // The casters that stood still, drawn alone, and what they were drawn from, to tell when to draw them again.
+    GLuint stillFbo = 0, stillTex = 0;
+    bool stillValid = false, shadowIsStill = false;
+    glm::mat4 stillFrom{0.0f};
+    std::vector<Instance> stillInstances;
+    std::vector<std::pair<const GpuMesh*, uint32_t>> stillMeshes;
+    struct Track {
+        glm::mat4 matrix{1.0f};
+        const Mesh* mesh = nullptr;
+        uint64_t movedAt = 0, seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Track> tracks;
+    std::vector<MeshRenderer*> movers;
     bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -424,6 +449,8 @@ struct GlBackend::Impl {
                 it = meshes.erase(it);
             } else
                 ++it;
+        for (auto it = tracks.begin(); it != tracks.end();)
+            it = frame - it->second.seen > 600 ? tracks.erase(it) : std::next(it);
         for (auto it = textures.begin(); it != textures.end();)
             if (frame - it->second.lastUsed > 600) {
                 glDeleteTextures(1, &it->second.id);
@@ -644,7 +671,7 @@ struct GlBackend::Impl {
             glm::vec3 up = std::fabs(fv.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
             glm::mat4 lv = glm::lookAt(centre - fv.lightDir * radius * 3.0f, centre, up);
             // Snap to whole shadow texels so the edges do not crawl as the camera moves.
-            float texel = 2.0f * radius / kShadowSize;
+            float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
             glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
             lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
             fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
@@ -669,9 +696,54 @@ struct GlBackend::Impl {
     // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
     void sizeShadowMap(int n)
     {
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        for (GLuint t : {shadowTex, stillTex}) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        }
         shadowMapSize = n;
+        stillValid = false;
+        shadowIsStill = false;
+    }
+
+    // Casters that moved lately are drawn into the shadow map every frame; the rest wait in the still map.
+    // A structure that falls is moving until it has lain still a while, then joins the still ones again.
+    bool moving(MeshRenderer& r)
+    {
+        constexpr uint64_t kSettleFrames = 30;
+        Track& t = tracks[&r];
+        const glm::mat4& m = r.worldMatrix();
+        if (t.seen == 0 || t.mesh != r.mesh.get() || t.matrix != m) {
+            t.matrix = m;
+            t.mesh = r.mesh.get();
+            t.movedAt = frame;
+        }
+        t.seen = frame;
+        return frame - t.movedAt < kSettleFrames;
+    }
+
+    // True when the batches just built are the ones the still map holds, seen from the same place.
+    bool stillHolds(const glm::mat4& lightViewProj) const
+    {
+        if (!stillValid || lightViewProj != stillFrom || instances.size() != stillInstances.size() ||
+            batches.size() != stillMeshes.size())
+            return false;
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].mesh != stillMeshes[i].first || batches[i].mesh->version != stillMeshes[i].second)
+                return false;
+        return instances.empty() || std::memcmp(instances.data(), stillInstances.data(), instances.size() * sizeof(Instance)) == 0;
+    }
+
+    void drawCasters(GLuint target, const FrameView& fv, RenderStats& stats)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, shadowMapSize, shadowMapSize);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        drawBatches(&stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
     // A backend made for one picture gives back the scene's big buffers once the scene is on the target, before
@@ -691,32 +763,48 @@ struct GlBackend::Impl {
             sizeShadowMap(1);
     }
 
+    // The still casters are drawn only when they or the sun's square changed; the moving ones go on top of a
+    // copy of them every frame.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
-        if (shadowMapSize != kShadowSize)
-            sizeShadowMap(kShadowSize);
+        const int size = settingsOf(tier).shadowSize;
+        if (shadowMapSize != size)
+            sizeShadowMap(size);
         if (profiling)
             glFinish();
         auto started = std::chrono::steady_clock::now();
+        RenderStats& stats = service.stats();
         Frustum lf = Frustum::fromMatrix(fv.lightViewProj);
         casters.clear();
+        movers.clear();
         for (MeshRenderer* r : service.renderers())
             if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                casters.push_back(r);
+                (moving(*r) ? movers : casters).push_back(r);
         buildBatches(service, casters, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
-        drawBatches(&service.stats());
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        const bool stillChanged = !stillHolds(fv.lightViewProj);
+        if (stillChanged) {
+            stillValid = true;
+            stillFrom = fv.lightViewProj;
+            stillInstances = instances;
+            stillMeshes.clear();
+            for (const Batch& b : batches)
+                stillMeshes.emplace_back(b.mesh, b.mesh->version);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(stillFbo, fv, stats);
+        }
+        stats.shadowCached = !stillChanged;
+        buildBatches(service, movers, true);
+        if (stillChanged || !shadowIsStill || !batches.empty()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            drawCasters(shadowFbo, fv, stats);
+            shadowIsStill = batches.empty();
+        }
         if (profiling) {
             glFinish();
-            service.stats().shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            stats.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         }
     }
 
@@ -743,6 +831,7 @@ struct GlBackend::Impl {
         buildBatches(service, service.visibleRenderers(), false);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        const LitProgram& lit = settingsOf(tier).shadowTaps == 1 ? litOneTap : this->lit;
         glUseProgram(lit.id);
         glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
         glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
@@ -754,7 +843,7 @@ struct GlBackend::Impl {
         glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
         glUniform1i(lit.fog, env.fog ? 1 : 0);
         glUniform1i(lit.shadows, fv.shadows ? 1 : 0);
-        glUniform1f(lit.shadowTexel, 1.0f / kShadowSize);
+        glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
         glUniform1i(lit.tex, 0);
         glUniform1i(lit.shadow, 1);
         glActiveTexture(GL_TEXTURE1);
@@ -826,14 +915,16 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    g.lit.id = program(kLitVs, kLitFs, log);
+    g.lit.id = program(kLitVs, kLitFs, log, "#define SHADOW_TAPS 4\n");
+    g.litOneTap.id = program(kLitVs, kLitFs, log, "#define SHADOW_TAPS 1\n");
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
     g.particles.id = program(kParticleVs, kParticleFs, log);
     g.ui.id = program(kUiVs, kUiFs, log);
-    if (!g.lit.id || !g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
+    if (!g.lit.id || !g.litOneTap.id || !g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
     g.lit.locate();
+    g.litOneTap.locate();
     g.depth.locate();
     g.sky.locate();
     g.particles.locate();
@@ -872,7 +963,9 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glBindVertexArray(0);
 
     glGenTextures(1, &g.shadowTex);
-    g.sizeShadowMap(kShadowSize);
+    glGenTextures(1, &g.stillTex);
+    b->setTier(tierFor(b->rendererName()));
+    g.sizeShadowMap(settingsOf(g.tier).shadowSize);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -880,14 +973,19 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &g.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-    const GLenum none = GL_NONE; // glDrawBuffer is desktop-only
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return fail("shadow framebuffer incomplete");
+    glBindTexture(GL_TEXTURE_2D, g.stillTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (auto [fbo, tex] : {std::pair{&g.shadowFbo, g.shadowTex}, std::pair{&g.stillFbo, g.stillTex}}) {
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        const GLenum none = GL_NONE; // glDrawBuffer is desktop-only
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return fail("shadow framebuffer incomplete");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const uint8_t whitePx[4] = {255, 255, 255, 255};
@@ -936,7 +1034,7 @@ GlBackend::~GlBackend()
     }
     for (auto& [t, gt] : g.textures)
         glDeleteTextures(1, &gt.id);
-    GLuint progs[] = {g.lit.id, g.depth.id, g.sky.id, g.particles.id, g.ui.id};
+    GLuint progs[] = {g.lit.id, g.litOneTap.id, g.depth.id, g.sky.id, g.particles.id, g.ui.id};
     for (GLuint p : progs)
         if (p)
             glDeleteProgram(p);
@@ -944,10 +1042,10 @@ GlBackend::~GlBackend()
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo};
     glDeleteBuffers(4, bufs);
-    GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
-    glDeleteTextures(3, texs);
-    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo, g.sceneFbo};
-    glDeleteFramebuffers(4, fbos);
+    GLuint texs[] = {g.shadowTex, g.stillTex, g.white, g.fontTexture};
+    glDeleteTextures(4, texs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo, g.stillFbo, g.msaaFbo, g.sceneFbo};
+    glDeleteFramebuffers(5, fbos);
     GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth, g.sceneColor, g.sceneDepth};
     glDeleteRenderbuffers(6, rbs);
 }
@@ -960,7 +1058,39 @@ void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
 void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
 
-void GlBackend::setAnisotropy(float most) noexcept { impl_->anisotropy = std::max(1.0f, most); }
+void GlBackend::setAnisotropy(float most)
+{
+    Impl& g = *impl_;
+    g.anisotropy = std::max(1.0f, most);
+    if (g.maxAnisotropy <= 1.0f)
+        return;
+    for (auto& [t, gt] : g.textures)
+        if (gt.id && t->smooth) {
+            glBindTexture(GL_TEXTURE_2D, gt.id);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(g.anisotropy, g.maxAnisotropy));
+        }
+}
+
+GlBackend::Tier GlBackend::tierFor(std::string_view renderer) noexcept
+{
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string_view::npos)
+            return Tier::Low;
+    return Tier::High;
+}
+
+const char* GlBackend::tierName(Tier tier) noexcept { return tier == Tier::High ? "high" : "low"; }
+
+void GlBackend::setTier(Tier tier)
+{
+    impl_->tier = tier;
+    setSamples(settingsOf(tier).samples);
+    setAnisotropy(settingsOf(tier).anisotropy);
+}
+
+GlBackend::Tier GlBackend::tier() const noexcept { return impl_->tier; }
+
+int GlBackend::shadowMapSize() const noexcept { return impl_->shadowMapSize; }
 
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
 
