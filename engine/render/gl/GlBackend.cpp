@@ -25,6 +25,8 @@ namespace engine {
 
 namespace {
 
+// Built once per combination of the features below that a draw needs, so that a software rasteriser, which
+// runs both sides of every branch, shades no more than it must.
 const char* kLitVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -43,16 +45,19 @@ void main() {
     vColor = iColor;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
+#if !TEXTURED
+    if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
+#endif
 })";
 
 const char* kLitFs = R"(#version 330 core
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uHasTex; uniform int uUnlit; uniform int uShadows; uniform int uFog;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
 uniform vec3 uFogColor; uniform vec2 uFogRange; uniform float uShadowTexel;
 out vec4 frag;
+#if SHADOWS
 float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -68,25 +73,32 @@ float shadowAt(vec3 n) {
     return s * 0.25;
 #endif
 }
+#endif
 void main() {
     vec4 base = vColor;
-    if (uHasTex != 0) base *= texture(uTex, vUv);
+#if TEXTURED
+    base *= texture(uTex, vUv);
     if (base.a < 0.02) discard;
+#endif
     vec3 c;
-    if (uUnlit != 0) {
-        c = base.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = max(dot(n, -uLightDir), 0.0);
-        float sh = (uShadows != 0 && d > 0.0) ? shadowAt(n) : 1.0;
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        c = base.rgb * (ambient + uLightColor * d * sh);
-    }
-    if (uFog != 0) {
-        float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+#if UNLIT
+    c = base.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float d = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
+    float sh = d > 0.0 ? shadowAt(n) : 1.0;
+#else
+    float sh = 1.0;
+#endif
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    c = base.rgb * (ambient + uLightColor * d * sh);
+#endif
+#if FOG
+    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+#endif
     frag = vec4(c, base.a);
 })";
 
@@ -99,23 +111,25 @@ void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); })";
 const char* kDepthFs = R"(#version 330 core
 void main() {})";
 
+// The ray from the eye through a pixel grows linearly across the screen, so the corners' rays, interpolated,
+// are exact: the pixel only normalises its own.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBelow;
 out vec4 frag;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
                           : mix(uHorizon, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
     frag = vec4(c, 1.0);
@@ -239,8 +253,8 @@ GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name)
 
 struct LitProgram {
     GLuint id = 0;
-    GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, hasTex = -1, unlit = -1, shadows = -1,
-          fog = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, shadowTexel = -1;
+    GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, lightDir = -1, lightColor = -1, ambient = -1,
+          camPos = -1, fogColor = -1, fogRange = -1, shadowTexel = -1;
     void locate()
     {
         viewProj = uniform(id, "uViewProj");
@@ -248,10 +262,6 @@ struct LitProgram {
         tiling = uniform(id, "uTiling");
         tex = uniform(id, "uTex");
         shadow = uniform(id, "uShadow");
-        hasTex = uniform(id, "uHasTex");
-        unlit = uniform(id, "uUnlit");
-        shadows = uniform(id, "uShadows");
-        fog = uniform(id, "uFog");
         lightDir = uniform(id, "uLightDir");
         lightColor = uniform(id, "uLightColor");
         ambient = uniform(id, "uAmbient");
@@ -323,7 +333,10 @@ constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t ==
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    LitProgram lit, litOneTap;
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16 };
+    std::unordered_map<int, LitProgram> lit;
+    std::string litLog;
     DepthProgram depth;
     SkyProgram sky;
     ParticleProgram particles;
@@ -808,9 +821,10 @@ struct GlBackend::Impl {
         }
     }
 
+    // After the scene, on the far plane: only what the city left uncovered is shaded.
     void skyPass(const Environment& env, const FrameView& fv)
     {
-        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glUseProgram(sky.id);
         glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(fv.viewProj)));
@@ -820,8 +834,23 @@ struct GlBackend::Impl {
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
-        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
+    }
+
+    const LitProgram& litProgram(int features)
+    {
+        auto [it, made] = lit.try_emplace(features);
+        if (!made)
+            return it->second;
+        std::string defines;
+        for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
+                                 std::pair{kFogged, "FOG"}})
+            defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
+        defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
+        it->second.id = program(kLitVs, kLitFs, litLog, defines);
+        if (it->second.id)
+            it->second.locate();
+        return it->second;
     }
 
     void scenePass(RenderService& service, const FrameView& fv)
@@ -831,28 +860,35 @@ struct GlBackend::Impl {
         buildBatches(service, service.visibleRenderers(), false);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        const LitProgram& lit = settingsOf(tier).shadowTaps == 1 ? litOneTap : this->lit;
-        glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
-        glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
-        glUniform3fv(lit.lightDir, 1, glm::value_ptr(fv.lightDir));
-        glUniform3fv(lit.lightColor, 1, glm::value_ptr(fv.lightColor));
-        glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
-        glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
-        glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
-        glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
-        glUniform1i(lit.fog, env.fog ? 1 : 0);
-        glUniform1i(lit.shadows, fv.shadows ? 1 : 0);
-        glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
-        glUniform1i(lit.tex, 0);
-        glUniform1i(lit.shadow, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
+        const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
+            int features = (b.texture != white ? kTextured : 0) | (env.fog ? kFogged : 0);
+            if (b.unlit)
+                features |= kUnlit;
+            else if (fv.shadows)
+                features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+            const LitProgram& lit = litProgram(features);
+            if (!lit.id)
+                continue;
+            if (&lit != current) {
+                current = &lit;
+                glUseProgram(lit.id);
+                glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
+                glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+                glUniform3fv(lit.lightDir, 1, glm::value_ptr(fv.lightDir));
+                glUniform3fv(lit.lightColor, 1, glm::value_ptr(fv.lightColor));
+                glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
+                glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
+                glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+                glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
+                glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
+                glUniform1i(lit.tex, 0);
+                glUniform1i(lit.shadow, 1);
+            }
             glBindTexture(GL_TEXTURE_2D, b.texture);
-            glUniform1i(lit.hasTex, b.texture != white ? 1 : 0);
-            glUniform1i(lit.unlit, b.unlit ? 1 : 0);
             glUniform1f(lit.tiling, b.tiling);
             glBindVertexArray(b.mesh->vao);
             instanceAttribs(b.first);
@@ -915,16 +951,16 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    g.lit.id = program(kLitVs, kLitFs, log, "#define SHADOW_TAPS 4\n");
-    g.litOneTap.id = program(kLitVs, kLitFs, log, "#define SHADOW_TAPS 1\n");
+    // The two most drawn, made now so that a broken build shows here.
+    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged})
+        if (!g.litProgram(features).id)
+            return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
     g.particles.id = program(kParticleVs, kParticleFs, log);
     g.ui.id = program(kUiVs, kUiFs, log);
-    if (!g.lit.id || !g.litOneTap.id || !g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
+    if (!g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
-    g.lit.locate();
-    g.litOneTap.locate();
     g.depth.locate();
     g.sky.locate();
     g.particles.locate();
@@ -1034,10 +1070,13 @@ GlBackend::~GlBackend()
     }
     for (auto& [t, gt] : g.textures)
         glDeleteTextures(1, &gt.id);
-    GLuint progs[] = {g.lit.id, g.litOneTap.id, g.depth.id, g.sky.id, g.particles.id, g.ui.id};
+    GLuint progs[] = {g.depth.id, g.sky.id, g.particles.id, g.ui.id};
     for (GLuint p : progs)
         if (p)
             glDeleteProgram(p);
+    for (auto& [features, p] : g.lit)
+        if (p.id)
+            glDeleteProgram(p.id);
     GLuint vaos[] = {g.emptyVao, g.particleVao, g.uiVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo};
@@ -1141,8 +1180,8 @@ void GlBackend::drawFrame(RenderService& service)
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (fv.camera) {
-        g.skyPass(service.environment, fv);
         g.scenePass(service, fv);
+        g.skyPass(service.environment, fv);
         g.particlePass(service, fv);
     }
     g.finishScene(multisampled);
