@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -347,6 +350,7 @@ struct GlBackend::Impl {
     // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     glm::ivec2 msaaSize{0, 0};
+    int band = 0, bands = 1;
     // The scene's own size under a render scale below 1, and where it is drawn then.
     glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -359,6 +363,7 @@ struct GlBackend::Impl {
     // The casters that stood still, drawn alone, and what they were drawn from, to tell when to draw them again.
     GLuint stillFbo = 0, stillTex = 0;
     bool stillValid = false, shadowIsStill = false;
+    int stillSize = 0;
     glm::mat4 stillFrom{0.0f};
     std::vector<Instance> stillInstances;
     std::vector<std::pair<const GpuMesh*, uint32_t>> stillMeshes;
@@ -539,21 +544,29 @@ struct GlBackend::Impl {
         else if (!multisampled)
             ensureTargetDepth();
         glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo : scaled ? sceneFbo : offscreen ? fbo : 0);
-        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        // A band's buffer holds its rows of the whole scene's viewport.
+        glViewport(0, multisampled ? -bandTop() : 0, sceneSize.x, sceneSize.y);
         return multisampled;
     }
 
-    // The scene's picture onto the target: multisampled buffers resolved, a smaller picture stretched smoothly.
+    // The multisampled scene may be drawn in horizontal bands, one after another, each in a buffer that
+    // holds only a band.
+    int bandHeight() const { return (sceneSize.y + bands - 1) / bands; }
+    int bandTop() const { return band * bandHeight(); }
+
+    // The scene's picture onto the target: multisampled buffers resolved (a band into its rows), a smaller
+    // picture stretched smoothly once the last band is in.
     void finishScene(bool multisampled)
     {
         const bool scaled = sceneSize != size;
         const GLuint target = offscreen ? fbo : 0;
         if (multisampled) {
+            const int top = bandTop(), rows = std::min(bandHeight(), sceneSize.y - top);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? sceneFbo : target);
-            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, sceneSize.x, rows, 0, top, sceneSize.x, top + rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        if (scaled) {
+        if (scaled && band == bands - 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -567,7 +580,8 @@ struct GlBackend::Impl {
         int want = std::clamp(samples, 1, maxSamples);
         if (want <= 1)
             return false;
-        if (msaaSize == sceneSize && msaaSamples == want)
+        const glm::ivec2 bandSize(sceneSize.x, bandHeight());
+        if (msaaSize == bandSize && msaaSamples == want)
             return true;
         if (!msaaFbo) {
             glGenFramebuffers(1, &msaaFbo);
@@ -575,9 +589,9 @@ struct GlBackend::Impl {
             glGenRenderbuffers(1, &msaaDepth);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, sceneSize.x, sceneSize.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, bandSize.x, bandSize.y);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, bandSize.x, bandSize.y);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
@@ -585,7 +599,7 @@ struct GlBackend::Impl {
             maxSamples = 1; // this GPU cannot; draw plain from now on
             return false;
         }
-        msaaSize = sceneSize;
+        msaaSize = bandSize;
         msaaSamples = want;
         return true;
     }
@@ -707,15 +721,23 @@ struct GlBackend::Impl {
     }
 
     // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
+    static void sizeDepthTexture(GLuint t, int n)
+    {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    }
     void sizeShadowMap(int n)
     {
-        for (GLuint t : {shadowTex, stillTex}) {
-            glBindTexture(GL_TEXTURE_2D, t);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-        }
+        sizeDepthTexture(shadowTex, n);
         shadowMapSize = n;
         stillValid = false;
         shadowIsStill = false;
+    }
+    // The still map gets its memory only once something stands still in it.
+    void ensureStillMap()
+    {
+        if (stillSize != shadowMapSize)
+            sizeDepthTexture(stillTex, stillSize = shadowMapSize);
     }
 
     // Casters that moved lately are drawn into the shadow map every frame; the rest wait in the still map.
@@ -774,6 +796,12 @@ struct GlBackend::Impl {
         }
         if (shadowMapSize > 1)
             sizeShadowMap(1);
+        if (stillSize > 1)
+            sizeDepthTexture(stillTex, stillSize = 1);
+#ifdef __GLIBC__
+        glFinish();
+        malloc_trim(0); // the driver's freed buffers go back to the system, not to the next allocation only
+#endif
     }
 
     // The still casters are drawn only when they or the sun's square changed; the moving ones go on top of a
@@ -792,7 +820,7 @@ struct GlBackend::Impl {
         movers.clear();
         for (MeshRenderer* r : service.renderers())
             if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                (moving(*r) ? movers : casters).push_back(r);
+                (singlePicture || moving(*r) ? movers : casters).push_back(r); // no frame comes after one picture
         buildBatches(service, casters, true);
         const bool stillChanged = !stillHolds(fv.lightViewProj);
         if (stillChanged) {
@@ -802,16 +830,24 @@ struct GlBackend::Impl {
             stillMeshes.clear();
             for (const Batch& b : batches)
                 stillMeshes.emplace_back(b.mesh, b.mesh->version);
-            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            drawCasters(stillFbo, fv, stats);
+            if (!batches.empty()) {
+                ensureStillMap();
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawCasters(stillFbo, fv, stats);
+            }
         }
         stats.shadowCached = !stillChanged;
         buildBatches(service, movers, true);
         if (stillChanged || !shadowIsStill || !batches.empty()) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-            glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            if (stillInstances.empty()) {
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+                glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
             drawCasters(shadowFbo, fv, stats);
             shadowIsStill = batches.empty();
         }
@@ -1009,7 +1045,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindTexture(GL_TEXTURE_2D, g.stillTex);
+    Impl::sizeDepthTexture(g.stillTex, g.stillSize = 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     for (auto [fbo, tex] : {std::pair{&g.shadowFbo, g.shadowTex}, std::pair{&g.stillFbo, g.stillTex}}) {
@@ -1175,16 +1211,24 @@ void GlBackend::drawFrame(RenderService& service)
         g.shadowPass(service, fv);
 
     g.sceneSize = glm::min(service.sceneSize(), g.size);
-    const bool multisampled = g.bindSceneTarget();
-    glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (fv.camera) {
-        g.scenePass(service, fv);
-        g.skyPass(service.environment, fv);
-        g.particlePass(service, fv);
+    // One picture has time to spare but should not hold a whole multisampled screen: a quarter at a time.
+    // (ES resolves only to the same rectangle.)
+    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? 4 : 1;
+    for (g.band = 0; g.band < g.bands; ++g.band) {
+        const bool multisampled = g.bindSceneTarget();
+        if (!multisampled)
+            g.bands = 1; // drawn whole
+        glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (fv.camera) {
+            g.scenePass(service, fv);
+            g.skyPass(service.environment, fv);
+            g.particlePass(service, fv);
+        }
+        g.finishScene(multisampled);
     }
-    g.finishScene(multisampled);
+    g.band = 0;
     if (g.singlePicture)
         g.releaseSceneBuffers();
     service.stats().drawCalls = g.drawCalls;

@@ -282,6 +282,32 @@ TEST_F(GlPixels, MultisamplingSoftensTiltedEdges)
     }
 }
 
+// A backend for one picture draws the multisampled scene a band of rows at a time; the bands meet without a
+// seam, the picture is the one a running game draws, and a frame after it is whole again.
+TEST_F(GlPixels, OnePictureDrawnInBandsIsTheRunningGamesPicture)
+{
+    glBackend(rt).setTier(GlBackend::Tier::High);
+    if (glBackend(rt).samples() < 4)
+        GTEST_SKIP() << "this GPU offers " << glBackend(rt).samples() << " samples";
+    auto& ground = rt.createObject("Ground");
+    ground.transform().setPosition({0, -1.5f, 0});
+    ground.addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::make({0.9f, 0.9f, 0.9f, 1}));
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 5});
+    box.transform().setEulerAngles({10, 20, 27}); // its tilted edges cross every band
+    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 2.5f, 1.5f}), Material::make({1, 0, 0, 1}));
+    Picture running = frame();
+    for (bool single : {true, false}) {
+        glBackend(rt).setSinglePicture(single);
+        Picture p = frame();
+        int off = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                off += glm::any(glm::greaterThan(glm::abs(p.at(x, y) - running.at(x, y)), glm::ivec3(1)));
+        EXPECT_EQ(off, 0) << (single ? "one picture" : "the frame after it");
+    }
+}
+
 // Below full resolution the scene is drawn smaller and stretched over the screen, so the box's straight edges
 // blend with the sky; the picture keeps the screen's size and the interface on it stays crisp.
 TEST_F(GlPixels, ASceneDrawnAtHalfScaleIsStretchedUnderASharpInterface)
