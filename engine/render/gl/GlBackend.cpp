@@ -355,7 +355,7 @@ struct GlBackend::Impl {
     glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
-    GlBackend::Tier tier = GlBackend::Tier::High;
+    GlBackend::Tier tier = GlBackend::Tier::High, ownTier = GlBackend::Tier::High;
     int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1;
     float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -1158,6 +1158,12 @@ const char* GlBackend::tierName(Tier tier) noexcept { return tier == Tier::High 
 
 void GlBackend::setTier(Tier tier)
 {
+    impl_->ownTier = tier;
+    useTier(tier);
+}
+
+void GlBackend::useTier(Tier tier)
+{
     impl_->tier = tier;
     setSamples(settingsOf(tier).samples);
     setAnisotropy(settingsOf(tier).anisotropy);
@@ -1194,6 +1200,11 @@ std::string GlBackend::rendererName() const
 void GlBackend::drawFrame(RenderService& service)
 {
     Impl& g = *impl_;
+    const Tier asked = service.quality() == RenderService::Quality::High ? Tier::High
+                       : service.quality() == RenderService::Quality::Low ? Tier::Low
+                                                                           : g.ownTier;
+    if (asked != g.tier)
+        useTier(asked);
     ++g.frame;
     g.drawCalls = 0;
     g.collect();

@@ -39,7 +39,9 @@ public:
     enum class Tier { High, Low };
     static Tier tierFor(std::string_view renderer) noexcept;
     static const char* tierName(Tier tier) noexcept;
-    // Sets the samples and anisotropy with it, which setSamples and setAnisotropy may then override.
+    // The backend's own tier, with its samples and anisotropy (which setSamples and setAnisotropy may then
+    // override). The player's choice (RenderService::quality) goes before it from the next frame; Auto
+    // brings it back.
     void setTier(Tier tier);
     Tier tier() const noexcept;
     int shadowMapSize() const noexcept;
@@ -56,6 +58,7 @@ public:
 
 private:
     GlBackend();
+    void useTier(Tier tier);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -383,6 +383,28 @@ TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropicAsTheTierSays)
     }
 }
 
+// The player's choice goes before the backend's own tier from the next frame; auto gives the backend's back.
+TEST_F(GlPixels, TheQualityAskedForSetsTheTierAtTheNextFrame)
+{
+    using Quality = RenderService::Quality;
+    auto& rs = rt.service<RenderService>();
+    const GlBackend::Tier own = GlBackend::tierFor(glBackend(rt).rendererName());
+    EXPECT_EQ(glBackend(rt).tier(), own);
+    struct Case {
+        Quality asked;
+        GlBackend::Tier tier;
+    };
+    for (Case c : {Case{Quality::High, GlBackend::Tier::High}, Case{Quality::Low, GlBackend::Tier::Low},
+                   Case{Quality::Auto, own}}) {
+        rs.setQuality(c.asked);
+        frame();
+        EXPECT_EQ(glBackend(rt).tier(), c.tier) << static_cast<int>(c.asked);
+        if (c.tier == GlBackend::Tier::Low) {
+            EXPECT_EQ(glBackend(rt).samples(), 1);
+        }
+    }
+}
+
 // The renderer picks the cheap tier itself only where a CPU shades every pixel.
 TEST(GlTier, SoftwareRasterisersGetTheLowTierAndGpusTheHighOne)
 {
