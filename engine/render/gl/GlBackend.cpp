@@ -48,7 +48,7 @@ void main() {
     vColor = iColor;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
-#if !TEXTURED
+#if !CUTOUT
     if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
 #endif
 })";
@@ -58,7 +58,7 @@ in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-uniform vec3 uFogColor; uniform vec2 uFogRange; uniform float uShadowTexel;
+uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fog = distance * x + y
 out vec4 frag;
 #if SHADOWS
 float shadowAt(vec3 n) {
@@ -81,6 +81,9 @@ void main() {
     vec4 base = vColor;
 #if TEXTURED
     base *= texture(uTex, vUv);
+#endif
+#if CUTOUT
+    // Only where it can happen: a shader that may discard is depth-tested after it is shaded, not before.
     if (base.a < 0.02) discard;
 #endif
     vec3 c;
@@ -99,7 +102,7 @@ void main() {
     c = base.rgb * (ambient + uLightColor * d * sh);
 #endif
 #if FOG
-    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
     c = mix(c, uFogColor, f);
 #endif
     frag = vec4(c, base.a);
@@ -228,6 +231,7 @@ struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     uint64_t lastUsed = 0;
+    bool opaque = true; // no texel lets anything through, so nothing drawn with it is cut out
 };
 struct Instance {
     glm::mat4 model;
@@ -236,6 +240,7 @@ struct Instance {
 struct Batch {
     GpuMesh* mesh;
     GLuint texture;
+    bool cutout; // its texture has see-through texels
     bool unlit;
     float tiling;
     size_t first, count;
@@ -257,7 +262,7 @@ GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name)
 struct LitProgram {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          camPos = -1, fogColor = -1, fogRange = -1, shadowTexel = -1;
+          camPos = -1, fogColor = -1, fogLine = -1, shadowTexel = -1;
     void locate()
     {
         viewProj = uniform(id, "uViewProj");
@@ -270,7 +275,7 @@ struct LitProgram {
         ambient = uniform(id, "uAmbient");
         camPos = uniform(id, "uCamPos");
         fogColor = uniform(id, "uFogColor");
-        fogRange = uniform(id, "uFogRange");
+        fogLine = uniform(id, "uFogLine");
         shadowTexel = uniform(id, "uShadowTexel");
     }
 };
@@ -336,8 +341,8 @@ constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t ==
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps.
-    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16 };
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32 };
     std::unordered_map<int, LitProgram> lit;
     std::string litLog;
     DepthProgram depth;
@@ -443,6 +448,9 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+        g.opaque = true;
+        for (size_t i = 3; i < static_cast<size_t>(t.width) * t.height * 4 && g.opaque; i += 4)
+            g.opaque = t.pixels[i] == 255;
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
@@ -666,8 +674,9 @@ struct GlBackend::Impl {
             bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
                         head->tiling == it.tiling;
             if (!same)
-                batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white, it.unlit, it.tiling,
-                                   instances.size(), 0, it.distance});
+                batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white,
+                                   it.texture && !textures[it.texture].opaque, it.unlit, it.tiling, instances.size(), 0,
+                                   it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
         }
@@ -880,7 +889,7 @@ struct GlBackend::Impl {
             return it->second;
         std::string defines;
         for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
-                                 std::pair{kFogged, "FOG"}})
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
@@ -901,7 +910,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (env.fog ? kFogged : 0);
+            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0);
             if (b.unlit)
                 features |= kUnlit;
             else if (fv.shadows)
@@ -919,7 +928,8 @@ struct GlBackend::Impl {
                 glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
                 glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
                 glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
-                glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
+                const float perMetre = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
+                glUniform2f(lit.fogLine, perMetre, -env.fogStart * perMetre);
                 glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
                 glUniform1i(lit.tex, 0);
                 glUniform1i(lit.shadow, 1);

@@ -473,6 +473,40 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
+// A screen with see-through squares in front of a red box: the box shows through its holes, and through
+// nothing once every square is solid.
+TEST_F(GlPixels, SeeThroughTexelsAreCutOutOfWhatIsDrawn)
+{
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 8});
+    auto red = Material::make({1, 0, 0, 1});
+    red->unlit = true;
+    box.addComponent<MeshRenderer>(Mesh::box({3, 3, 1}), red);
+    struct Case {
+        float holeAlpha;
+        bool seen;
+    };
+    for (Case c : {Case{0.0f, true}, Case{1.0f, false}}) {
+        auto screenMat = Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {0, 0, 1, c.holeAlpha}, {1, 1, 1, 1}));
+        screenMat->unlit = true;
+        auto& screen = rt.createObject("Screen");
+        screen.transform().setPosition({0, 0, 4});
+        screen.addComponent<MeshRenderer>(Mesh::box({2, 2, 0.1f}), screenMat);
+        Picture p = frame();
+        int redSeen = 0;
+        for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+            for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x) {
+                glm::ivec3 v = p.at(x, y);
+                redSeen += v.r > 200 && v.g < 60 && v.b < 60;
+            }
+        if (c.seen)
+            EXPECT_GT(redSeen, 1000) << "through the holes";
+        else
+            EXPECT_EQ(redSeen, 0);
+        rt.destroy(screen);
+    }
+}
+
 // A checkered street towards the horizon: far away the squares blend to grey instead of shimmering.
 TEST_F(GlPixels, FarCheckerFadesToGreyWithoutMoire)
 {
