@@ -3,7 +3,7 @@
 // timed from the start of the runtime's frame until the GPU has finished it, the way a player waits for it.
 // `gameplay_render_bench [frames] [level]`. What each feature costs, from the environment: BENCH_SAMPLES=1 (no
 // multisampling), BENCH_ANISOTROPY=1 (plain trilinear), BENCH_SCALE=0.5 (the scene at half resolution),
-// BENCH_NO_SHADOW=1, BENCH_NO_PARTICLES=1; BENCH_TRACE=1 prints every frame.
+// BENCH_NO_SHADOW=1, BENCH_NO_PARTICLES=1; BENCH_HEADING=225 looks one way only; BENCH_TRACE=1 prints every frame.
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -111,48 +111,44 @@ void print(const char* what, const View& v)
 {
     const auto& s = v.stats;
     std::printf("%s level %d heading %3.0f: %6.2f ms a frame (submit %.2f ms, CPU %.1f ms over all threads); %d renderers, %d visible, %d draw calls, %zu triangles; "
-                "shadow pass %d draw calls, %zu triangles, %.2f ms\n",
+                "shadow pass %d draw calls, %zu triangles, %.2f ms%s\n",
                 what, v.level, v.heading, v.medianMs, v.submitMs, v.cpuMs, s.renderers, s.visible, s.drawCalls, s.triangles, s.shadowDrawCalls,
-                s.shadowTriangles, v.shadowMs);
+                s.shadowTriangles, v.shadowMs, s.shadowCached ? " (map kept from the frame before)" : "");
 }
 
-} // namespace
+// A level from its start, drawn by a backend set up as the environment asks.
+struct Session {
+    engine::Runtime rt;
+    engine::GlBackend* gl = nullptr;
 
-int main(int argc, char** argv)
-{
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
-    int only = argc > 2 ? std::atoi(argv[2]) : 0;
-    std::string error;
-    auto context = engine::OffscreenGl::create(&error);
-    if (!context) {
-        std::printf("no GL context: %s\n", error.c_str());
-        return 0;
-    }
-    std::vector<View> views;
-    View busiest;
-    for (int level = only ? only : 1; level <= (only ? only : 10); ++level) {
+    static engine::RuntimeOptions options()
+    {
         engine::RuntimeOptions o;
         o.echoLog = false;
         o.audioDevice = false;
-        engine::Runtime rt(o);
+        return o;
+    }
+
+    explicit Session(int level) : rt(options())
+    {
         rt.service<engine::AudioService>();
         auto& rs = rt.service<engine::RenderService>();
         content::registerScenes(rt);
         rs.setScreenSize({1280, 720});
         rt.service<engine::UiSystem>().setScreenSize({1280, 720});
+        std::string error;
         auto backend = engine::GlBackend::create(true, &error);
         if (!backend) {
             std::printf("no GL backend: %s\n", error.c_str());
-            return 0;
+            return;
         }
-        engine::GlBackend& gl = *backend;
+        gl = backend.get();
+        if (const char* tier = std::getenv("BENCH_TIER"))
+            gl->setTier(std::string(tier) == "high" ? engine::GlBackend::Tier::High : engine::GlBackend::Tier::Low);
         if (std::getenv("BENCH_SAMPLES"))
-            gl.setSamples(std::atoi(std::getenv("BENCH_SAMPLES")));
+            gl->setSamples(std::atoi(std::getenv("BENCH_SAMPLES")));
         if (std::getenv("BENCH_ANISOTROPY"))
-            gl.setAnisotropy(static_cast<float>(std::atof(std::getenv("BENCH_ANISOTROPY"))));
-        if (level == (only ? only : 1))
-            std::printf("renderer: %s (%s), 1280x720, %d samples\n", gl.rendererName().c_str(), context->kind().c_str(), gl.samples());
+            gl->setAnisotropy(static_cast<float>(std::atof(std::getenv("BENCH_ANISOTROPY"))));
         rs.attachBackend(std::move(backend));
         game::StaticClass::of(rt).levelIndex = level;
         rt.scenes().load("GamePlay");
@@ -168,40 +164,52 @@ int main(int argc, char** argv)
                 p->gameObject().setActive(false);
         if (std::getenv("BENCH_SCALE")) // after the scene's settings have applied theirs
             rs.setRenderScale(static_cast<float>(std::atof(std::getenv("BENCH_SCALE"))));
+    }
+    ~Session()
+    {
+        if (gl)
+            rt.service<engine::RenderService>().detachBackend(); // while the context is current
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+    int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    std::string error;
+    auto context = engine::OffscreenGl::create(&error);
+    if (!context) {
+        std::printf("no GL context: %s\n", error.c_str());
+        return 0;
+    }
+    View busiest;
+    const int first = only ? only : 1, last = only ? only : 10;
+    for (int level = first; level <= last; ++level) {
+        Session s(level);
+        if (!s.gl)
+            return 0;
+        if (level == first)
+            std::printf("renderer: %s (%s), 1280x720, %s tier, %d samples\n", s.gl->rendererName().c_str(), context->kind().c_str(),
+                        engine::GlBackend::tierName(s.gl->tier()), s.gl->samples());
         View worst;
-        for (float heading : {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f}) {
-            View v = measure(rt, gl, level, heading, std::max(3, frames / 3));
+        std::vector<float> headings = {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f};
+        if (std::getenv("BENCH_HEADING"))
+            headings = {static_cast<float>(std::atof(std::getenv("BENCH_HEADING")))};
+        for (float heading : headings) {
+            View v = measure(s.rt, *s.gl, level, heading, std::max(3, frames / 3));
             if (v.medianMs > worst.medianMs)
                 worst = v;
         }
         print("  worst view of", worst);
         if (worst.medianMs > busiest.medianMs)
             busiest = worst;
-        rs.detachBackend(); // while the context is current
     }
     // The busiest view again, with more frames.
-    {
-        engine::RuntimeOptions o;
-        o.echoLog = false;
-        o.audioDevice = false;
-        engine::Runtime rt(o);
-        rt.service<engine::AudioService>();
-        auto& rs = rt.service<engine::RenderService>();
-        content::registerScenes(rt);
-        rs.setScreenSize({1280, 720});
-        rt.service<engine::UiSystem>().setScreenSize({1280, 720});
-        auto backend = engine::GlBackend::create(true, &error);
-        engine::GlBackend& gl = *backend;
-        rs.attachBackend(std::move(backend));
-        game::StaticClass::of(rt).levelIndex = busiest.level;
-        rt.scenes().load("GamePlay");
-        rt.frame(1.0f / 60.0f);
-        press(rt, "ObjectiveOK");
-        for (int i = 0; i < 10; ++i)
-            rt.frame(1.0f / 60.0f), rs.present();
-        View v = measure(rt, gl, busiest.level, busiest.heading, frames);
-        print("busiest view:", v);
-        rs.detachBackend();
-    }
+    Session s(busiest.level);
+    if (s.gl)
+        print("busiest view:", measure(s.rt, *s.gl, busiest.level, busiest.heading, frames));
     return 0;
 }

@@ -206,6 +206,7 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
         return false;
     }
     backend->setSinglePicture(true);
+    backend->setTier(engine::GlBackend::Tier::High); // one picture: how it looks counts, not how long it takes
     glm::ivec2 before = rs.screenSize();
     rs.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));

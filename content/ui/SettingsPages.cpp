@@ -68,7 +68,8 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         const char* text;
     } steps[] = {{k::InvertMouse, "反转鼠标 Invert mouse"}, {k::OnScreenControls, "屏幕按键 On-screen"},
                  {k::FullScreen, "全屏 Full screen"},      {k::VSyncOff, "垂直同步 VSync"},
-                 {k::ShadowQuality, "阴影 Shadows"},        {k::Language, "语言 Language"}};
+                 {k::ShadowQuality, "阴影 Shadows"},        {k::RenderQuality, "画质 Quality"},
+                 {k::Language, "语言 Language"}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         const float row = kTop - kRow * static_cast<float>(i);
         const std::string key(steps[i].key);

@@ -57,6 +57,8 @@ struct RenderStats {
     size_t shadowTriangles = 0;
     // The sun's depth pass from start to GPU completion; only measured while the backend profiles.
     double shadowMs = 0.0;
+    // The shadow map was kept from an earlier frame: neither the sun's square nor a caster had moved.
+    bool shadowCached = false;
 };
 
 // A GPU implementation (OpenGL offscreen or in a window). Draws what the service prepared.
@@ -96,6 +98,11 @@ public:
     void setRenderScale(float scale) noexcept;
     float renderScale() const noexcept { return renderScale_; }
     glm::ivec2 sceneSize() const noexcept;
+    // What the player asked a frame's picture to cost; Auto leaves it to the backend, which picks the cheap
+    // tier on a software rasteriser.
+    enum class Quality { Auto, High, Low };
+    void setQuality(Quality quality) noexcept { quality_ = quality; }
+    Quality quality() const noexcept { return quality_; }
 
     // The enabled camera with the highest depth (the later one on ties); null when there is none.
     Camera* activeCamera() const;
@@ -137,6 +144,7 @@ private:
     glm::ivec2 screen_{1280, 720};
     InterfaceSource* interface_ = nullptr;
     float renderScale_ = 1.0f;
+    Quality quality_ = Quality::Auto;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

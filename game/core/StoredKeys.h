@@ -30,12 +30,14 @@ inline constexpr std::string_view FullScreen = "FullScreen";           // 0/1
 inline constexpr std::string_view VSyncOff = "VSyncOff";               // 0/1
 inline constexpr std::string_view ResolutionScale = "ResolutionScale";
 inline constexpr std::string_view ShadowQuality = "ShadowQuality"; // 0 high, 1 low, 2 off
+// 0 auto (the cheap tier on a software rasteriser, the fine one on a GPU), 1 high, 2 low.
+inline constexpr std::string_view RenderQuality = "RenderQuality";
 // 0 both, Chinese first and English after it, as the texts were written; 1 Chinese only; 2 English only.
 inline constexpr std::string_view Language = "Language";
 
-inline constexpr std::array<std::string_view, 10> options = {MasterVolume,     EffectsVolume, MouseSensitivity,
+inline constexpr std::array<std::string_view, 11> options = {MasterVolume,     EffectsVolume, MouseSensitivity,
                                                              InvertMouse,      OnScreenControls, FullScreen,
                                                              VSyncOff,         ResolutionScale,  ShadowQuality,
-                                                             Language};
+                                                             RenderQuality,    Language};
 
 } // namespace game::keys

@@ -46,7 +46,7 @@ void SettingsHandler::reflect(engine::ClassInfo& info)
 
 int SettingsHandler::choicesOf(std::string_view key)
 {
-    if (key == keys::OnScreenControls || key == keys::ShadowQuality || key == keys::Language)
+    if (key == keys::OnScreenControls || key == keys::ShadowQuality || key == keys::RenderQuality || key == keys::Language)
         return 3;
     return 2;
 }
@@ -57,6 +57,8 @@ std::string SettingsHandler::describe(std::string_view key, int value)
         return value == 1 ? "总是 Always" : value == 2 ? "从不 Never" : "自动 Auto";
     if (key == keys::ShadowQuality)
         return value == 1 ? "低 Low" : value == 2 ? "关 Off" : "高 High";
+    if (key == keys::RenderQuality)
+        return value == 1 ? "高 High" : value == 2 ? "低 Low" : "自动 Auto";
     if (key == keys::Language)
         return value == 1 ? "中文" : value == 2 ? "English" : "中文 + English";
     if (key == keys::VSyncOff) // stored the other way round, so that absent is on
@@ -192,6 +194,10 @@ void SettingsHandler::applyStored(engine::Runtime& rt)
     for (auto* sun : rt.findObjectsOfType<engine::Light>())
         sun->shadows = shadows != 2;
     render.setRenderScale(percent(store.getInt(keys::ResolutionScale)) / 100.0f);
+    const int quality = store.getInt(keys::RenderQuality);
+    render.setQuality(quality == 1 ? engine::RenderService::Quality::High
+                      : quality == 2 ? engine::RenderService::Quality::Low
+                                     : engine::RenderService::Quality::Auto);
 }
 
 } // namespace game

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -26,6 +29,8 @@ namespace engine {
 
 namespace {
 
+// Built once per combination of the features below that a draw needs, so that a software rasteriser, which
+// runs both sides of every branch, shades no more than it must.
 const char* kLitVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -44,46 +49,63 @@ void main() {
     vColor = iColor;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
+#if !CUTOUT
+    if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
+#endif
 })";
 
 const char* kLitFs = R"(#version 330 core
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uHasTex; uniform int uUnlit; uniform int uShadows; uniform int uFog;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-uniform vec3 uFogColor; uniform vec2 uFogRange; uniform float uShadowTexel;
+uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fog = distance * x + y
 out vec4 frag;
+#if SHADOWS
 float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
+#if SHADOW_TAPS == 1
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#else
     float s = 0.0;
     s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2( 0.7, -0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2(-0.7,  0.7) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2( 0.7,  0.7) * uShadowTexel, p.z - bias));
     return s * 0.25;
+#endif
 }
+#endif
 void main() {
     vec4 base = vColor;
-    if (uHasTex != 0) base *= texture(uTex, vUv);
+#if TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+#if CUTOUT
+    // Only where it can happen: a shader that may discard is depth-tested after it is shaded, not before.
     if (base.a < 0.02) discard;
+#endif
     vec3 c;
-    if (uUnlit != 0) {
-        c = base.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = max(dot(n, -uLightDir), 0.0);
-        float sh = (uShadows != 0 && d > 0.0) ? shadowAt(n) : 1.0;
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        c = base.rgb * (ambient + uLightColor * d * sh);
-    }
-    if (uFog != 0) {
-        float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+#if UNLIT
+    c = base.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float d = max(dot(n, -uLightDir), 0.0);
+#if SHADOWS
+    float sh = d > 0.0 ? shadowAt(n) : 1.0;
+#else
+    float sh = 1.0;
+#endif
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    c = base.rgb * (ambient + uLightColor * d * sh);
+#endif
+#if FOG
+    float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+#endif
     frag = vec4(c, base.a);
 })";
 
@@ -96,23 +118,25 @@ void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); })";
 const char* kDepthFs = R"(#version 330 core
 void main() {})";
 
+// The ray from the eye through a pixel grows linearly across the screen, so the corners' rays, interpolated,
+// are exact: the pixel only normalises its own.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBelow;
 out vec4 frag;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
                           : mix(uHorizon, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
     frag = vec4(c, 1.0);
@@ -159,10 +183,11 @@ uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = vColor * texture(uTex, vUv); })";
 
-GLuint compile(GLenum type, const char* src, std::string& log)
+GLuint compile(GLenum type, const char* src, std::string& log, std::string_view defines)
 {
     GLuint s = glCreateShader(type);
-    const std::string text = gl::shaderSource(src);
+    std::string text = gl::shaderSource(src);
+    text.insert(text.find('\n') + 1, defines); // after the version line, which must come first
     const char* source = text.c_str();
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -176,10 +201,10 @@ GLuint compile(GLenum type, const char* src, std::string& log)
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, std::string& log)
+GLuint program(const char* vs, const char* fs, std::string& log, std::string_view defines = {})
 {
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs, log), f = compile(GL_FRAGMENT_SHADER, fs, log);
+    GLuint v = compile(GL_VERTEX_SHADER, vs, log, defines), f = compile(GL_FRAGMENT_SHADER, fs, log, defines);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -207,6 +232,7 @@ struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
     uint64_t lastUsed = 0;
+    bool opaque = true; // no texel lets anything through, so nothing drawn with it is cut out
 };
 struct Instance {
     glm::mat4 model;
@@ -215,6 +241,7 @@ struct Instance {
 struct Batch {
     GpuMesh* mesh;
     GLuint texture;
+    bool cutout; // its texture has see-through texels
     bool unlit;
     float tiling;
     size_t first, count;
@@ -235,8 +262,8 @@ GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name)
 
 struct LitProgram {
     GLuint id = 0;
-    GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, hasTex = -1, unlit = -1, shadows = -1,
-          fog = -1, lightDir = -1, lightColor = -1, ambient = -1, camPos = -1, fogColor = -1, fogRange = -1, shadowTexel = -1;
+    GLint viewProj = -1, lightViewProj = -1, tiling = -1, tex = -1, shadow = -1, lightDir = -1, lightColor = -1, ambient = -1,
+          camPos = -1, fogColor = -1, fogLine = -1, shadowTexel = -1;
     void locate()
     {
         viewProj = uniform(id, "uViewProj");
@@ -244,16 +271,12 @@ struct LitProgram {
         tiling = uniform(id, "uTiling");
         tex = uniform(id, "uTex");
         shadow = uniform(id, "uShadow");
-        hasTex = uniform(id, "uHasTex");
-        unlit = uniform(id, "uUnlit");
-        shadows = uniform(id, "uShadows");
-        fog = uniform(id, "uFog");
         lightDir = uniform(id, "uLightDir");
         lightColor = uniform(id, "uLightColor");
         ambient = uniform(id, "uAmbient");
         camPos = uniform(id, "uCamPos");
         fogColor = uniform(id, "uFogColor");
-        fogRange = uniform(id, "uFogRange");
+        fogLine = uniform(id, "uFogLine");
         shadowTexel = uniform(id, "uShadowTexel");
     }
 };
@@ -304,16 +327,25 @@ struct FrameView {
     bool shadows = false;
 };
 
-constexpr int kShadowSize = 2048;
-// Enough to calm facade edges at grazing angles without blurring near text on signs.
-constexpr float kAnisotropy = 8.0f;
-constexpr int kDefaultSamples = 4;
+// What each tier sets, High first.
+struct TierSettings {
+    int samples;
+    // Enough to calm facade edges at grazing angles without blurring near text on signs.
+    float anisotropy;
+    int shadowSize;
+    int shadowTaps; // one tap is still the hardware's 2x2 comparison, just not widened
+};
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4}, {1, 1.0f, 1024, 1}};
+constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    LitProgram lit;
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32 };
+    std::unordered_map<int, LitProgram> lit;
+    std::string litLog;
     DepthProgram depth;
     SkyProgram sky;
     ParticleProgram particles;
@@ -324,14 +356,30 @@ struct GlBackend::Impl {
     // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     glm::ivec2 msaaSize{0, 0};
+    int band = 0, bands = 1;
     // The scene's own size under a render scale below 1, and where it is drawn then.
     glm::ivec2 sceneSize{1, 1}, sceneFboSize{0, 0};
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
-    int samples = kDefaultSamples, msaaSamples = 0, maxSamples = 1;
-    float maxAnisotropy = 1.0f, anisotropy = kAnisotropy;
+    GlBackend::Tier tier = GlBackend::Tier::High, ownTier = GlBackend::Tier::High;
+    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1;
+    float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
+    // The casters that stood still, drawn alone, and what they were drawn from, to tell when to draw them again.
+    GLuint stillFbo = 0, stillTex = 0;
+    bool stillValid = false, shadowIsStill = false;
+    int stillSize = 0;
+    glm::mat4 stillFrom{0.0f};
+    std::vector<Instance> stillInstances;
+    std::vector<std::pair<const GpuMesh*, uint32_t>> stillMeshes;
+    struct Track {
+        glm::mat4 matrix{1.0f};
+        const Mesh* mesh = nullptr;
+        uint64_t movedAt = 0, seen = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Track> tracks;
+    std::vector<MeshRenderer*> movers;
     bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -401,6 +449,9 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+        g.opaque = true;
+        for (size_t i = 3; i < static_cast<size_t>(t.width) * t.height * 4 && g.opaque; i += 4)
+            g.opaque = t.pixels[i] == 255;
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
@@ -425,6 +476,8 @@ struct GlBackend::Impl {
                 it = meshes.erase(it);
             } else
                 ++it;
+        for (auto it = tracks.begin(); it != tracks.end();)
+            it = frame - it->second.seen > 600 ? tracks.erase(it) : std::next(it);
         for (auto it = textures.begin(); it != textures.end();)
             if (frame - it->second.lastUsed > 600) {
                 glDeleteTextures(1, &it->second.id);
@@ -500,21 +553,29 @@ struct GlBackend::Impl {
         else if (!multisampled)
             ensureTargetDepth();
         glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo : scaled ? sceneFbo : offscreen ? fbo : 0);
-        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        // A band's buffer holds its rows of the whole scene's viewport.
+        glViewport(0, multisampled ? -bandTop() : 0, sceneSize.x, sceneSize.y);
         return multisampled;
     }
 
-    // The scene's picture onto the target: multisampled buffers resolved, a smaller picture stretched smoothly.
+    // The multisampled scene may be drawn in horizontal bands, one after another, each in a buffer that
+    // holds only a band.
+    int bandHeight() const { return (sceneSize.y + bands - 1) / bands; }
+    int bandTop() const { return band * bandHeight(); }
+
+    // The scene's picture onto the target: multisampled buffers resolved (a band into its rows), a smaller
+    // picture stretched smoothly once the last band is in.
     void finishScene(bool multisampled)
     {
         const bool scaled = sceneSize != size;
         const GLuint target = offscreen ? fbo : 0;
         if (multisampled) {
+            const int top = bandTop(), rows = std::min(bandHeight(), sceneSize.y - top);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? sceneFbo : target);
-            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, sceneSize.x, rows, 0, top, sceneSize.x, top + rows, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        if (scaled) {
+        if (scaled && band == bands - 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -528,7 +589,8 @@ struct GlBackend::Impl {
         int want = std::clamp(samples, 1, maxSamples);
         if (want <= 1)
             return false;
-        if (msaaSize == sceneSize && msaaSamples == want)
+        const glm::ivec2 bandSize(sceneSize.x, bandHeight());
+        if (msaaSize == bandSize && msaaSamples == want)
             return true;
         if (!msaaFbo) {
             glGenFramebuffers(1, &msaaFbo);
@@ -536,9 +598,9 @@ struct GlBackend::Impl {
             glGenRenderbuffers(1, &msaaDepth);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, sceneSize.x, sceneSize.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, bandSize.x, bandSize.y);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, bandSize.x, bandSize.y);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
@@ -546,7 +608,7 @@ struct GlBackend::Impl {
             maxSamples = 1; // this GPU cannot; draw plain from now on
             return false;
         }
-        msaaSize = sceneSize;
+        msaaSize = bandSize;
         msaaSamples = want;
         return true;
     }
@@ -613,8 +675,9 @@ struct GlBackend::Impl {
             bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
                         head->tiling == it.tiling;
             if (!same)
-                batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white, it.unlit, it.tiling,
-                                   instances.size(), 0, it.distance});
+                batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white,
+                                   it.texture && !textures[it.texture].opaque, it.unlit, it.tiling, instances.size(), 0,
+                                   it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
         }
@@ -645,7 +708,7 @@ struct GlBackend::Impl {
             glm::vec3 up = std::fabs(fv.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
             glm::mat4 lv = glm::lookAt(centre - fv.lightDir * radius * 3.0f, centre, up);
             // Snap to whole shadow texels so the edges do not crawl as the camera moves.
-            float texel = 2.0f * radius / kShadowSize;
+            float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
             glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
             lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
             fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
@@ -668,11 +731,64 @@ struct GlBackend::Impl {
     }
 
     // 16 bits part the sun's depth range into steps of millimetres, far finer than the bias; half the memory of 24.
+    static void sizeDepthTexture(GLuint t, int n)
+    {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    }
     void sizeShadowMap(int n)
     {
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        sizeDepthTexture(shadowTex, n);
         shadowMapSize = n;
+        stillValid = false;
+        shadowIsStill = false;
+    }
+    // The still map gets its memory only once something stands still in it.
+    void ensureStillMap()
+    {
+        if (stillSize != shadowMapSize)
+            sizeDepthTexture(stillTex, stillSize = shadowMapSize);
+    }
+
+    // Casters that moved lately are drawn into the shadow map every frame; the rest wait in the still map.
+    // A structure that falls is moving until it has lain still a while, then joins the still ones again.
+    bool moving(MeshRenderer& r)
+    {
+        constexpr uint64_t kSettleFrames = 30;
+        Track& t = tracks[&r];
+        const glm::mat4& m = r.worldMatrix();
+        if (t.seen == 0 || t.mesh != r.mesh.get() || t.matrix != m) {
+            t.matrix = m;
+            t.mesh = r.mesh.get();
+            t.movedAt = frame;
+        }
+        t.seen = frame;
+        return frame - t.movedAt < kSettleFrames;
+    }
+
+    // True when the batches just built are the ones the still map holds, seen from the same place.
+    bool stillHolds(const glm::mat4& lightViewProj) const
+    {
+        if (!stillValid || lightViewProj != stillFrom || instances.size() != stillInstances.size() ||
+            batches.size() != stillMeshes.size())
+            return false;
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].mesh != stillMeshes[i].first || batches[i].mesh->version != stillMeshes[i].second)
+                return false;
+        return instances.empty() || std::memcmp(instances.data(), stillInstances.data(), instances.size() * sizeof(Instance)) == 0;
+    }
+
+    void drawCasters(GLuint target, const FrameView& fv, RenderStats& stats)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, shadowMapSize, shadowMapSize);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        drawBatches(&stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
     // A backend made for one picture gives back the scene's big buffers once the scene is on the target, before
@@ -690,40 +806,71 @@ struct GlBackend::Impl {
         }
         if (shadowMapSize > 1)
             sizeShadowMap(1);
+        if (stillSize > 1)
+            sizeDepthTexture(stillTex, stillSize = 1);
+#ifdef __GLIBC__
+        glFinish();
+        malloc_trim(0); // the driver's freed buffers go back to the system, not to the next allocation only
+#endif
     }
 
+    // The still casters are drawn only when they or the sun's square changed; the moving ones go on top of a
+    // copy of them every frame.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
-        if (shadowMapSize != kShadowSize)
-            sizeShadowMap(kShadowSize);
+        const int size = settingsOf(tier).shadowSize;
+        if (shadowMapSize != size)
+            sizeShadowMap(size);
         if (profiling)
             glFinish();
         auto started = std::chrono::steady_clock::now();
+        RenderStats& stats = service.stats();
         Frustum lf = Frustum::fromMatrix(fv.lightViewProj);
         casters.clear();
+        movers.clear();
         for (MeshRenderer* r : service.renderers())
             if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                casters.push_back(r);
+                (singlePicture || moving(*r) ? movers : casters).push_back(r); // no frame comes after one picture
         buildBatches(service, casters, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
-        drawBatches(&service.stats());
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        const bool stillChanged = !stillHolds(fv.lightViewProj);
+        if (stillChanged) {
+            stillValid = true;
+            stillFrom = fv.lightViewProj;
+            stillInstances = instances;
+            stillMeshes.clear();
+            for (const Batch& b : batches)
+                stillMeshes.emplace_back(b.mesh, b.mesh->version);
+            if (!batches.empty()) {
+                ensureStillMap();
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawCasters(stillFbo, fv, stats);
+            }
+        }
+        stats.shadowCached = !stillChanged;
+        buildBatches(service, movers, true);
+        if (stillChanged || !shadowIsStill || !batches.empty()) {
+            if (stillInstances.empty()) {
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+                glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+            drawCasters(shadowFbo, fv, stats);
+            shadowIsStill = batches.empty();
+        }
         if (profiling) {
             glFinish();
-            service.stats().shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            stats.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         }
     }
 
+    // After the scene, on the far plane: only what the city left uncovered is shaded.
     void skyPass(const Environment& env, const FrameView& fv)
     {
-        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glUseProgram(sky.id);
         glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(fv.viewProj)));
@@ -733,8 +880,23 @@ struct GlBackend::Impl {
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls;
-        glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
+    }
+
+    const LitProgram& litProgram(int features)
+    {
+        auto [it, made] = lit.try_emplace(features);
+        if (!made)
+            return it->second;
+        std::string defines;
+        for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}})
+            defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
+        defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
+        it->second.id = program(kLitVs, kLitFs, litLog, defines);
+        if (it->second.id)
+            it->second.locate();
+        return it->second;
     }
 
     void scenePass(RenderService& service, const FrameView& fv)
@@ -744,27 +906,36 @@ struct GlBackend::Impl {
         buildBatches(service, service.visibleRenderers(), false);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
-        glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
-        glUniform3fv(lit.lightDir, 1, glm::value_ptr(fv.lightDir));
-        glUniform3fv(lit.lightColor, 1, glm::value_ptr(fv.lightColor));
-        glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
-        glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
-        glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
-        glUniform2f(lit.fogRange, env.fogStart, env.fogEnd);
-        glUniform1i(lit.fog, env.fog ? 1 : 0);
-        glUniform1i(lit.shadows, fv.shadows ? 1 : 0);
-        glUniform1f(lit.shadowTexel, 1.0f / kShadowSize);
-        glUniform1i(lit.tex, 0);
-        glUniform1i(lit.shadow, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
+        const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
+            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0);
+            if (b.unlit)
+                features |= kUnlit;
+            else if (fv.shadows)
+                features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+            const LitProgram& lit = litProgram(features);
+            if (!lit.id)
+                continue;
+            if (&lit != current) {
+                current = &lit;
+                glUseProgram(lit.id);
+                glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(fv.viewProj));
+                glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+                glUniform3fv(lit.lightDir, 1, glm::value_ptr(fv.lightDir));
+                glUniform3fv(lit.lightColor, 1, glm::value_ptr(fv.lightColor));
+                glUniform3fv(lit.ambient, 1, glm::value_ptr(glm::vec3(env.ambient)));
+                glUniform3fv(lit.camPos, 1, glm::value_ptr(fv.camPos));
+                glUniform3fv(lit.fogColor, 1, glm::value_ptr(glm::vec3(env.fogColor)));
+                const float perMetre = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
+                glUniform2f(lit.fogLine, perMetre, -env.fogStart * perMetre);
+                glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
+                glUniform1i(lit.tex, 0);
+                glUniform1i(lit.shadow, 1);
+            }
             glBindTexture(GL_TEXTURE_2D, b.texture);
-            glUniform1i(lit.hasTex, b.texture != white ? 1 : 0);
-            glUniform1i(lit.unlit, b.unlit ? 1 : 0);
             glUniform1f(lit.tiling, b.tiling);
             glBindVertexArray(b.mesh->vao);
             instanceAttribs(b.first);
@@ -827,14 +998,16 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    g.lit.id = program(kLitVs, kLitFs, log);
+    // The two most drawn, made now so that a broken build shows here.
+    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged})
+        if (!g.litProgram(features).id)
+            return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
     g.particles.id = program(kParticleVs, kParticleFs, log);
     g.ui.id = program(kUiVs, kUiFs, log);
-    if (!g.lit.id || !g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
+    if (!g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
-    g.lit.locate();
     g.depth.locate();
     g.sky.locate();
     g.particles.locate();
@@ -873,7 +1046,9 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glBindVertexArray(0);
 
     glGenTextures(1, &g.shadowTex);
-    g.sizeShadowMap(kShadowSize);
+    glGenTextures(1, &g.stillTex);
+    b->setTier(tierFor(b->rendererName()));
+    g.sizeShadowMap(settingsOf(g.tier).shadowSize);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -881,14 +1056,19 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &g.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-    const GLenum none = GL_NONE; // glDrawBuffer is desktop-only
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return fail("shadow framebuffer incomplete");
+    Impl::sizeDepthTexture(g.stillTex, g.stillSize = 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (auto [fbo, tex] : {std::pair{&g.shadowFbo, g.shadowTex}, std::pair{&g.stillFbo, g.stillTex}}) {
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        const GLenum none = GL_NONE; // glDrawBuffer is desktop-only
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return fail("shadow framebuffer incomplete");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const uint8_t whitePx[4] = {255, 255, 255, 255};
@@ -937,18 +1117,21 @@ GlBackend::~GlBackend()
     }
     for (auto& [t, gt] : g.textures)
         glDeleteTextures(1, &gt.id);
-    GLuint progs[] = {g.lit.id, g.depth.id, g.sky.id, g.particles.id, g.ui.id};
+    GLuint progs[] = {g.depth.id, g.sky.id, g.particles.id, g.ui.id};
     for (GLuint p : progs)
         if (p)
             glDeleteProgram(p);
+    for (auto& [features, p] : g.lit)
+        if (p.id)
+            glDeleteProgram(p.id);
     GLuint vaos[] = {g.emptyVao, g.particleVao, g.uiVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo};
     glDeleteBuffers(4, bufs);
-    GLuint texs[] = {g.shadowTex, g.white, g.fontTexture};
-    glDeleteTextures(3, texs);
-    GLuint fbos[] = {g.fbo, g.shadowFbo, g.msaaFbo, g.sceneFbo};
-    glDeleteFramebuffers(4, fbos);
+    GLuint texs[] = {g.shadowTex, g.stillTex, g.white, g.fontTexture};
+    glDeleteTextures(4, texs);
+    GLuint fbos[] = {g.fbo, g.shadowFbo, g.stillFbo, g.msaaFbo, g.sceneFbo};
+    glDeleteFramebuffers(5, fbos);
     GLuint rbs[] = {g.fboColor, g.fboDepth, g.msaaColor, g.msaaDepth, g.sceneColor, g.sceneDepth};
     glDeleteRenderbuffers(6, rbs);
 }
@@ -961,7 +1144,45 @@ void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
 void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
 
-void GlBackend::setAnisotropy(float most) noexcept { impl_->anisotropy = std::max(1.0f, most); }
+void GlBackend::setAnisotropy(float most)
+{
+    Impl& g = *impl_;
+    g.anisotropy = std::max(1.0f, most);
+    if (g.maxAnisotropy <= 1.0f)
+        return;
+    for (auto& [t, gt] : g.textures)
+        if (gt.id && t->smooth) {
+            glBindTexture(GL_TEXTURE_2D, gt.id);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(g.anisotropy, g.maxAnisotropy));
+        }
+}
+
+GlBackend::Tier GlBackend::tierFor(std::string_view renderer) noexcept
+{
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string_view::npos)
+            return Tier::Low;
+    return Tier::High;
+}
+
+const char* GlBackend::tierName(Tier tier) noexcept { return tier == Tier::High ? "high" : "low"; }
+
+void GlBackend::setTier(Tier tier)
+{
+    impl_->ownTier = tier;
+    useTier(tier);
+}
+
+void GlBackend::useTier(Tier tier)
+{
+    impl_->tier = tier;
+    setSamples(settingsOf(tier).samples);
+    setAnisotropy(settingsOf(tier).anisotropy);
+}
+
+GlBackend::Tier GlBackend::tier() const noexcept { return impl_->tier; }
+
+int GlBackend::shadowMapSize() const noexcept { return impl_->shadowMapSize; }
 
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
 
@@ -990,6 +1211,11 @@ std::string GlBackend::rendererName() const
 void GlBackend::drawFrame(RenderService& service)
 {
     Impl& g = *impl_;
+    const Tier asked = service.quality() == RenderService::Quality::High ? Tier::High
+                       : service.quality() == RenderService::Quality::Low ? Tier::Low
+                                                                           : g.ownTier;
+    if (asked != g.tier)
+        useTier(asked);
     ++g.frame;
     g.drawCalls = 0;
     g.collect();
@@ -1007,16 +1233,24 @@ void GlBackend::drawFrame(RenderService& service)
         g.shadowPass(service, fv);
 
     g.sceneSize = glm::min(service.sceneSize(), g.size);
-    const bool multisampled = g.bindSceneTarget();
-    glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (fv.camera) {
-        g.skyPass(service.environment, fv);
-        g.scenePass(service, fv);
-        g.particlePass(service, fv);
+    // One picture has time to spare but should not hold a whole multisampled screen: a quarter at a time.
+    // (ES resolves only to the same rectangle.)
+    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? 4 : 1;
+    for (g.band = 0; g.band < g.bands; ++g.band) {
+        const bool multisampled = g.bindSceneTarget();
+        if (!multisampled)
+            g.bands = 1; // drawn whole
+        glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (fv.camera) {
+            g.scenePass(service, fv);
+            g.skyPass(service.environment, fv);
+            g.particlePass(service, fv);
+        }
+        g.finishScene(multisampled);
     }
-    g.finishScene(multisampled);
+    g.band = 0;
     if (g.singlePicture)
         g.releaseSceneBuffers();
     service.stats().drawCalls = g.drawCalls;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/RenderService.h"
 
@@ -28,10 +29,22 @@ public:
     // For a backend that draws one picture (a screenshot): the multisampled scene and the shadow map are let go
     // as soon as the scene is resolved, and made again should another frame come.
     void setSinglePicture(bool on) noexcept;
-    // The most anisotropic filtering smooth textures get (8 unless told), for textures uploaded from now on.
-    void setAnisotropy(float most) noexcept;
+    // The most anisotropic filtering smooth textures get (8 unless told), for every texture.
+    void setAnisotropy(float most);
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
+    // What a frame's picture may cost. High: 4 samples, 8x anisotropic filtering, a 2048 shadow map read with
+    // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap.
+    // A new backend takes Low on a software rasteriser (it shades every pixel on the CPU), High on a GPU.
+    enum class Tier { High, Low };
+    static Tier tierFor(std::string_view renderer) noexcept;
+    static const char* tierName(Tier tier) noexcept;
+    // The backend's own tier, with its samples and anisotropy (which setSamples and setAnisotropy may then
+    // override). The player's choice (RenderService::quality) goes before it from the next frame; Auto
+    // brings it back.
+    void setTier(Tier tier);
+    Tier tier() const noexcept;
+    int shadowMapSize() const noexcept;
     // Samples a pixel the scene is drawn with (1 = no multisampling); asked for before a frame, kept to what
     // the GPU offers.
     void setSamples(int samples);
@@ -45,6 +58,7 @@ public:
 
 private:
     GlBackend();
+    void useTier(Tier tier);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -282,6 +282,32 @@ TEST_F(GlPixels, MultisamplingSoftensTiltedEdges)
     }
 }
 
+// A backend for one picture draws the multisampled scene a band of rows at a time; the bands meet without a
+// seam, the picture is the one a running game draws, and a frame after it is whole again.
+TEST_F(GlPixels, OnePictureDrawnInBandsIsTheRunningGamesPicture)
+{
+    glBackend(rt).setTier(GlBackend::Tier::High);
+    if (glBackend(rt).samples() < 4)
+        GTEST_SKIP() << "this GPU offers " << glBackend(rt).samples() << " samples";
+    auto& ground = rt.createObject("Ground");
+    ground.transform().setPosition({0, -1.5f, 0});
+    ground.addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::make({0.9f, 0.9f, 0.9f, 1}));
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 5});
+    box.transform().setEulerAngles({10, 20, 27}); // its tilted edges cross every band
+    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 2.5f, 1.5f}), Material::make({1, 0, 0, 1}));
+    Picture running = frame();
+    for (bool single : {true, false}) {
+        glBackend(rt).setSinglePicture(single);
+        Picture p = frame();
+        int off = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                off += glm::any(glm::greaterThan(glm::abs(p.at(x, y) - running.at(x, y)), glm::ivec3(1)));
+        EXPECT_EQ(off, 0) << (single ? "one picture" : "the frame after it");
+    }
+}
+
 // Below full resolution the scene is drawn smaller and stretched over the screen, so the box's straight edges
 // blend with the sky; the picture keeps the screen's size and the interface on it stays crisp.
 TEST_F(GlPixels, ASceneDrawnAtHalfScaleIsStretchedUnderASharpInterface)
@@ -326,18 +352,159 @@ TEST_F(GlPixels, ASceneDrawnAtHalfScaleIsStretchedUnderASharpInterface)
     }
 }
 
-TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropic)
+// Each tier sets the backend to its samples and filtering, textures uploaded before the change included.
+TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropicAsTheTierSays)
 {
     auto smooth = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
     auto crisp = Texture::checker(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
     crisp->smooth = false;
-    GlBackend::Filtering s = glBackend(rt).filtering(*smooth), c = glBackend(rt).filtering(*crisp);
-    EXPECT_TRUE(s.mipmapped);
-    EXPECT_FALSE(c.mipmapped);
-    EXPECT_EQ(c.anisotropy, 1.0f);
-    if (s.anisotropy <= 1.0f)
-        GTEST_SKIP() << "this GPU has no anisotropic filtering";
-    EXPECT_GE(s.anisotropy, 4.0f);
+    glBackend(rt).filtering(*smooth); // uploaded under the tier the backend chose itself
+    struct Case {
+        GlBackend::Tier tier;
+        int samples;
+        float leastAnisotropy, mostAnisotropy;
+    };
+    for (Case c : {Case{GlBackend::Tier::High, 4, 4.0f, 16.0f}, Case{GlBackend::Tier::Low, 1, 1.0f, 1.0f},
+                   Case{GlBackend::Tier::High, 4, 4.0f, 16.0f}}) {
+        const char* name = GlBackend::tierName(c.tier);
+        glBackend(rt).setTier(c.tier);
+        EXPECT_EQ(glBackend(rt).tier(), c.tier);
+        GlBackend::Filtering s = glBackend(rt).filtering(*smooth), k = glBackend(rt).filtering(*crisp);
+        EXPECT_TRUE(s.mipmapped) << name;
+        EXPECT_FALSE(k.mipmapped) << name;
+        EXPECT_EQ(k.anisotropy, 1.0f) << name;
+        if (glBackend(rt).samples() >= 4 || c.samples == 1) { // else this GPU offers fewer
+            EXPECT_EQ(glBackend(rt).samples(), c.samples) << name;
+        }
+        if (s.anisotropy > 1.0f || c.leastAnisotropy == 1.0f) { // else this GPU has no anisotropic filtering
+            EXPECT_GE(s.anisotropy, c.leastAnisotropy) << name;
+            EXPECT_LE(s.anisotropy, c.mostAnisotropy) << name;
+        }
+    }
+}
+
+// The player's choice goes before the backend's own tier from the next frame; auto gives the backend's back.
+TEST_F(GlPixels, TheQualityAskedForSetsTheTierAtTheNextFrame)
+{
+    using Quality = RenderService::Quality;
+    auto& rs = rt.service<RenderService>();
+    const GlBackend::Tier own = GlBackend::tierFor(glBackend(rt).rendererName());
+    EXPECT_EQ(glBackend(rt).tier(), own);
+    struct Case {
+        Quality asked;
+        GlBackend::Tier tier;
+    };
+    for (Case c : {Case{Quality::High, GlBackend::Tier::High}, Case{Quality::Low, GlBackend::Tier::Low},
+                   Case{Quality::Auto, own}}) {
+        rs.setQuality(c.asked);
+        frame();
+        EXPECT_EQ(glBackend(rt).tier(), c.tier) << static_cast<int>(c.asked);
+        if (c.tier == GlBackend::Tier::Low) {
+            EXPECT_EQ(glBackend(rt).samples(), 1);
+        }
+    }
+}
+
+// The renderer picks the cheap tier itself only where a CPU shades every pixel.
+TEST(GlTier, SoftwareRasterisersGetTheLowTierAndGpusTheHighOne)
+{
+    struct Case {
+        const char* renderer;
+        GlBackend::Tier tier;
+    };
+    for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GlBackend::Tier::Low}, Case{"softpipe", GlBackend::Tier::Low},
+                   Case{"Software Rasterizer (swrast)", GlBackend::Tier::Low}, Case{"AMD Radeon RX 6600 (radeonsi, navi23)", GlBackend::Tier::High},
+                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GlBackend::Tier::High}, Case{"", GlBackend::Tier::High}})
+        EXPECT_EQ(GlBackend::tierFor(c.renderer), c.tier) << c.renderer;
+}
+
+namespace {
+// Ground pixels the box's shadow darkens: not the red box itself, and clearly darker than without it.
+int shadowed(const Picture& with, const Picture& without)
+{
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            glm::ivec3 a = with.at(x, y), b = without.at(x, y);
+            bool red = a.r > a.g + 40;
+            n += !red && a.g + 30 < b.g;
+        }
+    return n;
+}
+} // namespace
+
+// The still casters' shadow map is kept between frames; a caster that moves or falls away must take its shadow
+// with it, at once, whichever tier draws it.
+TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    auto& ground = rt.createObject("Ground");
+    ground.addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
+    auto settle = [&] {
+        for (int i = 0; i < 40; ++i)
+            frame();
+        return frame();
+    };
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High}) {
+        const char* name = GlBackend::tierName(tier);
+        glBackend(rt).setTier(tier);
+        Picture bare = settle();
+        auto& box = rt.createObject("Tower");
+        box.transform().setPosition({0, 2, 2});
+        box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+        Picture standing = settle();
+        const int shadow = shadowed(standing, bare);
+        EXPECT_GT(shadow, 300) << name << ": the tower casts a shadow on the ground";
+        auto& stats = rt.service<RenderService>().stats();
+        EXPECT_TRUE(stats.shadowCached) << name << ": nothing moved, so the map was kept";
+        EXPECT_EQ(stats.shadowDrawCalls, 0) << name;
+
+        box.transform().setPosition({-6, 2, 2});
+        Picture moved = frame();
+        EXPECT_GT(shadowed(moved, bare), 300) << name << ": the shadow went along";
+        box.transform().setPosition({0, 2, 2});
+        EXPECT_EQ(shadowed(frame(), bare), shadow) << name << ": back where it stood";
+        settle();
+        box.setActive(false); // it collapsed
+        EXPECT_EQ(shadowed(frame(), bare), 0) << name << ": no shadow stays behind";
+        rt.destroy(box);
+    }
+}
+
+// A screen with see-through squares in front of a red box: the box shows through its holes, and through
+// nothing once every square is solid.
+TEST_F(GlPixels, SeeThroughTexelsAreCutOutOfWhatIsDrawn)
+{
+    auto& box = rt.createObject("Box");
+    box.transform().setPosition({0, 0, 8});
+    auto red = Material::make({1, 0, 0, 1});
+    red->unlit = true;
+    box.addComponent<MeshRenderer>(Mesh::box({3, 3, 1}), red);
+    struct Case {
+        float holeAlpha;
+        bool seen;
+    };
+    for (Case c : {Case{0.0f, true}, Case{1.0f, false}}) {
+        auto screenMat = Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {0, 0, 1, c.holeAlpha}, {1, 1, 1, 1}));
+        screenMat->unlit = true;
+        auto& screen = rt.createObject("Screen");
+        screen.transform().setPosition({0, 0, 4});
+        screen.addComponent<MeshRenderer>(Mesh::box({2, 2, 0.1f}), screenMat);
+        Picture p = frame();
+        int redSeen = 0;
+        for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+            for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x) {
+                glm::ivec3 v = p.at(x, y);
+                redSeen += v.r > 200 && v.g < 60 && v.b < 60;
+            }
+        if (c.seen)
+            EXPECT_GT(redSeen, 1000) << "through the holes";
+        else
+            EXPECT_EQ(redSeen, 0);
+        rt.destroy(screen);
+    }
 }
 
 // A checkered street towards the horizon: far away the squares blend to grey instead of shimmering.

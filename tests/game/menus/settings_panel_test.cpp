@@ -160,6 +160,22 @@ TEST(SettingsOptions, ShadowQualityReachesTheRenderer)
     EXPECT_GT(suns(), 0);
 }
 
+// The quality option: stored, it applies as the level starts; clicked, it goes round auto (the renderer
+// picks), high and low.
+TEST(SettingsOptions, RenderQualityReachesTheRenderer)
+{
+    using Quality = engine::RenderService::Quality;
+    GameFixture f;
+    auto& render = f.runtime().service<engine::RenderService>();
+    f.runtime().settings().setInt(game::keys::RenderQuality, 2);
+    kWays[2].open(f);
+    EXPECT_EQ(render.quality(), Quality::Low) << "stored before the level";
+    for (Quality q : {Quality::Auto, Quality::High, Quality::Low, Quality::Auto}) {
+        f.click("RenderQuality");
+        EXPECT_EQ(render.quality(), q);
+    }
+}
+
 // The resolution slider sets the share of the screen the scene is drawn at, stored or moved in play; absent
 // is the full resolution.
 TEST(SettingsOptions, ResolutionScaleReachesTheRenderer)
