@@ -9,7 +9,6 @@ cd "$root"
 
 # Library headers already outside engine/ when this check came in; each one is a debt, not a licence.
 known=(
-  "app/window/WindowMode.cpp <SDL.h>"
   "app/web/WebMain.cpp <SDL.h>"
   "app/automation/AutomationDriver.cpp <nlohmann/json.hpp>"
   "app/automation/Request.h <nlohmann/json.hpp>"

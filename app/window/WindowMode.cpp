@@ -5,12 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-
-#include <SDL.h>
 
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/DesktopWindow.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/RenderService.h"
@@ -21,15 +19,6 @@
 namespace app {
 
 namespace {
-bool haveDisplay()
-{
-    auto set = [](const char* v) {
-        const char* s = std::getenv(v);
-        return s && *s;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
-}
-
 int noWindow(const std::string& why)
 {
     std::fprintf(stderr, "colossus: cannot open a window (%s); run `colossus --headless` instead\n", why.c_str());
@@ -68,116 +57,76 @@ bool writeFrame(engine::RenderService& rs, const std::string& file, const engine
 
 int runWindow(engine::Runtime& runtime, const WindowOptions& options)
 {
-    if (!haveDisplay())
-        return noWindow("no display");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return noWindow(SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // The settings panel's full screen and vsync, applied as the player changes them.
     engine::Settings& store = runtime.settings();
     int fullStored = store.getInt(game::keys::FullScreen), vsyncOffStored = store.getInt(game::keys::VSyncOff);
-    if (options.fullscreen || fullStored)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, flags);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::string why = SDL_GetError();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return noWindow(why);
-    }
-    SDL_GL_SetSwapInterval(options.vsync && !vsyncOffStored ? 1 : 0);
+    std::string error;
+    auto window = engine::DesktopWindow::open(
+        {options.title, options.width, options.height, options.fullscreen || fullStored != 0,
+         options.vsync && !vsyncOffStored},
+        &error);
+    if (!window)
+        return noWindow(error);
 
     engine::RenderService& rs = runtime.service<engine::RenderService>();
-    std::string error;
     auto backend = engine::GlBackend::create(false, &error);
-    if (!backend) {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!backend)
         return noWindow(error);
-    }
     auto previous = rs.detachBackend();
     rs.attachBackend(std::move(backend));
     {
         engine::SdlInput input(runtime);
-        bool focused = true, running = true, locked = false;
+        bool focused = true, running = true, held = false;
         int frames = 0;
         auto last = std::chrono::steady_clock::now();
         while (running && !runtime.quitRequested()) {
-            int ww = 0, wh = 0, dw = 0, dh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            SDL_GL_GetDrawableSize(window, &dw, &dh);
-            glm::vec2 windowSize(std::max(ww, 1), std::max(wh, 1));
-            glm::vec2 toPixels = glm::vec2(std::max(dw, 1), std::max(dh, 1)) / windowSize;
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) {
-                    running = false;
-                } else if (e.type == SDL_WINDOWEVENT) {
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        focused = false;
-                        input.releaseAll();
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        focused = true;
-                    }
-                } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                           (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    fullStored = full ? 0 : 1;
-                    store.setInt(game::keys::FullScreen, fullStored); // the panel shows what F11 did
-                } else {
-                    input.handle(&e, windowSize, toPixels);
-                }
+            const engine::DesktopWindow::Events events = window->poll(input);
+            if (events.closed)
+                running = false;
+            if (events.focusLost)
+                focused = false;
+            if (events.focusGained)
+                focused = true;
+            if (events.fullscreenToggled) {
+                fullStored = window->fullscreen() ? 1 : 0;
+                store.setInt(game::keys::FullScreen, fullStored); // the panel shows what F11 did
             }
             if (int f = store.getInt(game::keys::FullScreen); f != fullStored) {
                 fullStored = f;
-                SDL_SetWindowFullscreen(window, f ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                window->setFullscreen(f != 0);
             }
             if (int v = store.getInt(game::keys::VSyncOff); v != vsyncOffStored) {
                 vsyncOffStored = v;
-                SDL_GL_SetSwapInterval(v ? 0 : 1);
+                window->setVsync(v == 0);
             }
             auto now = std::chrono::steady_clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             // Without focus the game holds still: frames keep drawing but no game time passes.
             dt = focused ? std::clamp(dt, 0.0f, options.maxFrameTime) : 0.0f;
-            rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
+            rs.setScreenSize(glm::max(window->drawableSize(), glm::ivec2(1)));
             if (options.beforeFrame && !options.beforeFrame())
                 running = false;
             if (options.frameSource && !options.frameSource(dt))
                 break;
             runtime.frame(dt);
-            if (const bool lock = focused && runtime.input().pointerLock(); lock != locked) {
-                SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
-                locked = lock;
+            if (const bool hold = focused && runtime.input().pointerLock(); hold != held) {
+                window->setMouseHeld(hold);
+                held = hold;
             }
             rs.present();
             if (!options.screenshotOnExit.empty() && options.maxFrames > 0 && frames + 1 >= options.maxFrames)
                 writeFrame(rs, options.screenshotOnExit);
-            SDL_GL_SwapWindow(window);
+            window->swap();
             if (!focused)
-                SDL_Delay(50);
+                engine::DesktopWindow::sleep(50);
             if (options.maxFrames > 0 && ++frames >= options.maxFrames)
                 running = false;
         }
     }
-    SDL_SetRelativeMouseMode(SDL_FALSE);
     rs.detachBackend(); // its GL objects go while the context is still current
     if (previous)
         rs.attachBackend(std::move(previous));
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }
 
