@@ -574,7 +574,8 @@ bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, cons
     return false;
 }
 
-// The capsule's first hit along `motion` against the gathered solids it may meet; false when the way is clear.
+// The capsule's first hit along `motion` against the gathered solids (itself and what it passes through left
+// out); false when the way is clear.
 bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape, const btVector3& center,
                   btScalar halfSegment, btScalar radius, const btVector3& motion,
                   const std::vector<const SolidGrid::Entry*>& solids, SweepHit& hit)
@@ -592,11 +593,6 @@ bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape
             solid->lo.z() > hi.z() || solid->hi.z() < lo.z())
             continue;
         const btCollisionObject* o = solid->object;
-        if (o == self.object.get())
-            continue;
-        const Body* other = bodyOf(o);
-        if (other && !w.pairAllowed(self, *other))
-            continue;
         const btCollisionShape* shape = o->getCollisionShape();
         const btTransform& pose = o->getWorldTransform();
         if (const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr) {
@@ -660,6 +656,10 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     // Every slide stays within the motion's length of the start, so what it may touch is gathered once.
     auto& solids = w.scratchSolids;
     w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids);
+    std::erase_if(solids, [&](const SolidGrid::Entry* e) {
+        const Body* other = bodyOf(e->object);
+        return e->object == b->object.get() || (other && !w.pairAllowed(*b, *other));
+    });
     for (int slide = 0; slide < 4; ++slide) {
         float len = glm::length(remaining);
         if (len < 1e-6f)
