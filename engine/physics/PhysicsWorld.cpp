@@ -74,7 +74,7 @@ void WorldImpl::addToWorld(Body& body)
     else
         world.addCollisionObject(body.object.get(), body.group, mask);
     body.inWorld = true;
-    gridChanged(body);
+    gridAdded(body);
 }
 
 void WorldImpl::removeFromWorld(Body& body)
@@ -86,14 +86,22 @@ void WorldImpl::removeFromWorld(Body& body)
     else
         world.removeCollisionObject(body.object.get());
     body.inWorld = false;
-    gridChanged(body);
+    gridRemoved(body);
 }
 
-void WorldImpl::gridChanged(const Body& body)
+void WorldImpl::gridAdded(Body& body)
 {
     if (body.kind == BodyKind::Static)
-        solids.staticsChanged();
-    else
+        solids.staticAdded(body);
+    else if (body.kind != BodyKind::Trigger)
+        solids.membersChanged();
+}
+
+void WorldImpl::gridRemoved(const Body& body)
+{
+    if (body.kind == BodyKind::Static)
+        solids.staticRemoved(body);
+    else if (body.kind != BodyKind::Trigger)
         solids.membersChanged();
 }
 

@@ -61,10 +61,12 @@ void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
     staticsStale_ = false;
     staticEntries_.clear();
     staticLarge_.clear();
+    staticLate_.clear();
     float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f, covered = 0;
     for (const auto& b : bodies) {
         if (!solidEntry(*b, true))
             continue;
+        b->gridSlot = static_cast<int>(staticEntries_.size());
         staticEntries_.push_back(entryOf(*b));
         const Entry& e = staticEntries_.back();
         x0 = std::min(x0, float(e.lo.x()));
@@ -120,6 +122,29 @@ void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
             for (int c = c0; c <= c1; ++c)
                 staticIndex_[static_cast<size_t>(count[static_cast<size_t>(r * statics_.nx + c)]++)] = static_cast<int>(i);
     }
+}
+
+void SolidGrid::staticAdded(Body& body)
+{
+    if (staticsStale_ || !solidEntry(body, true))
+        return;
+    if (staticLate_.size() >= std::max<size_t>(64, staticEntries_.size() / 8)) {
+        staticsStale_ = true;
+        return;
+    }
+    body.gridSlot = static_cast<int>(staticEntries_.size());
+    staticLate_.push_back(body.gridSlot);
+    staticEntries_.push_back(entryOf(body));
+    staticStamp_.push_back(0);
+}
+
+void SolidGrid::staticRemoved(const Body& body)
+{
+    if (staticsStale_)
+        return;
+    if (body.gridSlot >= 0 && static_cast<size_t>(body.gridSlot) < staticEntries_.size() &&
+        staticEntries_[static_cast<size_t>(body.gridSlot)].object == body.object.get())
+        staticEntries_[static_cast<size_t>(body.gridSlot)].object = nullptr;
 }
 
 int SolidGrid::cellOf(const Entry& e) const noexcept
@@ -243,9 +268,14 @@ void SolidGrid::gather(const std::vector<std::unique_ptr<Body>>& bodies, const b
     if (movingStale_)
         buildMoving(bodies);
     out.clear();
+    auto take = [&](const Entry& e) {
+        if (e.object && meets(e, lo, hi))
+            out.push_back(&e);
+    };
     for (int i : staticLarge_)
-        if (meets(staticEntries_[static_cast<size_t>(i)], lo, hi))
-            out.push_back(&staticEntries_[static_cast<size_t>(i)]);
+        take(staticEntries_[static_cast<size_t>(i)]);
+    for (int i : staticLate_)
+        take(staticEntries_[static_cast<size_t>(i)]);
     if (statics_.nx > 0 && hi.x() >= statics_.x0 && hi.z() >= statics_.z0 &&
         lo.x() <= statics_.x0 + statics_.cell * statics_.nx && lo.z() <= statics_.z0 + statics_.cell * statics_.nz) {
         if (++stamp_ == 0) {
@@ -262,8 +292,7 @@ void SolidGrid::gather(const std::vector<std::unique_ptr<Body>>& bodies, const b
                     if (staticStamp_[i] == stamp_)
                         continue;
                     staticStamp_[i] = stamp_;
-                    if (meets(staticEntries_[i], lo, hi))
-                        out.push_back(&staticEntries_[i]);
+                    take(staticEntries_[i]);
                 }
             }
     }

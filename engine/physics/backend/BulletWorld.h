@@ -154,14 +154,17 @@ struct WorldImpl {
     void readd(Body& body);
     void addToWorld(Body& body);
     void removeFromWorld(Body& body);
-    // The SolidGrid learns of a body added, removed, or (gridMoved) placed anew by its Transform.
-    void gridChanged(const Body& body);
-    void gridMoved(const Body& body)
+    // The SolidGrid learns of a body added or removed, or (gridMoved) placed anew by its Transform.
+    void gridAdded(Body& body);
+    void gridRemoved(const Body& body);
+    void gridMoved(Body& body)
     {
-        if (body.kind == BodyKind::Static)
-            solids.staticsChanged();
-        else if (body.kind == BodyKind::Character)
+        if (body.kind == BodyKind::Static) {
+            solids.staticRemoved(body);
+            solids.staticAdded(body);
+        } else if (body.kind == BodyKind::Character) {
             solids.moved(body);
+        }
     }
     // Takes the body out of Bullet and frees it; its colliders and Rigidbody forget it.
     void destroyBody(Body* body);

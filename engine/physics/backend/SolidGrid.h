@@ -19,14 +19,16 @@ class SolidGrid {
 public:
     struct Entry {
         btVector3 lo, hi; // the broadphase bounds
-        const btCollisionObject* object = nullptr;
+        const btCollisionObject* object = nullptr; // null once the body left
         uint64_t serial = 0; // creation order, which gathering keeps
         int next = -1;       // the next moving entry in the same cell
         int cell = -1;
     };
 
-    // A static body came, went or moved: the grid of statics is built again when next asked.
-    void staticsChanged() noexcept { staticsStale_ = true; }
+    // A static body came, went or moved. Gameplay switches colliders off and on all the time, so one change
+    // files or strikes just that body; the grid is built again only once the late-comers pile up.
+    void staticAdded(Body& body);
+    void staticRemoved(const Body& body);
     // Moving bodies came or went.
     void membersChanged() noexcept { membersStale_ = movingStale_ = true; }
     // Moving bodies moved other than by a character's own move (a step, a teleport).
@@ -58,6 +60,7 @@ private:
     Area statics_;
     std::vector<Entry> staticEntries_;
     std::vector<int> staticFirst_, staticIndex_, staticLarge_;
+    std::vector<int> staticLate_; // filed since the last build, looked at by every query
     std::vector<uint32_t> staticStamp_;
     uint32_t stamp_ = 0;
 

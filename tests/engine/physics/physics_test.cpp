@@ -525,6 +525,24 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
          true, true},
         {"a wall taken away", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
          [](Scene& s, GameObject&) { s.rt.destroy(*s.rt.find("wall").get()); }, true, false},
+        {"a wall switched off", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) { s.rt.find("wall").get()->getComponent<BoxCollider>()->setEnabled(false); }, true,
+         false},
+        {"a wall switched off and on again", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) {
+             auto* wall = s.rt.find("wall").get()->getComponent<BoxCollider>().get();
+             wall->setEnabled(false);
+             s.rt.frame(kStep);
+             wall->setEnabled(true);
+         },
+         true, true},
+        {"a wall among a hundred built after", nullptr,
+         [](Scene& s, GameObject&) {
+             for (int i = 0; i < 100; ++i)
+                 s.box("far", {-15.0f + 0.3f * i, 1, -15}, {0.2f, 2, 0.2f});
+             s.box("wall", {2.5f, 1, 0}, {1, 2, 1});
+         },
+         true, true},
     };
     for (const Case& c : cases) {
         Scene s;
