@@ -574,35 +574,11 @@ bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, cons
     return false;
 }
 
-// What a whole move may touch, gathered once: every slide stays within the motion's length of the start.
-// Leaves come in the order Bullet's own box query gives them, so the first of equal hits stays the same.
-void gatherSolids(WorldImpl& w, const btDbvtVolume& volume, std::vector<const btDbvtNode*>& out)
-{
-    auto& stack = w.scratchNodes;
-    for (const btDbvt& tree : w.broadphase.m_sets) {
-        if (!tree.m_root)
-            continue;
-        stack.clear();
-        stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
-            if (!Intersect(n->volume, volume))
-                continue;
-            if (n->isinternal()) {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
-            } else if (static_cast<const btBroadphaseProxy*>(n->data)->m_collisionFilterGroup & kSolid) {
-                out.push_back(n);
-            }
-        }
-    }
-}
-
-// The capsule's first hit along `motion` against the gathered solids it may meet; false when the way is clear.
+// The capsule's first hit along `motion` against the gathered solids (itself and what it passes through left
+// out); false when the way is clear.
 bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape, const btVector3& center,
                   btScalar halfSegment, btScalar radius, const btVector3& motion,
-                  const std::vector<const btDbvtNode*>& solids, SweepHit& hit)
+                  const std::vector<const SolidGrid::Entry*>& solids, SweepHit& hit)
 {
     btVector3 axis(0, halfSegment, 0);
     btVector3 a = center - axis, b = center + axis;
@@ -610,18 +586,13 @@ bool sweepCapsule(WorldImpl& w, const Body& self, const btConvexShape& castShape
     btVector3 lo = center - reach, hi = center + reach;
     lo.setMin(center + motion - reach);
     hi.setMax(center + motion + reach);
-    const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
     hit = SweepHit{};
     bool found = false;
-    for (const btDbvtNode* leaf : solids) {
-        if (!Intersect(leaf->volume, swept))
+    for (const SolidGrid::Entry* solid : solids) {
+        if (solid->lo.x() > hi.x() || solid->hi.x() < lo.x() || solid->lo.y() > hi.y() || solid->hi.y() < lo.y() ||
+            solid->lo.z() > hi.z() || solid->hi.z() < lo.z())
             continue;
-        const auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
-        if (o == self.object.get())
-            continue;
-        const Body* other = bodyOf(o);
-        if (other && !w.pairAllowed(self, *other))
-            continue;
+        const btCollisionObject* o = solid->object;
         const btCollisionShape* shape = o->getCollisionShape();
         const btTransform& pose = o->getWorldTransform();
         if (const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr) {
@@ -682,9 +653,13 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     // Slides only shorten what is left, and each may add a gap: the whole move stays inside this.
     const float far = glm::length(motion) + 4.0f * kGap + 0.02f;
     const btVector3 extent(cc.radius() + far, halfSegment + cc.radius() + far, cc.radius() + far);
-    auto& solids = w.scratchLeaves;
-    solids.clear();
-    gatherSolids(w, btDbvtVolume::FromMM(bt(pos) - extent, bt(pos) + extent), solids);
+    // Every slide stays within the motion's length of the start, so what it may touch is gathered once.
+    auto& solids = w.scratchSolids;
+    w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids);
+    std::erase_if(solids, [&](const SolidGrid::Entry* e) {
+        const Body* other = bodyOf(e->object);
+        return e->object == b->object.get() || (other && !w.pairAllowed(*b, *other));
+    });
     for (int slide = 0; slide < 4; ++slide) {
         float len = glm::length(remaining);
         if (len < 1e-6f)
@@ -727,6 +702,7 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     t.setPosition(pos - cc.center());
     b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
     w.world.updateSingleAabb(b->object.get());
+    w.solids.moved(*b);
     b->syncedVersion = t.version();
     cc.velocity_ = step > 0.0f ? (t.position() - before) / step : glm::vec3(0.0f);
     return flags;

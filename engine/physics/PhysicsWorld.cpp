@@ -74,6 +74,7 @@ void WorldImpl::addToWorld(Body& body)
     else
         world.addCollisionObject(body.object.get(), body.group, mask);
     body.inWorld = true;
+    gridAdded(body);
 }
 
 void WorldImpl::removeFromWorld(Body& body)
@@ -85,6 +86,23 @@ void WorldImpl::removeFromWorld(Body& body)
     else
         world.removeCollisionObject(body.object.get());
     body.inWorld = false;
+    gridRemoved(body);
+}
+
+void WorldImpl::gridAdded(Body& body)
+{
+    if (body.kind == BodyKind::Static)
+        solids.staticAdded(body);
+    else if (body.kind != BodyKind::Trigger)
+        solids.membersChanged();
+}
+
+void WorldImpl::gridRemoved(const Body& body)
+{
+    if (body.kind == BodyKind::Static)
+        solids.staticRemoved(body);
+    else if (body.kind != BodyKind::Trigger)
+        solids.membersChanged();
 }
 
 void WorldImpl::readd(Body& body)
@@ -510,6 +528,7 @@ void PhysicsWorld::placeColliders()
         }
         ShapeDesc d = c->shape();
         auto body = std::make_unique<Body>();
+        body->serial = w.nextSerial++;
         body->owner = &c->gameObject();
         body->parts = {c};
         body->rigidbody = rb;
@@ -575,6 +594,7 @@ void PhysicsWorld::rebuildRigidbodies()
         if (!body) {
             auto owned = std::make_unique<Body>();
             body = owned.get();
+            body->serial = w.nextSerial++;
             body->owner = &rb.gameObject();
             body->rigidbody = &rb;
             body->motion.pose = poseOf(rb.transform());
@@ -677,9 +697,11 @@ void PhysicsWorld::syncTransforms()
                 b.hasMoveTarget = false;
                 teleport(b, merged(v != b.syncedVersion ? poseOf(t) : b.object->getWorldTransform()));
                 writeBack(b);
+                w.solids.movingChanged();
             } else if (v != b.syncedVersion) {
                 teleport(b, poseOf(t));
                 b.syncedVersion = v;
+                w.solids.movingChanged();
             }
             break;
         case BodyKind::Kinematic:
@@ -698,6 +720,7 @@ void PhysicsWorld::syncTransforms()
                 b.object->setWorldTransform(colliderPose(c, d) * btTransform(capsuleTurn(d)));
                 w.world.updateSingleAabb(b.object.get());
                 b.syncedVersion = v;
+                w.gridMoved(b);
             }
             break;
         }
@@ -712,6 +735,7 @@ void PhysicsWorld::fixedStep(float dt)
         if (bp->rigid)
             bp->preStepVelocity = bp->rigid->getLinearVelocity();
     w.world.stepSimulation(dt, 0, dt);
+    w.solids.movingChanged();
     for (auto& bp : w.bodies) {
         Body& b = *bp;
         if (b.kind == BodyKind::Dynamic && b.object->isActive())

@@ -479,6 +479,9 @@ void Runtime::destroyNow(GameObject& object)
     object.dead_ = true;
     object.activeInHierarchy_ = false;
     object.invalidateHandles();
+    if (object.parent_)
+        sweepOwners_.push_back(object.parent_);
+    objectsDied_ = true;
     sweepLists_ = true;
 }
 
@@ -493,6 +496,7 @@ void Runtime::destroyComponentNow(Component& c)
     scheduler_.cancel(c);
     c.dead_ = true;
     c.invalidateHandles();
+    sweepOwners_.push_back(&c.gameObject());
     sweepLists_ = true;
 }
 
@@ -519,18 +523,24 @@ void Runtime::sweepDestroyed()
     std::erase_if(guis_, dead);
     std::erase_if(startQueue_, dead);
     std::erase_if(wakeQueue_, dead);
-    for (auto& o : objects_) {
+    // The owners are all still allocated: the dead are freed only below.
+    std::sort(sweepOwners_.begin(), sweepOwners_.end());
+    sweepOwners_.erase(std::unique(sweepOwners_.begin(), sweepOwners_.end()), sweepOwners_.end());
+    for (GameObject* o : sweepOwners_) {
         if (o->dead_)
             continue;
         if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; }) > 0)
             ++o->componentsVersion_;
         std::erase_if(o->children_, [](GameObject* g) { return g->dead_; });
     }
+    sweepOwners_.clear();
     for (Name tag : sweepTags_)
         if (auto it = byTag_.find(tag.id()); it != byTag_.end())
             std::erase_if(it->second, [](GameObject* g) { return g->dead_; });
     sweepTags_.clear();
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
+    if (objectsDied_)
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dead_; });
+    objectsDied_ = false;
 }
 
 } // namespace engine

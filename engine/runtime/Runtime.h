@@ -286,6 +286,9 @@ private:
     // Every object by tag, each list in creation order; the destroyed leave at the end-of-frame sweep.
     std::unordered_map<uint32_t, std::vector<GameObject*>> byTag_;
     std::vector<Name> sweepTags_;
+    // Whose components or children died since the last sweep; only these lists are swept.
+    std::vector<GameObject*> sweepOwners_;
+    bool objectsDied_ = false;
     uint64_t nextOrder_ = 0;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_, guis_;
     std::vector<Component*> startQueue_;

@@ -75,6 +75,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition)
     if (parent_)
         std::erase(parent_->children_, this);
     parent_ = parent;
+    Transform::hierarchyChanged();
     if (parent_)
         parent_->children_.push_back(this);
     if (keepWorldPosition) {

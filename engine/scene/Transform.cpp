@@ -1,6 +1,7 @@
 // Transform maths: local values composed up the parent chain.
 #include "engine/scene/Transform.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,7 +16,21 @@ const Transform* parentOf(const Transform& t)
     GameObject* p = t.gameObject().parent();
     return p ? &p->transform() : nullptr;
 }
+
+// Changes to any Transform, counted. Scenes change on one thread at a time; the counter is atomic only so
+// that runtimes on other threads are not a data race (a plain load and store: no locked add per move).
+std::atomic<uint64_t> gChanges{1};
+
+void changed() noexcept { gChanges.store(gChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 } // namespace
+
+void Transform::touch() noexcept
+{
+    ++version_;
+    changed();
+}
+
+void Transform::hierarchyChanged() noexcept { changed(); }
 
 void Transform::setLocalPosition(glm::vec3 p) noexcept
 {
@@ -126,8 +141,13 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const noexcept
 
 uint32_t Transform::version() const noexcept
 {
-    const Transform* p = parentOf(*this);
-    return version_ + (p ? p->version() : 0u);
+    const uint64_t now = gChanges.load(std::memory_order_relaxed);
+    if (chainVersionAt_ != now) {
+        const Transform* p = parentOf(*this);
+        chainVersion_ = version_ + (p ? p->version() : 0u);
+        chainVersionAt_ = now;
+    }
+    return chainVersion_;
 }
 
 } // namespace engine

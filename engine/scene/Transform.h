@@ -39,18 +39,24 @@ public:
 
     // Bumped on every change here or above, so backends (physics, render) can notice moves.
     uint32_t version() const noexcept;
+    // An object changed parents: every sum up a chain is stale.
+    static void hierarchyChanged() noexcept;
     GameObject& gameObject() const noexcept { return *owner_; }
 
     static glm::quat fromEuler(glm::vec3 degrees) noexcept;
     static glm::vec3 toEuler(glm::quat q) noexcept;
 
 private:
-    void touch() noexcept { ++version_; }
+    void touch() noexcept;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
+    // The sum up the chain, kept while no Transform anywhere changes: a renderer deep in a robot asks
+    // every frame, and its parents are asked by their other children too.
+    mutable uint32_t chainVersion_ = 0;
+    mutable uint64_t chainVersionAt_ = 0;
 };
 
 } // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/backend/SolidGrid.h"
 
 namespace engine::physics_detail {
 
@@ -72,6 +73,8 @@ struct Body {
     CharacterController* character = nullptr;
     GameObject* owner = nullptr;                      // whose Transform places the body
     uint32_t syncedVersion = 0;
+    uint64_t serial = 0; // creation order
+    int gridSlot = -1;   // a moving body's entry in the world's SolidGrid
     int group = kStatic;
     bool inWorld = false;
     bool hasMoveTarget = false;
@@ -141,8 +144,9 @@ struct WorldImpl {
     size_t shapeCacheSweepAt = 64;
     std::vector<const btCollisionObject*> scratchObjects;
     std::vector<Collider*> scratchColliders;
-    std::vector<const btDbvtNode*> scratchNodes;  // a tree walk's stack
-    std::vector<const btDbvtNode*> scratchLeaves; // what a character's move may touch
+    SolidGrid solids; // what a character's move may touch
+    std::vector<const SolidGrid::Entry*> scratchSolids;
+    uint64_t nextSerial = 1;
 
     bool pairAllowed(const Body& a, const Body& b) const;
     bool collidersIgnored(const Collider& a, const Collider& b) const;
@@ -150,6 +154,18 @@ struct WorldImpl {
     void readd(Body& body);
     void addToWorld(Body& body);
     void removeFromWorld(Body& body);
+    // The SolidGrid learns of a body added or removed, or (gridMoved) placed anew by its Transform.
+    void gridAdded(Body& body);
+    void gridRemoved(const Body& body);
+    void gridMoved(Body& body)
+    {
+        if (body.kind == BodyKind::Static) {
+            solids.staticRemoved(body);
+            solids.staticAdded(body);
+        } else if (body.kind == BodyKind::Character) {
+            solids.moved(body);
+        }
+    }
     // Takes the body out of Bullet and frees it; its colliders and Rigidbody forget it.
     void destroyBody(Body* body);
     // The colliders by when they were registered (a stable order, unlike the map's).

@@ -474,6 +474,100 @@ TEST(PhysicsCharacter, PushesALooseBox)
 
 namespace {
 
+CharacterController& addWalker(Scene& s, const char* name, glm::vec3 at)
+{
+    GameObject& o = s.rt.createObject(name);
+    o.transform().setPosition(at);
+    return o.addComponent<CharacterController>(0.5f, 2.0f);
+}
+
+} // namespace
+
+// A walker's move finds what it may touch in cells kept between moves: whatever changed since its last
+// move (built, moved by code, walked in, taken away) must be met, or missed, as it is now.
+TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
+{
+    struct Case {
+        const char* what;
+        void (*before)(Scene&);                // the world at the first move
+        void (*change)(Scene&, GameObject&);   // after it (the walker given)
+        bool step;                             // a frame runs between the change and the walk
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"a wall built after", nullptr, [](Scene& s, GameObject&) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); }, true, true},
+        {"a wall moved in by its Transform", [](Scene& s) { s.box("wall", {2.5f, 1, 30}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) { s.rt.find("wall").get()->transform().setPosition({2.5f, 1, 0}); }, true, true},
+        {"a crate put in the way by code", [](Scene& s) { s.box("crate", {2.5f, 0.5f, 15}, glm::vec3(1.0f), 1.0f); },
+         [](Scene& s, GameObject&) { s.rt.find("crate").get()->transform().setPosition({2.5f, 0.5f, 0}); }, true, true},
+        {"a walker put in the way by code", [](Scene& s) { addWalker(s, "other", {15, 1.01f, 15}); },
+         [](Scene& s, GameObject&) { s.rt.find("other").get()->transform().setPosition({2.5f, 1.01f, 0}); }, true, true},
+        {"a walker that walked into the way", [](Scene& s) { addWalker(s, "other", {2.5f, 1.01f, 18}); },
+         [](Scene& s, GameObject&) {
+             for (int i = 0; i < 36; ++i)
+                 s.rt.find("other").get()->getComponent<CharacterController>()->move({0, 0, -0.5f});
+         },
+         false, true},
+        {"a walker met past the ground's edge", [](Scene& s) { addWalker(s, "other", {0, 1.01f, 3}); },
+         [](Scene& s, GameObject& hero) {
+             for (int i = 0; i < 160; ++i) {
+                 hero.getComponent<CharacterController>()->move({0.5f, 0, 0});
+                 s.rt.find("other").get()->getComponent<CharacterController>()->move({0.5f, 0, 0});
+             }
+             s.rt.find("other").get()->getComponent<CharacterController>()->move({2.5f, 0, -3});
+         },
+         false, true},
+        {"a wide moving platform", nullptr,
+         [](Scene& s, GameObject&) {
+             GameObject& p = s.box("platform", {2.5f, 1, 0}, {1, 2, 30});
+             p.addComponent<Rigidbody>(1.0f).setIsKinematic(true);
+         },
+         true, true},
+        {"a wall taken away", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) { s.rt.destroy(*s.rt.find("wall").get()); }, true, false},
+        {"a wall switched off", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) { s.rt.find("wall").get()->getComponent<BoxCollider>()->setEnabled(false); }, true,
+         false},
+        {"a wall switched off and on again", [](Scene& s) { s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); },
+         [](Scene& s, GameObject&) {
+             auto* wall = s.rt.find("wall").get()->getComponent<BoxCollider>().get();
+             wall->setEnabled(false);
+             s.rt.frame(kStep);
+             wall->setEnabled(true);
+         },
+         true, true},
+        {"a wall among a hundred built after", nullptr,
+         [](Scene& s, GameObject&) {
+             for (int i = 0; i < 100; ++i)
+                 s.box("far", {-15.0f + 0.3f * i, 1, -15}, {0.2f, 2, 0.2f});
+             s.box("wall", {2.5f, 1, 0}, {1, 2, 1});
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.ground();
+        if (c.before)
+            c.before(s);
+        CharacterController& hero = addWalker(s, "hero", {0, 1.01f, 0});
+        s.rt.frame(kStep);
+        hero.move({0, -0.01f, 0});
+        c.change(s, hero.gameObject());
+        if (c.step)
+            s.rt.frame(kStep);
+        float start = hero.transform().position().x;
+        for (int i = 0; i < 40; ++i)
+            hero.move({0.1f, 0, 0});
+        float went = hero.transform().position().x - start;
+        if (c.blocked)
+            EXPECT_NEAR(went, 1.5f, 0.02f) << c.what;
+        else
+            EXPECT_NEAR(went, 4.0f, 0.01f) << c.what;
+    }
+}
+
+namespace {
+
 std::vector<glm::vec3> pileAfter(int steps)
 {
     Scene s;

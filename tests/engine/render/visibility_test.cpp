@@ -1,6 +1,8 @@
 // Headless visibility: the active camera's frustum decides which renderers are seen and who hears OnBecameVisible.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -119,6 +121,40 @@ TEST(Visibility, InactiveOrDestroyedRenderersAreNotConsidered)
     a.setActive(true);
     s.rt.frame(0.02f);
     EXPECT_EQ(seenA, 1);
+}
+
+// A renderer's bounds follow every move above it: its parent's, its grandparent's, or a new parent.
+TEST(Visibility, FollowsMovesAndNewParentsUpTheChain)
+{
+    Scene s;
+    int seen = 0;
+    auto& top = s.rt.createObject("Top");
+    auto& arm = s.rt.createObject("Arm", &top);
+    auto& elsewhere = s.rt.createObject("Elsewhere");
+    elsewhere.transform().setPosition({0, 0, -50});
+    auto& hand = s.boxAt({0, 0, 10}, seen);
+    hand.setParent(&arm);
+    auto visible = [&] {
+        s.rt.frame(0.02f);
+        return hand.getComponent<MeshRenderer>()->isVisible();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    } steps[] = {
+        {"in front", [] {}, true},
+        {"the top moved behind", [&] { top.transform().setPosition({0, 0, -30}); }, false},
+        {"the top back", [&] { top.transform().setPosition({0, 0, 0}); }, true},
+        {"the arm turned away", [&] { arm.transform().setEulerAngles({0, 180, 0}); }, false},
+        {"the arm turned back", [&] { arm.transform().setEulerAngles({0, 0, 0}); }, true},
+        {"to a parent behind, keeping its local place", [&] { hand.setParent(&elsewhere, false); }, false},
+        {"back to the arm", [&] { hand.setParent(&arm, false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(visible(), step.visible) << step.what;
+    }
 }
 
 TEST(Materials, OwnCopyLeavesTheSharedOneAlone)

@@ -29,6 +29,38 @@ TEST(Objects, DestroyAtEndOfFrameAndAfterADelay)
     EXPECT_FALSE(bRef.valid());
 }
 
+// The sweep visits only the owners of what died: each loses exactly its dead, and no one else changes.
+TEST(Objects, TheDeadLeaveTheirOwnersAtTheSweepAndNothingElseDoes)
+{
+    Events ev;
+    Runtime rt(testing_support::quietOptions());
+    GameObject& holder = rt.createObject("holder");
+    Tracer& gone = holder.addComponent<Tracer>(ev, "gone");
+    holder.addComponent<Tracer>(ev, "kept");
+    GameObject& parent = rt.createObject("parent");
+    GameObject& leaving = rt.createObject("leaving", &parent);
+    rt.createObject("grandchild", &leaving);
+    GameObject& staying = rt.createObject("staying", &parent);
+    GameObject& bystander = rt.createObject("bystander");
+    bystander.addComponent<Tracer>(ev, "bystander");
+    rt.frame(0.02f);
+    rt.destroy(gone);
+    rt.destroy(leaving);
+    rt.frame(0.02f);
+    ASSERT_EQ(holder.components().size(), 1u);
+    EXPECT_NE(holder.components()[0].get(), nullptr);
+    EXPECT_EQ(holder.getComponent<Tracer>().get(), holder.components()[0].get());
+    ASSERT_EQ(parent.children().size(), 1u);
+    EXPECT_EQ(parent.children()[0], &staying);
+    EXPECT_EQ(bystander.components().size(), 1u);
+    EXPECT_FALSE(rt.find("grandchild"));
+    EXPECT_TRUE(rt.find("staying"));
+    // A second frame with nothing dying leaves all as it is.
+    rt.frame(0.02f);
+    EXPECT_EQ(holder.components().size(), 1u);
+    EXPECT_EQ(parent.children().size(), 1u);
+}
+
 TEST(Objects, FindByTagSeesActiveOnlyAndFindPathSeesAll)
 {
     Runtime rt(testing_support::quietOptions());
