@@ -706,11 +706,16 @@ struct GlBackend::Impl {
             float radius = env.shadowDistance * 0.6f;
             glm::vec3 centre = fv.camPos + fv.camForward * (env.shadowDistance * 0.4f);
             glm::vec3 up = std::fabs(fv.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-            glm::mat4 lv = glm::lookAt(centre - fv.lightDir * radius * 3.0f, centre, up);
-            // Snap to whole shadow texels so the edges do not crawl as the camera moves.
-            float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
-            glm::vec4 o = lv * glm::vec4(0, 0, 0, 1);
-            lv = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0)) * lv;
+            // The centre in the sun's axes, snapped: across to whole shadow texels, so that the edges do not
+            // crawl as the camera moves, and in depth to coarse steps. A camera that moved less than a texel
+            // then keeps the very same view, and with it the kept map of the still casters.
+            const glm::mat4 axes = glm::lookAt(glm::vec3(0.0f), fv.lightDir, up);
+            glm::vec3 c = glm::vec3(axes * glm::vec4(centre, 1.0f));
+            const float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
+            const float depthStep = radius * 0.5f;
+            c = {std::round(c.x / texel) * texel, std::round(c.y / texel) * texel, std::round(c.z / depthStep) * depthStep};
+            // The eye sits three radii towards the sun from the centre, looking down the sun's -z.
+            const glm::mat4 lv = glm::translate(glm::mat4(1.0f), -(c + glm::vec3(0.0f, 0.0f, radius * 3.0f))) * axes;
             fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
         }
         return fv;

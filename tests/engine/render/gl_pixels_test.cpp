@@ -473,6 +473,34 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
+// The sun's square follows the camera in whole shadow texels: a camera that moves less than one keeps the very
+// same square, and so the kept map; one that moves on gets the still casters drawn again.
+TEST_F(GlPixels, TheKeptShadowOutlivesACameraThatMovesLessThanATexel)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
+    auto& box = rt.createObject("Tower");
+    box.transform().setPosition({0, 2, 2});
+    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+    glBackend(rt).setTier(GlBackend::Tier::Low);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    auto& stats = rt.service<RenderService>().stats();
+    struct Case {
+        glm::vec3 by;
+        bool kept;
+    };
+    for (Case c : {Case{{0.002f, 0, 0}, true}, Case{{0, 0.002f, 0.002f}, true}, Case{{10, 0, 0}, false}}) {
+        const glm::vec3 from = cam.transform().position();
+        frame();
+        cam.transform().setPosition(from + c.by);
+        frame();
+        EXPECT_EQ(stats.shadowCached, c.kept) << c.by.x << " " << c.by.y << " " << c.by.z;
+    }
+}
+
 // A screen with see-through squares in front of a red box: the box shows through its holes, and through
 // nothing once every square is solid.
 TEST_F(GlPixels, SeeThroughTexelsAreCutOutOfWhatIsDrawn)
