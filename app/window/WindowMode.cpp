@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/DesktopWindow.h"
+#include "engine/platform/Memory.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/render/RenderService.h"
@@ -25,16 +26,20 @@ int noWindow(const std::string& why)
     return 2;
 }
 
-bool writeFrame(engine::RenderService& rs, const std::string& file, const engine::ScreenRect* crop = nullptr,
-                std::string* error = nullptr, engine::Texture::Replace replace = engine::Texture::Replace::Allowed)
+// The frame drawn now, read back top row first.
+bool readFrame(engine::RenderService& rs, std::vector<uint8_t>& px, int& w, int& h, std::string* error)
 {
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
     if (!rs.backend() || !rs.redraw() || !rs.backend()->readPixels(px, w, h)) {
         if (error)
             *error = "the frame could not be drawn or read back";
         return false;
     }
+    return true;
+}
+
+bool writePicture(const std::vector<uint8_t>& px, int w, int h, const std::string& file, const engine::ScreenRect* crop,
+                  std::string* error, engine::Texture::Replace replace)
+{
     if (!crop)
         return engine::Texture::writePng(file, w, h, px.data(), error, replace);
     int x0 = std::clamp(static_cast<int>(std::floor(crop->x)), 0, w), y0 = std::clamp(static_cast<int>(std::floor(crop->y)), 0, h);
@@ -52,6 +57,14 @@ bool writeFrame(engine::RenderService& rs, const std::string& file, const engine
         cut.insert(cut.end(), row, row + (x1 - x0) * 4);
     }
     return engine::Texture::writePng(file, x1 - x0, y1 - y0, cut.data(), error, replace);
+}
+
+bool writeFrame(engine::RenderService& rs, const std::string& file, const engine::ScreenRect* crop = nullptr,
+                std::string* error = nullptr, engine::Texture::Replace replace = engine::Texture::Replace::Allowed)
+{
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    return readFrame(rs, px, w, h, error) && writePicture(px, w, h, file, crop, error, replace);
 }
 } // namespace
 
@@ -160,10 +173,15 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
     rs.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));
     engine::ScreenRect r = crop ? ui.rectOf(*crop) : engine::ScreenRect{};
-    bool ok = writeFrame(rs, file, crop ? &r : nullptr, why, replace);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    bool ok = readFrame(rs, px, w, h, why);
     rs.detachBackend(); // destroyed while its context is current
+    gl.reset();
     rs.setScreenSize(before);
-    return ok;
+    // The driver's buffers go back before the picture is compressed, which needs megabytes of its own.
+    engine::returnFreedMemory();
+    return ok && writePicture(px, w, h, file, crop ? &r : nullptr, why, replace);
 }
 
 } // namespace app

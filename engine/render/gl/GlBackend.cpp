@@ -1236,6 +1236,10 @@ void GlBackend::drawFrame(RenderService& service)
 
     if (fv.shadows)
         g.shadowPass(service, fv);
+    // One picture has time to wait: a software rasteriser's queued pass holds its binned memory while the
+    // next is queued, so each is let finish first.
+    if (g.singlePicture)
+        glFinish();
 
     g.sceneSize = glm::min(service.sceneSize(), g.size);
     // One picture has time to spare but should not hold a whole multisampled screen: a quarter at a time.
@@ -1254,6 +1258,8 @@ void GlBackend::drawFrame(RenderService& service)
             g.particlePass(service, fv);
         }
         g.finishScene(multisampled);
+        if (g.singlePicture)
+            glFinish();
     }
     g.band = 0;
     if (g.singlePicture)
