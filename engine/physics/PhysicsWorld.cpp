@@ -12,6 +12,14 @@ using namespace physics_detail;
 
 namespace physics_detail {
 
+btDefaultCollisionConstructionInfo WorldImpl::poolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 WorldImpl::WorldImpl(Runtime& rt) : runtime(rt)
 {
     filter.world = this;

@@ -116,7 +116,10 @@ struct WorldImpl {
     ~WorldImpl();
 
     Runtime& runtime;
-    btDefaultCollisionConfiguration config;
+    // Bullet builds its pools of contacts and pair algorithms whole, up front: its 4096 of each came to 4 MB
+    // where the busiest level keeps some 600. Past the pool it allocates each one by itself.
+    static btDefaultCollisionConstructionInfo poolSizes();
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

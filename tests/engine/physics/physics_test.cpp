@@ -1,6 +1,7 @@
 // The physics service against real Bullet: falling, resting, triggers, queries, forces, characters, repeatability.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,22 @@ TEST(PhysicsBodies, FallAndComeToRestOnTheGround)
         EXPECT_LT(glm::length(rb.velocity()), 0.05f);
         EXPECT_TRUE(rb.isSleeping());
     }
+}
+
+TEST(PhysicsBodies, MoreRestingContactsThanTheContactPoolHoldsAllHoldUp)
+{
+    // 35 x 35 balls each touching the ground: more contacts than the world keeps ready-made.
+    Scene s;
+    s.box("ground", {0, -0.5f, 0}, {80, 1, 80});
+    std::vector<GameObject*> balls;
+    for (int x = 0; x < 35; ++x)
+        for (int z = 0; z < 35; ++z)
+            balls.push_back(&s.sphere("ball", {-35.0f + 2.0f * x, 0.6f, -35.0f + 2.0f * z}, 0.5f, 1.0f));
+    s.run(1.5f);
+    int resting = 0;
+    for (GameObject* b : balls)
+        resting += std::abs(b->transform().position().y - 0.5f) < 0.03f;
+    EXPECT_EQ(resting, static_cast<int>(balls.size()));
 }
 
 TEST(PhysicsBodies, ChildCollidersMoveWithTheParentBodyAndReportToIt)
