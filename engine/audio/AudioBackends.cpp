@@ -129,7 +129,7 @@ private:
 
     ALuint bufferFor(const AudioClipRef& clip)
     {
-        if (!clip || clip->samples.empty() || clip->sampleRate <= 0)
+        if (!clip || clip->frames() == 0 || clip->sampleRate <= 0)
             return 0;
         auto it = buffers_.find(clip.get());
         if (it != buffers_.end() && !it->second.clip.expired())
@@ -138,9 +138,10 @@ private:
             alDeleteBuffers(1, &it->second.buffer);
             buffers_.erase(it);
         }
-        std::vector<int16_t> pcm(clip->samples.size());
+        const std::vector<float>& samples = clip->samples();
+        std::vector<int16_t> pcm(samples.size());
         for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip->samples[i], -1.0f, 1.0f) * 32767.0f));
+            pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),

@@ -2,12 +2,50 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "engine/audio/AudioService.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 
 namespace engine {
+
+struct AudioClip::Lazy {
+    Maker maker;
+    std::once_flag once;
+    std::vector<float> samples;
+    std::atomic<bool> done{false};
+};
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
+    : name(std::move(name)), sampleRate(sampleRate), frames_(samples.size()), samples_(std::move(samples))
+{
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, size_t frames, Maker maker)
+    : name(std::move(name)), sampleRate(sampleRate), frames_(frames), lazy_(std::make_shared<Lazy>())
+{
+    lazy_->maker = std::move(maker);
+}
+
+bool AudioClip::made() const noexcept { return !lazy_ || lazy_->done; }
+
+const std::vector<float>& AudioClip::samples() const
+{
+    if (!lazy_)
+        return samples_;
+    Lazy& l = *lazy_;
+    std::call_once(l.once, [&l, n = frames_] {
+        l.samples.assign(n, 0.0f);
+        if (l.maker)
+            l.maker(l.samples);
+        l.samples.resize(n); // the length was told already
+        l.maker = nullptr;
+        l.done = true;
+    });
+    return l.samples;
+}
 
 void AudioSource::reflect(ClassInfo& info)
 {

@@ -1,6 +1,7 @@
 // A sound emitter on a scene object. The output backend (OpenAL, or silence headless) plays it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -10,12 +11,32 @@
 
 namespace engine {
 
-// Mono samples at a sample rate; made procedurally or loaded.
+// Mono samples at a sample rate, made by code. A clip may be worked out when first played: its length is
+// known at once, its samples only once an output asks for them, so a run with no sound device never holds
+// the music (megabytes of it).
 struct AudioClip {
+    // Fills `out`, already sized to the clip and all 0.
+    using Maker = std::function<void(std::vector<float>& out)>;
+
+    AudioClip() = default;
+    AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    AudioClip(std::string name, int sampleRate, size_t frames, Maker maker);
+
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
-    float length() const noexcept { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+
+    size_t frames() const noexcept { return frames_; }
+    float length() const noexcept { return sampleRate > 0 ? static_cast<float>(frames_) / sampleRate : 0.0f; }
+    // Worked out on the first call.
+    const std::vector<float>& samples() const;
+    // Whether the samples are held now.
+    bool made() const noexcept;
+
+private:
+    struct Lazy; // shared by copies, so that they work the samples out once between them
+    size_t frames_ = 0;
+    std::vector<float> samples_;
+    std::shared_ptr<Lazy> lazy_;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

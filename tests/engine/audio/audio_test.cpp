@@ -184,32 +184,76 @@ TEST(AudioService, EarsFollowTheListenersThatComeAndGo)
     }
 }
 
+TEST(AudioService, SilentOutputKeepsAClipsTimeWithoutWorkingItOut)
+{
+    // With no device nothing needs the samples: a run without sound never holds the music.
+    Stage s;
+    const AudioClipRef clip = ClipSynth::tone("hum", 220.0f, 0.5f);
+    AudioSource& hum = s.source("Hum", clip);
+    hum.play();
+    s.run(20);
+    EXPECT_TRUE(s.audio.isPlaying(hum));
+    s.run(20); // past the half second
+    EXPECT_FALSE(s.audio.isPlaying(hum)) << "it ends when its length is up";
+    s.source("Oneshots", nullptr).playOneShot(clip);
+    s.audio.playClipAtPoint(clip, glm::vec3(3.0f));
+    s.run(2);
+    EXPECT_EQ(s.audio.playing().size(), 2u);
+    EXPECT_FALSE(clip->made());
+}
+
+TEST(AudioClip, IsWorkedOutOnceOnFirstAskThroughEveryCopy)
+{
+    int made = 0;
+    auto fill = [&made](std::vector<float>& out) {
+        ++made;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<float>(i % 7) * 0.1f;
+    };
+    const AudioClip clip("ramp", 8000, 800, fill);
+    const AudioClip copy = clip; // before the first ask
+    EXPECT_FLOAT_EQ(clip.length(), 0.1f) << "known before the samples are";
+    EXPECT_FALSE(clip.made());
+    ASSERT_EQ(copy.samples().size(), 800u);
+    EXPECT_FLOAT_EQ(copy.samples()[13], 0.6f);
+    EXPECT_TRUE(clip.made());
+    EXPECT_EQ(clip.samples(), copy.samples());
+    EXPECT_EQ(made, 1);
+
+    // A maker that writes past or short of the told length does not change it.
+    const AudioClip greedy("greedy", 8000, 10, [](std::vector<float>& out) { out.assign(50, 1.0f); });
+    EXPECT_EQ(greedy.samples().size(), 10u);
+    const AudioClip given("given", 8000, std::vector<float>(5, 0.25f));
+    EXPECT_TRUE(given.made());
+    EXPECT_EQ(given.frames(), 5u);
+}
+
 TEST(ClipSynth, ClipsHaveTheirLengthLevelAndPitch)
 {
     auto tone = ClipSynth::tone("a", 440.0f, 0.5f, 0.5f);
-    EXPECT_EQ(tone->samples.size(), 22050u);
+    EXPECT_EQ(tone->samples().size(), 22050u);
     EXPECT_NEAR(tone->length(), 0.5f, 1e-4f);
     int crossings = 0;
     float peak = 0.0f;
-    for (size_t i = 1; i < tone->samples.size(); ++i) {
-        crossings += (tone->samples[i - 1] < 0.0f) != (tone->samples[i] < 0.0f);
-        peak = std::max(peak, std::abs(tone->samples[i]));
+    for (size_t i = 1; i < tone->samples().size(); ++i) {
+        crossings += (tone->samples()[i - 1] < 0.0f) != (tone->samples()[i] < 0.0f);
+        peak = std::max(peak, std::abs(tone->samples()[i]));
     }
     EXPECT_NEAR(crossings, 440, 4); // two per cycle, 220 cycles
     EXPECT_NEAR(peak, 0.5f, 0.01f);
-    EXPECT_EQ(tone->samples.front(), 0.0f) << "ramped in, no click";
+    EXPECT_EQ(tone->samples().front(), 0.0f) << "ramped in, no click";
 
     auto a = ClipSynth::explosion("boom", 1.0f, 0.9f, 3), b = ClipSynth::explosion("boom", 1.0f, 0.9f, 3);
-    EXPECT_EQ(a->samples, b->samples) << "seeded";
+    EXPECT_EQ(a->samples(), b->samples()) << "seeded";
     auto energy = [](const AudioClip& c, float from, float to) {
         double e = 0;
         for (size_t i = static_cast<size_t>(from * c.sampleRate); i < static_cast<size_t>(to * c.sampleRate); ++i)
-            e += c.samples[i] * c.samples[i];
+            e += c.samples()[i] * c.samples()[i];
         return e;
     };
     EXPECT_GT(energy(*a, 0.0f, 0.2f), 4.0 * energy(*a, 0.8f, 1.0f)) << "fades out";
     auto burst = ClipSynth::noiseBurst("hit", 0.3f, 0.6f);
-    for (float v : burst->samples)
+    for (float v : burst->samples())
         ASSERT_LE(std::abs(v), 0.6f);
     EXPECT_GT(energy(*burst, 0.0f, 0.05f), 0.0);
 }

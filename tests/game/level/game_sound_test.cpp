@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "content/art/Music.h"
 #include "engine/audio/AudioSource.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "tests/support/GameFixture.h"
@@ -13,11 +15,34 @@ namespace {
 float loudness(const engine::AudioClip& clip)
 {
     double sum = 0.0;
-    for (float s : clip.samples)
+    for (float s : clip.samples())
         sum += static_cast<double>(s) * s;
-    return clip.samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(clip.samples.size())));
+    return clip.samples().empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(clip.samples().size())));
 }
 } // namespace
+
+TEST(GameSound, WithNoSoundDeviceNoClipOfTheSceneIsWorkedOut)
+{
+    // The music and the ambience outlive scenes: worked out by an earlier test in this process, they say
+    // nothing here.
+    if (content::art::gameplayMusic()->made() || content::art::cityAmbience()->made())
+        GTEST_SKIP() << "the music was worked out before this test";
+    GameFixture f;
+    f.playLevel(4);
+    // Heard, so that the sounds are handed to the output at all.
+    f.object("Canvas/SettingsPanel/volume").getComponent<engine::Slider>()->setValue(0.7f);
+    f.object("Canvas/SettingsPanel/music").getComponent<engine::Slider>()->setValue(0.4f);
+    f.click("ObjectiveOK");
+    f.frame(180);
+    int playing = 0;
+    for (engine::AudioSource* s : f.runtime().findObjectsOfType<engine::AudioSource>()) {
+        playing += s->isPlaying();
+        if (s->clip) {
+            EXPECT_FALSE(s->clip->made()) << s->gameObject().name() << " '" << s->clip->name << "'";
+        }
+    }
+    EXPECT_GE(playing, 2) << "the music and the ambience play all along";
+}
 
 TEST(GameSound, MusicAndAmbiencePlayFromTheStartAndFollowTheSliders)
 {
