@@ -12,6 +12,70 @@ using namespace physics_detail;
 
 namespace physics_detail {
 
+namespace {
+
+// Whether the object stands as it stood at the previous pass; asked once per pass, on its first pair.
+bool stillSincePass(Body& b, const btCollisionObject& o, uint64_t pass)
+{
+    Body::Seen& s = b.seen;
+    if (s.pass == pass)
+        return s.still;
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const btCollisionShape* shape = o.getCollisionShape();
+    const int revision =
+        shape && shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    const btTransform& pose = o.getWorldTransform();
+    // The bounds catch a shape changed in place.
+    s.still = !s.missed && s.pass + 1 == pass && proxy && pose == s.pose && proxy->m_aabbMin == s.min &&
+              proxy->m_aabbMax == s.max && shape == s.shape && revision == s.revision;
+    s.missed = false;
+    s.pass = pass;
+    s.pose = pose;
+    s.shape = shape;
+    s.revision = revision;
+    if (proxy) {
+        s.min = proxy->m_aabbMin;
+        s.max = proxy->m_aabbMax;
+    }
+    return s.still;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    Body* b0 = bodyOf(o0);
+    Body* b1 = bodyOf(o1);
+    if (b0 && b1 && (b0->kind == BodyKind::Trigger || b1->kind == BodyKind::Trigger)) {
+        const uint64_t pass = static_cast<Dispatcher&>(dispatcher).pass();
+        // Both asked, so each keeps its record of this pass.
+        const bool still0 = stillSincePass(*b0, *o0, pass);
+        const bool still1 = stillSincePass(*b1, *o1, pass);
+        if (!dispatcher.needsCollision(o0, o1)) {
+            // Not looked at now, so what its manifold holds may fall behind a move made meanwhile.
+            b0->seen.missed = b1->seen.missed = true;
+            return;
+        }
+        if (still0 && still1 && pair.m_algorithm)
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config)
+{
+    setNearCallback(nearCallback);
+}
+
+void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher)
+{
+    ++pass_;
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+}
+
 WorldImpl::WorldImpl(Runtime& rt) : runtime(rt)
 {
     filter.world = this;
