@@ -822,6 +822,7 @@ struct Touch {
     Collider* b;
     const btPersistentManifold* manifold;
     bool aIsBody0;
+    uint32_t order; // as found, so that equal keys keep it
 };
 
 // Nearer than this counts as touching; Bullet keeps points a little apart for a smooth rest.
@@ -901,10 +902,12 @@ void PhysicsWorld::deliverContacts()
             uint64_t key = (static_cast<uint64_t>(a->physicsId()) << 32) | b->physicsId();
             if (!touches.empty() && touches.back().key == key && touches.back().manifold == m)
                 continue;
-            touches.push_back({key, a, b, m, zeroFirst});
+            touches.push_back({key, a, b, m, zeroFirst, static_cast<uint32_t>(touches.size())});
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // The order a stable sort would give, without its buffer.
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key || (x.key == y.key && x.order < y.order); });
 
     std::vector<Event> events;
     std::vector<PairRecord> now;
