@@ -196,7 +196,7 @@ btTransform poseOf(const Transform& t)
 btTransform colliderPose(const Collider& c, const ShapeDesc& d)
 {
     const Transform& t = c.transform();
-    if (dynamic_cast<const CharacterController*>(&c))
+    if (componentCast<const CharacterController>(&c))
         return btTransform(btQuaternion::getIdentity(), bt(t.position() + d.center));
     return btTransform(bt(t.rotation()), bt(t.transformPoint(d.center)));
 }
@@ -306,7 +306,7 @@ Rigidbody* findRigidbody(const Collider& c)
 {
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled())
+            if (auto* rb = componentCast<Rigidbody>(comp.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }
@@ -496,7 +496,7 @@ std::shared_ptr<btCollisionShape> cachedShape(WorldImpl& w, int kind, float a, f
 // The Bullet shape of a collider at its object's current scale (cached by dimensions, meshes owned).
 std::shared_ptr<btCollisionShape> makeShape(WorldImpl& w, const Collider& c, const ShapeDesc& d, Body& body)
 {
-    glm::vec3 s = dynamic_cast<const CharacterController*>(&c) ? glm::vec3(1.0f) : lossyScale(c.transform());
+    glm::vec3 s = componentCast<const CharacterController>(&c) ? glm::vec3(1.0f) : lossyScale(c.transform());
     switch (d.kind) {
     case ShapeDesc::Box: {
         glm::vec3 h = glm::max(d.halfExtents * s, glm::vec3(1e-3f));

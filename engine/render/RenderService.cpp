@@ -133,7 +133,7 @@ void RenderService::prepare(bool notify)
         Frustum f = Frustum::fromMatrix(projection_ * steady);
         // Thousands of renderers, each a few cache lines away from the last: fetched ahead, the loop
         // waits on memory once, not once per renderer.
-        constexpr size_t kAhead = 8;
+        constexpr size_t kAhead = 16;
         const size_t count = renderers_.size();
         for (size_t i = 0; i < count; ++i) {
             if (i + 2 * kAhead < count) {
