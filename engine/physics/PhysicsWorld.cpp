@@ -740,8 +740,15 @@ void PhysicsWorld::syncTransforms()
 {
     flush();
     auto& w = *impl_;
-    for (auto& bp : w.bodies) {
-        Body& b = *bp;
+    // Hundreds of bodies, each with its object elsewhere in memory: both fetched ahead.
+    constexpr size_t kAhead = 16;
+    const size_t count = w.bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(w.bodies[i + 2 * kAhead].get());
+        if (i + kAhead < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(&w.bodies[i + kAhead]->owner->transform()) + 56);
+        Body& b = *w.bodies[i];
         Transform& t = b.owner->transform();
         uint32_t v = t.version();
         // A physics move of the rotation must not undo a move of the position made through the
