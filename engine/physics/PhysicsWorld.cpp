@@ -40,6 +40,32 @@ bool stillSincePass(Body& b, const btCollisionObject& o, uint64_t pass)
     return s.still;
 }
 
+// A ball and a box whose cores are further apart than the narrow phase could ever report as a contact,
+// with room to spare for its rounding; only for a pair that holds no contact now, which it would keep.
+bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm)
+{
+    const btCollisionObject* ball = &a;
+    const btCollisionObject* box = &b;
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+        std::swap(ball, box);
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    btManifoldArray manifolds;
+    algorithm.getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0)
+        return false;
+    const auto& sphere = static_cast<const btSphereShape&>(*ball->getCollisionShape());
+    const auto& cube = static_cast<const btBoxShape&>(*box->getCollisionShape());
+    const btVector3 c = box->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    const btVector3& h = cube.getHalfExtentsWithoutMargin();
+    const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                            btClamped(c.z(), -h.z(), h.z()));
+    constexpr btScalar kSpare = 0.05f;
+    const btScalar reach = sphere.getRadius() + cube.getMargin() + manifolds[0]->getContactBreakingThreshold() + kSpare;
+    return (c - nearest).length2() > reach * reach;
+}
+
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -57,6 +83,8 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             return;
         }
         if (still0 && still1 && pair.m_algorithm)
+            return;
+        if (pair.m_algorithm && ballClearOfBox(*o0, *o1, *pair.m_algorithm))
             return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

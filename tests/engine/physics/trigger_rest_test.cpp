@@ -113,3 +113,47 @@ TEST(TriggersAtRest, AnyChangeOfEitherSideIsSeenAfterAQuietSpell)
         EXPECT_EQ(log.exits, c.touchingAtFirst ? 1 : 0);
     }
 }
+
+// A ball near a long turned box: a pair that stands clear is passed over, so each place the ball is
+// moved to must still give the touch the shapes say, the turn and the corners included.
+TEST(TriggersAtRest, ABallNearATurnedBoxTouchesWhereTheShapesMeet)
+{
+    // The box is 0.4 x 1 x 8 m, turned 45 degrees about Y; places are given in its own frame, the ball's
+    // radius is 0.6 m. Along its length the turned box reaches far from where the unturned one would.
+    struct Place {
+        const char* name;
+        glm::vec3 local;
+        bool touches;
+    };
+    const Place places[] = {
+        {"inside, near the end", {0.0f, 0.0f, 3.5f}, true},
+        {"past the end", {0.0f, 0.0f, 4.9f}, false},
+        {"against the side", {0.7f, 0.0f, 1.0f}, true},  // 0.5 m from the face
+        {"off the side", {1.2f, 0.0f, 1.0f}, false},     // 1 m from the face
+        {"on top", {0.0f, 1.0f, -2.0f}, true},           // 0.5 m above
+        {"at a corner", {0.55f, 0.0f, 4.35f}, true},     // about 0.5 m from the edge
+        {"off a corner", {0.8f, 0.0f, 4.6f}, false},     // about 0.85 m from it
+    };
+    const glm::quat turn = Transform::fromEuler({0, 45, 0});
+    const glm::vec3 clear = turn * glm::vec3(1.5f, 0.0f, 0.0f); // 1.3 m from the side, inside the bounds
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        Stage s;
+        s.zone = &s.rt.createObject("zone");
+        s.zone->transform().setRotation(turn);
+        s.zone->addComponent<BoxCollider>(glm::vec3(0.4f, 1.0f, 8.0f)).setIsTrigger(true);
+        s.zone->addComponent<Rigidbody>(1.0f).setIsKinematic(true);
+        auto& log = s.zone->addComponent<TriggerLog>();
+        GameObject& ball = s.rt.createObject("ball");
+        ball.transform().setPosition(clear);
+        ball.addComponent<SphereCollider>(0.6f);
+        s.run(5);
+        ASSERT_EQ(log.enters, 0);
+        ball.transform().setPosition(turn * p.local);
+        s.run(3);
+        EXPECT_EQ(log.enters, p.touches ? 1 : 0);
+        ball.transform().setPosition(clear);
+        s.run(3);
+        EXPECT_EQ(log.exits, log.enters) << "a touch ends once the ball is clear again";
+    }
+}
