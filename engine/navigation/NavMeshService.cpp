@@ -6,6 +6,7 @@
 #include "engine/platform/Fnv.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -534,6 +535,18 @@ struct NavMeshService::Impl {
     std::vector<Bounds> dirty;
     std::vector<NavMeshAgent*> agents;
     uint64_t lastStepFrame = std::numeric_limits<uint64_t>::max();
+    // Bumped whenever the mesh gains, loses or replaces a tile, or is opened anew.
+    uint64_t revision = 0;
+    // The last few samples: walkers of one group ask for the ground under the same target each frame.
+    struct Sample {
+        uint64_t revision = ~0ull;
+        glm::vec3 point{0.0f};
+        float reach = 0.0f;
+        bool found = false;
+        glm::vec3 at{0.0f};
+    };
+    std::array<Sample, 8> samples;
+    size_t nextSample = 0;
 
     // A mesh still coming in: the tiles a query or an agent's placement reaches at once, the rest a fixed
     // number a frame in grid order. Never by the clock, and the same from the cache as from a build, so
@@ -553,6 +566,7 @@ struct NavMeshService::Impl {
 
     void release()
     {
+        ++revision;
         for (NavMeshAgent* a : agents)
             a->crowdIndex_ = -1;
         dtFreeCrowd(crowd);
@@ -651,6 +665,7 @@ struct NavMeshService::Impl {
     bool open(const CachedMesh& m)
     {
         release();
+        ++revision;
         grid = m.grid;
         stats.polygons = 0;
         stats.tiles = 0;
@@ -707,6 +722,7 @@ struct NavMeshService::Impl {
         auto add = [&](const TileData& t) {
             if (t.bytes.empty())
                 return;
+            ++revision;
             if (addTileBytes(*mesh, t)) {
                 stats.polygons += t.polygons;
                 ++stats.tiles;
@@ -895,6 +911,7 @@ struct NavMeshService::Impl {
         g.bounds.min.y = std::min(g.bounds.min.y, grid.origin[1]);
         auto tiles = buildTiles(g, settings, grid, list);
         for (const TileData& t : tiles) {
+            ++revision;
             if (dtTileRef ref = mesh->getTileRefAt(t.tx, t.ty, 0))
                 mesh->removeTile(ref, nullptr, nullptr);
             addTileBytes(*mesh, t);
@@ -1054,10 +1071,27 @@ NavMeshHit NavMeshService::samplePosition(glm::vec3 point, float maxDistance)
     Impl& m = *impl_;
     m.ensureReady();
     NavMeshHit hit;
-    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    // The same question on the same mesh has the same answer, and its tiles are already in.
+    const Impl::Sample* known = nullptr;
+    for (const Impl::Sample& s : m.samples)
+        if (s.revision == m.revision && s.point == point && s.reach == maxDistance)
+            known = &s;
     float pos[3];
-    if (!m.nearest(point, ext, pos))
-        return hit;
+    if (known) {
+        if (!known->found)
+            return hit;
+        pos[0] = known->at.x;
+        pos[1] = known->at.y;
+        pos[2] = known->at.z;
+    } else {
+        const float ext[3] = {maxDistance, maxDistance, maxDistance};
+        const bool found = m.nearest(point, ext, pos) != 0;
+        // Kept under the revision after the query: the tiles it brought in are part of its answer.
+        m.samples[m.nextSample] = {m.revision, point, maxDistance, found, found ? vec(pos) : glm::vec3(0.0f)};
+        m.nextSample = (m.nextSample + 1) % m.samples.size();
+        if (!found)
+            return hit;
+    }
     float d = glm::distance(point, vec(pos));
     if (d > maxDistance)
         return hit;

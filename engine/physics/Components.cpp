@@ -46,11 +46,11 @@ void Collider::shapeChanged()
 
 Rigidbody* Collider::attachedRigidbody() const
 {
-    if (dynamic_cast<const CharacterController*>(this) || dynamic_cast<const MeshCollider*>(this))
+    if (componentCast<const CharacterController>(this) || componentCast<const MeshCollider>(this))
         return nullptr;
     for (GameObject* o = &gameObject(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled())
+            if (auto* rb = componentCast<Rigidbody>(comp.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }

@@ -12,6 +12,98 @@ using namespace physics_detail;
 
 namespace physics_detail {
 
+namespace {
+
+// Whether the object stands as it stood at the previous pass; asked once per pass, on its first pair.
+bool stillSincePass(Body& b, const btCollisionObject& o, uint64_t pass)
+{
+    Body::Seen& s = b.seen;
+    if (s.pass == pass)
+        return s.still;
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    const btCollisionShape* shape = o.getCollisionShape();
+    const int revision =
+        shape && shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    const btTransform& pose = o.getWorldTransform();
+    // The bounds catch a shape changed in place.
+    s.still = !s.missed && s.pass + 1 == pass && proxy && pose == s.pose && proxy->m_aabbMin == s.min &&
+              proxy->m_aabbMax == s.max && shape == s.shape && revision == s.revision;
+    s.missed = false;
+    s.pass = pass;
+    s.pose = pose;
+    s.shape = shape;
+    s.revision = revision;
+    if (proxy) {
+        s.min = proxy->m_aabbMin;
+        s.max = proxy->m_aabbMax;
+    }
+    return s.still;
+}
+
+// A ball and a box whose cores are further apart than the narrow phase could ever report as a contact,
+// with room to spare for its rounding; only for a pair that holds no contact now, which it would keep.
+bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm)
+{
+    const btCollisionObject* ball = &a;
+    const btCollisionObject* box = &b;
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+        std::swap(ball, box);
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    btManifoldArray manifolds;
+    algorithm.getAllContactManifolds(manifolds);
+    if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0)
+        return false;
+    const auto& sphere = static_cast<const btSphereShape&>(*ball->getCollisionShape());
+    const auto& cube = static_cast<const btBoxShape&>(*box->getCollisionShape());
+    const btVector3 c = box->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    const btVector3& h = cube.getHalfExtentsWithoutMargin();
+    const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                            btClamped(c.z(), -h.z(), h.z()));
+    constexpr btScalar kSpare = 0.05f;
+    const btScalar reach = sphere.getRadius() + cube.getMargin() + manifolds[0]->getContactBreakingThreshold() + kSpare;
+    return (c - nearest).length2() > reach * reach;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    Body* b0 = bodyOf(o0);
+    Body* b1 = bodyOf(o1);
+    if (b0 && b1 && (b0->kind == BodyKind::Trigger || b1->kind == BodyKind::Trigger)) {
+        const uint64_t pass = static_cast<Dispatcher&>(dispatcher).pass();
+        // Both asked, so each keeps its record of this pass.
+        const bool still0 = stillSincePass(*b0, *o0, pass);
+        const bool still1 = stillSincePass(*b1, *o1, pass);
+        if (!dispatcher.needsCollision(o0, o1)) {
+            // Not looked at now, so what its manifold holds may fall behind a move made meanwhile.
+            b0->seen.missed = b1->seen.missed = true;
+            return;
+        }
+        if (still0 && still1 && pair.m_algorithm)
+            return;
+        if (pair.m_algorithm && ballClearOfBox(*o0, *o1, *pair.m_algorithm))
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config)
+{
+    setNearCallback(nearCallback);
+}
+
+void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher)
+{
+    ++pass_;
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+}
+
 btDefaultCollisionConstructionInfo WorldImpl::poolSizes()
 {
     btDefaultCollisionConstructionInfo info;
@@ -140,7 +232,7 @@ btTransform poseOf(const Transform& t)
 btTransform colliderPose(const Collider& c, const ShapeDesc& d)
 {
     const Transform& t = c.transform();
-    if (dynamic_cast<const CharacterController*>(&c))
+    if (componentCast<const CharacterController>(&c))
         return btTransform(btQuaternion::getIdentity(), bt(t.position() + d.center));
     return btTransform(bt(t.rotation()), bt(t.transformPoint(d.center)));
 }
@@ -250,7 +342,7 @@ Rigidbody* findRigidbody(const Collider& c)
 {
     for (GameObject* o = &c.gameObject(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled())
+            if (auto* rb = componentCast<Rigidbody>(comp.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }
@@ -440,7 +532,7 @@ std::shared_ptr<btCollisionShape> cachedShape(WorldImpl& w, int kind, float a, f
 // The Bullet shape of a collider at its object's current scale (cached by dimensions, meshes owned).
 std::shared_ptr<btCollisionShape> makeShape(WorldImpl& w, const Collider& c, const ShapeDesc& d, Body& body)
 {
-    glm::vec3 s = dynamic_cast<const CharacterController*>(&c) ? glm::vec3(1.0f) : lossyScale(c.transform());
+    glm::vec3 s = componentCast<const CharacterController>(&c) ? glm::vec3(1.0f) : lossyScale(c.transform());
     switch (d.kind) {
     case ShapeDesc::Box: {
         glm::vec3 h = glm::max(d.halfExtents * s, glm::vec3(1e-3f));
@@ -684,8 +776,15 @@ void PhysicsWorld::syncTransforms()
 {
     flush();
     auto& w = *impl_;
-    for (auto& bp : w.bodies) {
-        Body& b = *bp;
+    // Hundreds of bodies, each with its object elsewhere in memory: both fetched ahead.
+    constexpr size_t kAhead = 16;
+    const size_t count = w.bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(w.bodies[i + 2 * kAhead].get());
+        if (i + kAhead < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(&w.bodies[i + kAhead]->owner->transform()) + 56);
+        Body& b = *w.bodies[i];
         Transform& t = b.owner->transform();
         uint32_t v = t.version();
         // A physics move of the rotation must not undo a move of the position made through the
@@ -766,6 +865,7 @@ struct Touch {
     Collider* b;
     const btPersistentManifold* manifold;
     bool aIsBody0;
+    uint32_t order; // as found, so that equal keys keep it
 };
 
 // Nearer than this counts as touching; Bullet keeps points a little apart for a smooth rest.
@@ -845,10 +945,12 @@ void PhysicsWorld::deliverContacts()
             uint64_t key = (static_cast<uint64_t>(a->physicsId()) << 32) | b->physicsId();
             if (!touches.empty() && touches.back().key == key && touches.back().manifold == m)
                 continue;
-            touches.push_back({key, a, b, m, zeroFirst});
+            touches.push_back({key, a, b, m, zeroFirst, static_cast<uint32_t>(touches.size())});
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // The order a stable sort would give, without its buffer.
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key || (x.key == y.key && x.order < y.order); });
 
     std::vector<Event> events;
     std::vector<PairRecord> now;

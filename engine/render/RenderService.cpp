@@ -131,7 +131,22 @@ void RenderService::prepare(bool notify)
         projection_ = cam->projectionMatrix();
         cameraPosition_ = cam->transform().position();
         Frustum f = Frustum::fromMatrix(projection_ * steady);
-        for (MeshRenderer* r : renderers_) {
+        // Thousands of renderers, each a few cache lines away from the last: fetched ahead, the loop
+        // waits on memory once, not once per renderer.
+        constexpr size_t kAhead = 16;
+        const size_t count = renderers_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kAhead < count) {
+                const char* later = reinterpret_cast<const char*>(renderers_[i + 2 * kAhead]);
+                __builtin_prefetch(later);
+                __builtin_prefetch(later + 64);
+                __builtin_prefetch(later + 128);
+            }
+            if (i + kAhead < count) {
+                const char* t = reinterpret_cast<const char*>(&renderers_[i + kAhead]->gameObject().transform());
+                __builtin_prefetch(t + 56);
+            }
+            MeshRenderer* r = renderers_[i];
             bool seen = r->mesh && f.intersects(r->worldBounds());
             if (seen)
                 visible_.push_back(r);

@@ -1,9 +1,12 @@
 // The base of every behaviour attached to a scene object, with the lifecycle the runtime drives.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/messages/ClassInfo.h"
 #include "engine/scene/Object.h"
@@ -82,6 +85,43 @@ private:
     bool dead_ = false;
     bool destroyPending_ = false;
 };
+
+// dynamic_cast for components, answered once per class: a failed dynamic_cast walks the class tree
+// comparing names as strings, and lookups by type ask it of every component they pass.
+template <class T, class C>
+    requires std::is_base_of_v<Component, T> && std::is_base_of_v<Component, C>
+T* componentCast(C* c) noexcept
+{
+    if (!c)
+        return nullptr;
+    using Target = std::conditional_t<std::is_const_v<C>, const T, T>;
+    struct Known {
+        const std::type_info* type;
+        bool is;
+    };
+    // Sorted by address, one table per thread as runtimes may live on several; plain arrays, so that
+    // nothing is torn down under a lookup made while the program exits.
+    constexpr size_t kCapacity = 96;
+    thread_local Known known[kCapacity];
+    thread_local size_t count = 0;
+    const std::type_info* type = &typeid(*c);
+    Known* end = known + count;
+    Known* at = std::lower_bound(known, end, type, [](const Known& k, const std::type_info* t) {
+        return std::less<const std::type_info*>()(k.type, t);
+    });
+    bool is;
+    if (at != end && at->type == type) {
+        is = at->is;
+    } else {
+        is = dynamic_cast<Target*>(c) != nullptr;
+        if (count < kCapacity) {
+            std::move_backward(at, end, end + 1);
+            *at = {type, is};
+            ++count;
+        }
+    }
+    return is ? const_cast<T*>(static_cast<Target*>(c)) : nullptr;
+}
 
 template <class T>
 uint32_t callbackMaskOf()

@@ -75,7 +75,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition)
     if (parent_)
         std::erase(parent_->children_, this);
     parent_ = parent;
-    Transform::hierarchyChanged();
+    transform_.parentChanged();
     if (parent_)
         parent_->children_.push_back(this);
     if (keepWorldPosition) {

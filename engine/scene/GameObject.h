@@ -65,7 +65,7 @@ public:
     Ref<T> getComponent() const
     {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+            if (auto* t = componentCast<T>(c.get()); t && !c->dead_)
                 return Ref<T>(t);
         return {};
     }
@@ -74,7 +74,7 @@ public:
     {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+            if (auto* t = componentCast<T>(c.get()); t && !c->dead_)
                 out.push_back(t);
         return out;
     }
@@ -108,7 +108,7 @@ private:
         if (!includeInactive && !activeInHierarchy_)
             return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->dead_)
+            if (auto* t = componentCast<T>(c.get()); t && !c->dead_)
                 out.push_back(t);
         for (GameObject* child : children_)
             child->collect<T>(out, includeInactive);

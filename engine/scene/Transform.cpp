@@ -1,7 +1,6 @@
 // Transform maths: local values composed up the parent chain.
 #include "engine/scene/Transform.h"
 
-#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,21 +15,18 @@ const Transform* parentOf(const Transform& t)
     GameObject* p = t.gameObject().parent();
     return p ? &p->transform() : nullptr;
 }
-
-// Changes to any Transform, counted. Scenes change on one thread at a time; the counter is atomic only so
-// that runtimes on other threads are not a data race (a plain load and store: no locked add per move).
-std::atomic<uint64_t> gChanges{1};
-
-void changed() noexcept { gChanges.store(gChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 } // namespace
 
-void Transform::touch() noexcept
-{
-    ++version_;
-    changed();
-}
+void Transform::touch() noexcept { markStale(); }
 
-void Transform::hierarchyChanged() noexcept { changed(); }
+void Transform::markStale() const noexcept
+{
+    if (versionStale_ && matrixStale_)
+        return;
+    versionStale_ = matrixStale_ = true;
+    for (GameObject* child : owner_->children())
+        child->transform().markStale();
+}
 
 void Transform::setLocalPosition(glm::vec3 p) noexcept
 {
@@ -48,13 +44,20 @@ void Transform::setLocalScale(glm::vec3 s) noexcept
     touch();
 }
 
+glm::mat4 Transform::localMatrix() const noexcept
+{
+    return glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(glm::mat4(1.0f), localScale_);
+}
+
 glm::mat4 Transform::localToWorld() const noexcept
 {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    if (const Transform* p = parentOf(*this))
-        return p->localToWorld() * m;
-    return m;
+    if (matrixStale_) {
+        const Transform* p = parentOf(*this);
+        world_ = p ? p->localToWorld() * localMatrix() : localMatrix();
+        matrixStale_ = false;
+    }
+    return world_;
 }
 
 glm::vec3 Transform::position() const noexcept
@@ -141,13 +144,15 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const noexcept
 
 uint32_t Transform::version() const noexcept
 {
-    const uint64_t now = gChanges.load(std::memory_order_relaxed);
-    if (chainVersionAt_ != now) {
-        const Transform* p = parentOf(*this);
-        chainVersion_ = version_ + (p ? p->version() : 0u);
-        chainVersionAt_ = now;
+    // Only a change here or above marks it, so each time it is found marked it is one more. The chain
+    // above is settled first: an unmarked child under a marked parent would be missed by the next move.
+    if (versionStale_) {
+        if (const Transform* p = parentOf(*this))
+            p->version();
+        ++version_;
+        versionStale_ = false;
     }
-    return chainVersion_;
+    return version_;
 }
 
 } // namespace engine

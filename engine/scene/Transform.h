@@ -39,8 +39,8 @@ public:
 
     // Bumped on every change here or above, so backends (physics, render) can notice moves.
     uint32_t version() const noexcept;
-    // An object changed parents: every sum up a chain is stale.
-    static void hierarchyChanged() noexcept;
+    // The object changed parents: its place in the world and everything below it are to be found again.
+    void parentChanged() noexcept { markStale(); }
     GameObject& gameObject() const noexcept { return *owner_; }
 
     static glm::quat fromEuler(glm::vec3 degrees) noexcept;
@@ -48,15 +48,19 @@ public:
 
 private:
     void touch() noexcept;
+    void markStale() const noexcept;
+    glm::mat4 localMatrix() const noexcept;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    uint32_t version_ = 0;
-    // The sum up the chain, kept while no Transform anywhere changes: a renderer deep in a robot asks
-    // every frame, and its parents are asked by their other children too.
-    mutable uint32_t chainVersion_ = 0;
-    mutable uint64_t chainVersionAt_ = 0;
+    // The version and the world matrix are kept until this Transform or one above it changes; a change
+    // marks the subtree below and stops where it finds one already marked, so a move costs the
+    // objects it moves and a question about a still object costs nothing. Marked implies marked below.
+    mutable uint32_t version_ = 0;
+    mutable bool versionStale_ = true;
+    mutable bool matrixStale_ = true;
+    mutable glm::mat4 world_{1.0f};
 };
 
 } // namespace engine

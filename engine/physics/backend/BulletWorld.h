@@ -83,6 +83,16 @@ struct Body {
     bool movesRotation = false;
     btTransform moveTarget = btTransform::getIdentity();
     btVector3 preStepVelocity{0, 0, 0};
+    // Where the last pass over the pairs found it (see Dispatcher).
+    struct Seen {
+        uint64_t pass = 0;
+        bool still = false;
+        bool missed = false; // a pair of it was passed over in this pass: the next finds it moved
+        btTransform pose = btTransform::getIdentity();
+        btVector3 min{0, 0, 0}, max{0, 0, 0};
+        const btCollisionShape* shape = nullptr;
+        int revision = 0;
+    } seen;
 
     Collider* partFor(int index) const
     {
@@ -105,6 +115,20 @@ struct PairRecord {
 
 struct WorldImpl;
 
+// A trigger only tells whether it touches: while neither side of a pair with a trigger has moved, grown
+// or changed shape since the pair was last looked at, the answer kept in its manifold stands, and the
+// narrow phase is not run again. Solid pairs feed the solver and always run.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+    uint64_t pass() const noexcept { return pass_; }
+
+private:
+    uint64_t pass_ = 0;
+};
+
 // Vetoes broadphase pairs: same body, layers that ignore each other, colliders told to ignore each other.
 struct PairFilter : btOverlapFilterCallback {
     WorldImpl* world = nullptr;
@@ -120,7 +144,7 @@ struct WorldImpl {
     // where the busiest level keeps some 600. Past the pool it allocates each one by itself.
     static btDefaultCollisionConstructionInfo poolSizes();
     btDefaultCollisionConfiguration config{poolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

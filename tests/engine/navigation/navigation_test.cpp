@@ -105,6 +105,23 @@ TEST(NavMesh, RemovedObstaclePatchesItsTilesAndCachesRebuilds)
     EXPECT_EQ(again.nav().lastBuild().inputHash, first.inputHash);
 }
 
+// The same sample asked again gives the same answer, and a patched mesh a new one.
+TEST(NavMesh, ASampleAskedAgainFollowsTheMeshAsItIsPatched)
+{
+    Field f;
+    const glm::vec3 centre{0, 0, 0}; // under the block, 10 m from the ground beside it
+    for (int ask = 0; ask < 2; ++ask)
+        EXPECT_FALSE(f.nav().samplePosition(centre, 3.0f).hit) << "asked " << ask + 1 << " times";
+    f.block.setActive(false);
+    for (int ask = 0; ask < 2; ++ask) {
+        NavMeshHit open = f.nav().samplePosition(centre, 3.0f);
+        ASSERT_TRUE(open.hit) << "the ground where the block stood, asked " << ask + 1 << " times";
+        EXPECT_LT(flat(open.position, centre), 0.5f);
+    }
+    f.block.setActive(true);
+    EXPECT_FALSE(f.nav().samplePosition(centre, 3.0f).hit) << "the block is back";
+}
+
 TEST(NavMeshAgent, WalksAroundTheObstacleAndStopsWithinStoppingDistance)
 {
     Field f;
