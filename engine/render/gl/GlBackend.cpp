@@ -319,12 +319,30 @@ struct UiProgram {
     }
 };
 
+// A square of the sun's view: its centre in whole shadow texels across and in coarse steps in depth. Squares of
+// any size on the same grid and depth share their texels and depths, so one can be copied out of another.
+struct SunSquare {
+    glm::mat4 axes{1.0f}; // world to the sun's axes, looking down their -z
+    glm::ivec2 cell{0}; // the centre, in texels
+    float depth = 0.0f;
+    float texel = 1.0f, radius = 1.0f; // the frame's square is `radius` across each way; depth spans six
+    glm::mat4 viewProj(glm::ivec2 centre, int halfTexels) const
+    {
+        const glm::vec3 c(static_cast<float>(centre.x) * texel, static_cast<float>(centre.y) * texel, depth);
+        // The eye sits three radii towards the sun from the centre.
+        const glm::mat4 lv = glm::translate(glm::mat4(1.0f), -(c + glm::vec3(0.0f, 0.0f, radius * 3.0f))) * axes;
+        const float half = static_cast<float>(halfTexels) * texel;
+        return glm::ortho(-half, half, -half, half, 0.1f, radius * 6.0f) * lv;
+    }
+};
+
 // What one frame is seen from, shared by its passes.
 struct FrameView {
     Camera* camera = nullptr;
     glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
     glm::vec3 camPos{0.0f}, camForward{0.0f, 0.0f, -1.0f}, lightDir{0.0f, -1.0f, 0.0f}, lightColor{0.0f};
     bool shadows = false;
+    SunSquare sun;
 };
 
 // What each tier sets, High first.
@@ -366,20 +384,23 @@ struct GlBackend::Impl {
     float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
-    // The casters that stood still, drawn alone, and what they were drawn from, to tell when to draw them again.
+    // The casters that stood still, drawn alone over a square wider than the frame's, where they were drawn
+    // (its centre and depth) and how many: the frame's square is copied out of it while it lies inside.
     GLuint stillFbo = 0, stillTex = 0;
     bool stillValid = false, shadowIsStill = false;
-    int stillSize = 0;
-    glm::mat4 stillFrom{0.0f};
-    std::vector<Instance> stillInstances;
-    std::vector<std::pair<const GpuMesh*, uint32_t>> stillMeshes;
+    int stillSize = 0, stillCount = 0;
+    glm::ivec2 stillCell{0};
+    float stillDepth = 0.0f;
+    uint64_t stillGeneration = 0; // which drawing of the still map a caster's track says it is in
+    glm::mat4 shadowFrom{0.0f}; // the square the shadow map holds
     struct Track {
         glm::mat4 matrix{1.0f};
         const Mesh* mesh = nullptr;
-        uint64_t movedAt = 0, seen = 0;
+        uint32_t meshVersion = 0;
+        uint64_t movedAt = 0, seen = 0, still = 0;
     };
     std::unordered_map<const MeshRenderer*, Track> tracks;
-    std::vector<MeshRenderer*> movers;
+    std::vector<MeshRenderer*> movers, waiting;
     bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -709,14 +730,17 @@ struct GlBackend::Impl {
             // The centre in the sun's axes, snapped: across to whole shadow texels, so that the edges do not
             // crawl as the camera moves, and in depth to coarse steps. A camera that moved less than a texel
             // then keeps the very same view, and with it the kept map of the still casters.
-            const glm::mat4 axes = glm::lookAt(glm::vec3(0.0f), fv.lightDir, up);
-            glm::vec3 c = glm::vec3(axes * glm::vec4(centre, 1.0f));
-            const float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
+            const int size = settingsOf(tier).shadowSize;
+            SunSquare& sq = fv.sun;
+            sq.axes = glm::lookAt(glm::vec3(0.0f), fv.lightDir, up);
+            const glm::vec3 c = glm::vec3(sq.axes * glm::vec4(centre, 1.0f));
+            sq.radius = radius;
+            sq.texel = 2.0f * radius / static_cast<float>(size);
             const float depthStep = radius * 0.5f;
-            c = {std::round(c.x / texel) * texel, std::round(c.y / texel) * texel, std::round(c.z / depthStep) * depthStep};
-            // The eye sits three radii towards the sun from the centre, looking down the sun's -z.
-            const glm::mat4 lv = glm::translate(glm::mat4(1.0f), -(c + glm::vec3(0.0f, 0.0f, radius * 3.0f))) * axes;
-            fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
+            sq.cell = {static_cast<int>(std::lround(c.x / sq.texel)), static_cast<int>(std::lround(c.y / sq.texel))};
+            // The still casters' depth holds while it is near enough: the frame's square must share it to be copied.
+            sq.depth = stillValid && std::fabs(c.z - stillDepth) <= depthStep ? stillDepth : std::round(c.z / depthStep) * depthStep;
+            fv.lightViewProj = sq.viewProj(sq.cell, size / 2);
         }
         return fv;
     }
@@ -749,49 +773,39 @@ struct GlBackend::Impl {
         shadowIsStill = false;
     }
     // The still map gets its memory only once something stands still in it.
-    void ensureStillMap()
+    void ensureStillMap(int n)
     {
-        if (stillSize != shadowMapSize)
-            sizeDepthTexture(stillTex, stillSize = shadowMapSize);
+        if (stillSize != n)
+            sizeDepthTexture(stillTex, stillSize = n);
     }
 
     // Casters that moved lately are drawn into the shadow map every frame; the rest wait in the still map.
     // A structure that falls is moving until it has lain still a while, then joins the still ones again.
-    bool moving(MeshRenderer& r)
+    Track& track(MeshRenderer& r)
     {
-        constexpr uint64_t kSettleFrames = 30;
         Track& t = tracks[&r];
         const glm::mat4& m = r.worldMatrix();
-        if (t.seen == 0 || t.mesh != r.mesh.get() || t.matrix != m) {
+        if (t.seen == 0 || t.mesh != r.mesh.get() || t.meshVersion != r.mesh->version() || t.matrix != m) {
             t.matrix = m;
             t.mesh = r.mesh.get();
+            t.meshVersion = r.mesh->version();
             t.movedAt = frame;
         }
         t.seen = frame;
-        return frame - t.movedAt < kSettleFrames;
+        return t;
     }
+    static constexpr uint64_t kSettleFrames = 30;
+    bool moving(const Track& t) const { return frame - t.movedAt < kSettleFrames; }
 
-    // True when the batches just built are the ones the still map holds, seen from the same place.
-    bool stillHolds(const glm::mat4& lightViewProj) const
-    {
-        if (!stillValid || lightViewProj != stillFrom || instances.size() != stillInstances.size() ||
-            batches.size() != stillMeshes.size())
-            return false;
-        for (size_t i = 0; i < batches.size(); ++i)
-            if (batches[i].mesh != stillMeshes[i].first || batches[i].mesh->version != stillMeshes[i].second)
-                return false;
-        return instances.empty() || std::memcmp(instances.data(), stillInstances.data(), instances.size() * sizeof(Instance)) == 0;
-    }
-
-    void drawCasters(GLuint target, const FrameView& fv, RenderStats& stats)
+    void drawCasters(GLuint target, const glm::mat4& viewProj, int n, RenderStats& stats)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, shadowMapSize, shadowMapSize);
+        glViewport(0, 0, n, n);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         drawBatches(&stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -819,8 +833,9 @@ struct GlBackend::Impl {
 #endif
     }
 
-    // The still casters are drawn only when they or the sun's square changed; the moving ones go on top of a
-    // copy of them every frame.
+    // The still casters are drawn only when one of them moved or went, when enough settled ones wait to join
+    // them, or when the frame's square leaves the middle of theirs; the moving ones go on top of a copy of the
+    // frame's part of them.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
         const int size = settingsOf(tier).shadowSize;
@@ -830,41 +845,85 @@ struct GlBackend::Impl {
             glFinish();
         auto started = std::chrono::steady_clock::now();
         RenderStats& stats = service.stats();
-        Frustum lf = Frustum::fromMatrix(fv.lightViewProj);
+        // A quarter of the frame's square more on every side: a camera may walk some 25 m or turn a little
+        // before the still casters are drawn again.
+        const int margin = size / 4, wideSize = size + 2 * margin;
+        const glm::ivec2 shift = fv.sun.cell - stillCell;
+        bool redraw = !stillValid || fv.sun.depth != stillDepth || std::abs(shift.x) > margin || std::abs(shift.y) > margin;
+        if (redraw) {
+            stillCell = fv.sun.cell;
+            stillDepth = fv.sun.depth;
+        }
+        const glm::mat4 wideViewProj = fv.sun.viewProj(stillCell, wideSize / 2);
+        const Frustum wide = Frustum::fromMatrix(wideViewProj), near = Frustum::fromMatrix(fv.lightViewProj);
         casters.clear();
         movers.clear();
-        for (MeshRenderer* r : service.renderers())
-            if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                (singlePicture || moving(*r) ? movers : casters).push_back(r); // no frame comes after one picture
-        buildBatches(service, casters, true);
-        const bool stillChanged = !stillHolds(fv.lightViewProj);
-        if (stillChanged) {
-            stillValid = true;
-            stillFrom = fv.lightViewProj;
-            stillInstances = instances;
-            stillMeshes.clear();
-            for (const Batch& b : batches)
-                stillMeshes.emplace_back(b.mesh, b.mesh->version);
-            if (!batches.empty()) {
-                ensureStillMap();
-                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                drawCasters(stillFbo, fv, stats);
+        waiting.clear();
+        int members = 0;
+        bool waitedLong = false;
+        for (MeshRenderer* r : service.renderers()) {
+            const Material* m = r->drawnMaterial();
+            if (!r->mesh || !r->castShadows || (m && m->unlit))
+                continue;
+            const Bounds& b = r->worldBounds();
+            if (singlePicture) { // no frame comes after one picture
+                if (near.intersects(b))
+                    movers.push_back(r);
+                continue;
+            }
+            // Tracked wherever they are, so that a square drawn anew knows what has stood still all along.
+            const Track& t = track(*r);
+            const bool kept = stillValid && t.still == stillGeneration;
+            if (moving(t)) {
+                redraw = redraw || kept; // its old place is in the still map
+                if (near.intersects(b))
+                    movers.push_back(r);
+            } else if (wide.intersects(b)) {
+                casters.push_back(r);
+                if (kept)
+                    ++members;
+                else {
+                    // Settled ones join the still map together, drawn with the movers until then.
+                    constexpr uint64_t kJoinFrames = 8;
+                    waitedLong = waitedLong || frame - t.movedAt >= kSettleFrames + kJoinFrames;
+                    if (near.intersects(b))
+                        waiting.push_back(r);
+                }
             }
         }
-        stats.shadowCached = !stillChanged;
-        buildBatches(service, movers, true);
-        if (stillChanged || !shadowIsStill || !batches.empty()) {
-            if (stillInstances.empty()) {
+        // A kept caster that went (destroyed, hidden, no longer casting) is missing from the count.
+        constexpr size_t kMostWaiting = 16;
+        redraw = redraw || members != stillCount || waitedLong || waiting.size() > kMostWaiting;
+        if (redraw) {
+            stillValid = true;
+            ++stillGeneration;
+            stillCount = static_cast<int>(casters.size());
+            for (MeshRenderer* r : casters)
+                tracks[r].still = stillGeneration;
+            if (!casters.empty()) {
+                buildBatches(service, casters, true);
+                ensureStillMap(wideSize);
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawCasters(stillFbo, wideViewProj, wideSize, stats);
+            }
+        } else
+            movers.insert(movers.end(), waiting.begin(), waiting.end()); // settled, not yet in the still map
+        stats.shadowCached = !redraw;
+        if (redraw || !shadowIsStill || !movers.empty() || fv.lightViewProj != shadowFrom) {
+            if (stillCount == 0) {
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glClear(GL_DEPTH_BUFFER_BIT);
             } else {
+                const glm::ivec2 from = fv.sun.cell - stillCell + glm::ivec2(margin);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-                glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
             }
-            drawCasters(shadowFbo, fv, stats);
-            shadowIsStill = batches.empty();
+            buildBatches(service, movers, true);
+            drawCasters(shadowFbo, fv.lightViewProj, size, stats);
+            shadowIsStill = movers.empty();
+            shadowFrom = fv.lightViewProj;
         }
         if (profiling) {
             glFinish();
