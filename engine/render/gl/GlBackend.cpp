@@ -40,14 +40,33 @@ layout(location=7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTiling;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor; out vec4 vLight;
+out vec2 vUv; flat out vec4 vColor;
+#if VERTEX_LIT
+// Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
+// out exactly as lit per pixel, the sun's view being orthographic.
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
+out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
+#else
+out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(iModel) * aNormal;
     vUv = aUv * uTiling;
     vColor = iColor;
+#if VERTEX_LIT
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    float d = max(dot(n, -uLightDir), 0.0);
+    vAmbient = uAmbient * (0.8 + 0.2 * n.y);
+    vSun = uLightColor * d;
+    vec4 l = uLightViewProj * w;
+    vShadowAt = l.xyz / l.w * 0.5 + 0.5;
+    vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
+    vEye = w.xyz - uCamPos;
+#else
+    vWorld = w.xyz;
+    vNormal = mat3(iModel) * aNormal;
     vLight = uLightViewProj * w;
+#endif
     gl_Position = uViewProj * w;
 #if !CUTOUT
     if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
@@ -55,13 +74,24 @@ void main() {
 })";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
+in vec2 vUv; flat in vec4 vColor;
+#if VERTEX_LIT
+in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
+#else
+in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
+#endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
 uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fog = distance * x + y
 out vec4 frag;
-#if SHADOWS
+#if SHADOWS && VERTEX_LIT
+float shadowAt() {
+    vec3 p = vShadowAt; // the bias already taken off
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return texture(uShadow, p);
+}
+#elif SHADOWS
 float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -90,6 +120,12 @@ void main() {
     vec3 c;
 #if UNLIT
     c = base.rgb;
+#elif VERTEX_LIT
+#if SHADOWS
+    c = base.rgb * (vAmbient + vSun * shadowAt());
+#else
+    c = base.rgb * (vAmbient + vSun);
+#endif
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -102,7 +138,9 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
 #endif
-#if FOG
+#if FOG && VERTEX_LIT
+    c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
+#elif FOG
     float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
     c = mix(c, uFogColor, f);
 #endif
@@ -352,16 +390,19 @@ struct TierSettings {
     float anisotropy;
     int shadowSize;
     int shadowTaps; // one tap is still the hardware's 2x2 comparison, just not widened
+    // Light and shadow lookup per corner, not per pixel (with one tap): the same on the city's flat faces,
+    // softer highlights on round ones.
+    bool vertexLit;
 };
-constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4}, {1, 1.0f, 1024, 1}};
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false}, {1, 1.0f, 1024, 1, true}};
 constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out.
-    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32 };
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64 };
     std::unordered_map<int, LitProgram> lit;
     std::string litLog;
     DepthProgram depth;
@@ -954,7 +995,7 @@ struct GlBackend::Impl {
             return it->second;
         std::string defines;
         for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
-                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}})
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
@@ -975,7 +1016,8 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0);
+            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0) |
+                           (settingsOf(tier).vertexLit ? kVertexLit : 0);
             if (b.unlit)
                 features |= kUnlit;
             else if (fv.shadows)
@@ -1062,8 +1104,9 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    // The two most drawn, made now so that a broken build shows here.
-    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged})
+    // The most drawn, in both tiers' lighting, made now so that a broken build shows here.
+    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged,
+                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit})
         if (!g.litProgram(features).id)
             return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
