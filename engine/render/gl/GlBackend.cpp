@@ -421,7 +421,7 @@ struct GlBackend::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
     GlBackend::Tier tier = GlBackend::Tier::High, ownTier = GlBackend::Tier::High;
-    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1;
+    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1, maxTextureSize = 2048;
     float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
@@ -888,7 +888,7 @@ struct GlBackend::Impl {
         RenderStats& stats = service.stats();
         // A quarter of the frame's square more on every side: a camera may walk some 25 m or turn a little
         // before the still casters are drawn again.
-        const int margin = size / 4, wideSize = size + 2 * margin;
+        const int margin = std::clamp((maxTextureSize - size) / 2, 0, size / 4), wideSize = size + 2 * margin;
         const glm::ivec2 shift = fv.sun.cell - stillCell;
         bool redraw = !stillValid || fv.sun.depth != stillDepth || std::abs(shift.x) > margin || std::abs(shift.y) > margin;
         if (redraw) {
@@ -1120,6 +1120,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     g.particles.locate();
     g.ui.locate();
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g.maxTextureSize); // ES 3.0 promises only 2048: the still map may get no margin
     g.maxSamples = std::max(1, g.maxSamples);
     if ((!gl::isEs() && gl::version() >= 46) || gl::hasExtension("GL_ARB_texture_filter_anisotropic") ||
         gl::hasExtension("GL_EXT_texture_filter_anisotropic"))
