@@ -44,10 +44,8 @@ out vec2 vUv; flat out vec4 vColor;
 #if VERTEX_LIT
 // Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
 // out exactly as lit per pixel, the sun's view being orthographic.
-// The colours are the same everywhere, so only their strengths travel, in the spare fourth lanes: every
-// component passed is set up per triangle and interpolated per pixel.
-uniform vec3 uLightDir; uniform vec3 uCamPos;
-out vec4 vShadowAt; out vec4 vEye; // w: the sun's strength, the ambient's
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
+out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
 #else
 out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
 #endif
@@ -58,10 +56,12 @@ void main() {
 #if VERTEX_LIT
     vec3 n = normalize(mat3(iModel) * aNormal);
     float d = max(dot(n, -uLightDir), 0.0);
+    vAmbient = uAmbient * (0.8 + 0.2 * n.y);
+    vSun = uLightColor * d;
     vec4 l = uLightViewProj * w;
-    vShadowAt = vec4(l.xyz / l.w * 0.5 + 0.5, d);
+    vShadowAt = l.xyz / l.w * 0.5 + 0.5;
     vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
-    vEye = vec4(w.xyz - uCamPos, 0.8 + 0.2 * n.y);
+    vEye = w.xyz - uCamPos;
 #else
     vWorld = w.xyz;
     vNormal = mat3(iModel) * aNormal;
@@ -76,7 +76,7 @@ void main() {
 const char* kLitFs = R"(#version 330 core
 in vec2 vUv; flat in vec4 vColor;
 #if VERTEX_LIT
-in vec4 vShadowAt; in vec4 vEye;
+in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
 #else
 in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
 #endif
@@ -87,7 +87,7 @@ uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fo
 out vec4 frag;
 #if SHADOWS && VERTEX_LIT
 float shadowAt() {
-    vec3 p = vShadowAt.xyz; // the bias already taken off
+    vec3 p = vShadowAt; // the bias already taken off
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     return texture(uShadow, p);
 }
@@ -122,12 +122,9 @@ void main() {
     c = base.rgb;
 #elif VERTEX_LIT
 #if SHADOWS
-    // Faces turned from the sun take no lookup: a rasteriser that shades a block at a time skips it whole.
-    float sun = vShadowAt.w;
-    if (sun > 0.0) sun *= shadowAt();
-    c = base.rgb * (uAmbient * vEye.w + uLightColor * sun);
+    c = base.rgb * (vAmbient + vSun * shadowAt());
 #else
-    c = base.rgb * (uAmbient * vEye.w + uLightColor * vShadowAt.w);
+    c = base.rgb * (vAmbient + vSun);
 #endif
 #else
     vec3 n = normalize(vNormal);
@@ -142,7 +139,7 @@ void main() {
     c = base.rgb * (ambient + uLightColor * d * sh);
 #endif
 #if FOG && VERTEX_LIT
-    c = mix(c, uFogColor, clamp(length(vEye.xyz) * uFogLine.x + uFogLine.y, 0.0, 1.0));
+    c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
 #elif FOG
     float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
     c = mix(c, uFogColor, f);
