@@ -394,6 +394,10 @@ struct TierSettings {
     // softer highlights on round ones.
     bool vertexLit;
 };
+// Below this radius on screen, in pixels, a round shape's coarse self draws the same silhouette within a
+// fraction of a pixel.
+constexpr float kCoarseBelowPixels = 8.0f;
+
 constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false}, {1, 1.0f, 1024, 1, true}};
 constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
@@ -696,6 +700,8 @@ struct GlBackend::Impl {
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
     {
         const glm::vec3 eye = service.cameraPosition();
+        // Screen pixels per unit of size at unit distance, along the height.
+        const float pixelsPerRadian = service.projection()[1][1] * 0.5f * static_cast<float>(service.screenSize().y);
         auto started = std::chrono::steady_clock::now();
         items.clear();
         for (MeshRenderer* r : source) {
@@ -715,7 +721,12 @@ struct GlBackend::Impl {
                 continue;
             const Bounds& b = r->worldBounds();
             glm::vec3 d = (b.min + b.max) * 0.5f - eye;
-            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            const Mesh* shape = r->mesh.get();
+            // Its coarse self where it is small on screen: a software rasteriser shades and sets up every corner
+            // and triangle on the calling thread. Shadows keep the fine shape, their texels being coarser anyway.
+            if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
+                shape = shape->coarse.get();
+            items.push_back({shape, tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -620,3 +620,41 @@ TEST_F(GlPixels, TextIsCrispAtEverySize)
         EXPECT_LT(static_cast<float>(rim) / static_cast<float>(ink) * size * 0.5f, 60.0f) << size;
     }
 }
+
+// Round shapes far off are drawn with half the corners around and near ones with all of them; far off, the
+// coarse one covers the pixels the fine one would. An edited shape has no coarse self to fall back on.
+TEST_F(GlPixels, FarRoundShapesAreDrawnCoarseAndLookTheSame)
+{
+    auto& rs = rt.service<RenderService>();
+    Picture empty = frame();
+    auto round = Mesh::capsule(0.5f, 2.0f, 12, 4);
+    ASSERT_TRUE(round->coarse);
+    EXPECT_LT(round->coarse->triangleCount() * 2, round->triangleCount());
+    auto edited = std::make_shared<Mesh>(*round);
+    edited->changed();
+    EXPECT_FALSE(edited->coarse);
+    auto& walker = rt.createObject("Walker");
+    auto& r = walker.addComponent<MeshRenderer>(round, Material::make({1, 0.2f, 0.2f, 1}));
+    struct Case {
+        float distance;
+        bool coarse;
+    };
+    for (Case c : {Case{6, false}, Case{30, false}, Case{70, true}}) {
+        walker.transform().setPosition({0, 0, c.distance});
+        r.mesh = round;
+        Picture drawn = frame();
+        EXPECT_EQ(rs.stats().triangles, (c.coarse ? *round->coarse : *round).triangleCount()) << c.distance;
+        r.mesh = edited;
+        Picture fine = frame();
+        EXPECT_EQ(rs.stats().triangles, round->triangleCount()) << c.distance;
+        int covered = 0, differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                glm::ivec3 d = glm::abs(drawn.at(x, y) - fine.at(x, y));
+                covered += fine.at(x, y) != empty.at(x, y);
+                differ += std::max({d.r, d.g, d.b}) > 32;
+            }
+        EXPECT_GT(covered, 10) << c.distance;
+        EXPECT_LE(differ * 10, covered) << c.distance << ": " << differ << " of " << covered << " pixels changed";
+    }
+}
