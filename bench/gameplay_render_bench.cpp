@@ -3,7 +3,8 @@
 // timed from the start of the runtime's frame until the GPU has finished it, the way a player waits for it.
 // `gameplay_render_bench [frames] [level]`. What each feature costs, from the environment: BENCH_SAMPLES=1 (no
 // multisampling), BENCH_ANISOTROPY=1 (plain trilinear), BENCH_SCALE=0.5 (the scene at half resolution),
-// BENCH_NO_SHADOW=1, BENCH_NO_PARTICLES=1; BENCH_HEADING=225 looks one way only; BENCH_TRACE=1 prints every frame.
+// BENCH_NO_SHADOW=1, BENCH_NO_PARTICLES=1; BENCH_HEADING=225 looks one way only; BENCH_TRACE=1 prints every frame;
+// BENCH_PICTURE=file.png writes the busiest view's last frame, to see what the tier being timed draws.
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -209,7 +211,15 @@ int main(int argc, char** argv)
     }
     // The busiest view again, with more frames.
     Session s(busiest.level);
-    if (s.gl)
-        print("busiest view:", measure(s.rt, *s.gl, busiest.level, busiest.heading, frames));
+    if (!s.gl)
+        return 0;
+    print("busiest view:", measure(s.rt, *s.gl, busiest.level, busiest.heading, frames));
+    if (const char* file = std::getenv("BENCH_PICTURE")) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string why;
+        if (!s.gl->readPixels(rgba, w, h) || !engine::Texture::writePng(file, w, h, rgba.data(), &why))
+            std::printf("no picture written: %s\n", why.c_str());
+    }
     return 0;
 }

@@ -71,6 +71,7 @@ uint32_t Mesh::nextVersion() noexcept
 
 void Mesh::changed()
 {
+    coarse.reset(); // an edited shape has no coarse self any more
     if (positions.empty()) {
         bounds_ = {};
     } else {
@@ -125,6 +126,8 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings)
     }
     lathe(*m, profile, segments);
     m->changed();
+    if (segments >= 12)
+        m->coarse = sphere(radius, segments / 2, std::max(rings / 2, 3));
     return m;
 }
 
@@ -137,6 +140,8 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments)
     disc(*m, radius, h, true, segments);
     disc(*m, radius, -h, false, segments);
     m->changed();
+    if (segments >= 12)
+        m->coarse = cylinder(radius, height, segments / 2);
     return m;
 }
 
@@ -159,6 +164,8 @@ std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments, in
         p.v = total > 0 ? (p.y + half + radius) / total : 0.0f;
     lathe(*m, profile, segments);
     m->changed();
+    if (segments >= 12)
+        m->coarse = capsule(radius, height, segments / 2, std::max(rings / 2, 1));
     return m;
 }
 

@@ -22,11 +22,14 @@ public:
     std::vector<glm::vec2> uvs;
     std::vector<uint32_t> indices;
 
-    // Call after editing the arrays: recomputes bounds and tells backends to upload again.
+    // Call after editing the arrays: recomputes bounds, tells backends to upload again and drops `coarse`.
     void changed();
     const Bounds& bounds() const noexcept { return bounds_; }
     uint32_t version() const noexcept { return version_; }
     size_t triangleCount() const noexcept { return indices.size() / 3; }
+    // The same shape with half the corners around, drawn instead where it stands only a few pixels tall: far
+    // round shapes are most of a street's triangles and look no different.
+    std::shared_ptr<const Mesh> coarse;
 
     // Centred on the origin unless said otherwise; Y is up.
     static std::shared_ptr<Mesh> box(glm::vec3 size = glm::vec3(1.0f));

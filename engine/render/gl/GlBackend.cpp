@@ -40,14 +40,33 @@ layout(location=7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTiling;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor; out vec4 vLight;
+out vec2 vUv; flat out vec4 vColor;
+#if VERTEX_LIT
+// Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
+// out exactly as lit per pixel, the sun's view being orthographic.
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
+out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
+#else
+out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(iModel) * aNormal;
     vUv = aUv * uTiling;
     vColor = iColor;
+#if VERTEX_LIT
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    float d = max(dot(n, -uLightDir), 0.0);
+    vAmbient = uAmbient * (0.8 + 0.2 * n.y);
+    vSun = uLightColor * d;
+    vec4 l = uLightViewProj * w;
+    vShadowAt = l.xyz / l.w * 0.5 + 0.5;
+    vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
+    vEye = w.xyz - uCamPos;
+#else
+    vWorld = w.xyz;
+    vNormal = mat3(iModel) * aNormal;
     vLight = uLightViewProj * w;
+#endif
     gl_Position = uViewProj * w;
 #if !CUTOUT
     if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
@@ -55,13 +74,24 @@ void main() {
 })";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec4 vLight;
+in vec2 vUv; flat in vec4 vColor;
+#if VERTEX_LIT
+in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
+#else
+in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
+#endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
 uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fog = distance * x + y
 out vec4 frag;
-#if SHADOWS
+#if SHADOWS && VERTEX_LIT
+float shadowAt() {
+    vec3 p = vShadowAt; // the bias already taken off
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return texture(uShadow, p);
+}
+#elif SHADOWS
 float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -90,6 +120,12 @@ void main() {
     vec3 c;
 #if UNLIT
     c = base.rgb;
+#elif VERTEX_LIT
+#if SHADOWS
+    c = base.rgb * (vAmbient + vSun * shadowAt());
+#else
+    c = base.rgb * (vAmbient + vSun);
+#endif
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -102,7 +138,9 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
 #endif
-#if FOG
+#if FOG && VERTEX_LIT
+    c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
+#elif FOG
     float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
     c = mix(c, uFogColor, f);
 #endif
@@ -319,12 +357,30 @@ struct UiProgram {
     }
 };
 
+// A square of the sun's view: its centre in whole shadow texels across and in coarse steps in depth. Squares of
+// any size on the same grid and depth share their texels and depths, so one can be copied out of another.
+struct SunSquare {
+    glm::mat4 axes{1.0f}; // world to the sun's axes, looking down their -z
+    glm::ivec2 cell{0}; // the centre, in texels
+    float depth = 0.0f;
+    float texel = 1.0f, radius = 1.0f; // the frame's square is `radius` across each way; depth spans six
+    glm::mat4 viewProj(glm::ivec2 centre, int halfTexels) const
+    {
+        const glm::vec3 c(static_cast<float>(centre.x) * texel, static_cast<float>(centre.y) * texel, depth);
+        // The eye sits three radii towards the sun from the centre.
+        const glm::mat4 lv = glm::translate(glm::mat4(1.0f), -(c + glm::vec3(0.0f, 0.0f, radius * 3.0f))) * axes;
+        const float half = static_cast<float>(halfTexels) * texel;
+        return glm::ortho(-half, half, -half, half, 0.1f, radius * 6.0f) * lv;
+    }
+};
+
 // What one frame is seen from, shared by its passes.
 struct FrameView {
     Camera* camera = nullptr;
     glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
     glm::vec3 camPos{0.0f}, camForward{0.0f, 0.0f, -1.0f}, lightDir{0.0f, -1.0f, 0.0f}, lightColor{0.0f};
     bool shadows = false;
+    SunSquare sun;
 };
 
 // What each tier sets, High first.
@@ -334,16 +390,23 @@ struct TierSettings {
     float anisotropy;
     int shadowSize;
     int shadowTaps; // one tap is still the hardware's 2x2 comparison, just not widened
+    // Light and shadow lookup per corner, not per pixel (with one tap): the same on the city's flat faces,
+    // softer highlights on round ones.
+    bool vertexLit;
 };
-constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4}, {1, 1.0f, 1024, 1}};
+// Below this radius on screen, in pixels, a round shape's coarse self draws the same silhouette within a
+// fraction of a pixel.
+constexpr float kCoarseBelowPixels = 8.0f;
+
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false}, {1, 1.0f, 1024, 1, true}};
 constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out.
-    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32 };
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64 };
     std::unordered_map<int, LitProgram> lit;
     std::string litLog;
     DepthProgram depth;
@@ -362,24 +425,27 @@ struct GlBackend::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     bool sceneHasDepth = false;
     GlBackend::Tier tier = GlBackend::Tier::High, ownTier = GlBackend::Tier::High;
-    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1;
+    int samples = kTiers[0].samples, msaaSamples = 0, maxSamples = 1, maxTextureSize = 2048;
     float maxAnisotropy = 1.0f, anisotropy = kTiers[0].anisotropy;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowMapSize = 0;
-    // The casters that stood still, drawn alone, and what they were drawn from, to tell when to draw them again.
+    // The casters that stood still, drawn alone over a square wider than the frame's, where they were drawn
+    // (its centre and depth) and how many: the frame's square is copied out of it while it lies inside.
     GLuint stillFbo = 0, stillTex = 0;
     bool stillValid = false, shadowIsStill = false;
-    int stillSize = 0;
-    glm::mat4 stillFrom{0.0f};
-    std::vector<Instance> stillInstances;
-    std::vector<std::pair<const GpuMesh*, uint32_t>> stillMeshes;
+    int stillSize = 0, stillCount = 0;
+    glm::ivec2 stillCell{0};
+    float stillDepth = 0.0f;
+    uint64_t stillGeneration = 0; // which drawing of the still map a caster's track says it is in
+    glm::mat4 shadowFrom{0.0f}; // the square the shadow map holds
     struct Track {
         glm::mat4 matrix{1.0f};
         const Mesh* mesh = nullptr;
-        uint64_t movedAt = 0, seen = 0;
+        uint32_t meshVersion = 0;
+        uint64_t movedAt = 0, seen = 0, still = 0;
     };
     std::unordered_map<const MeshRenderer*, Track> tracks;
-    std::vector<MeshRenderer*> movers;
+    std::vector<MeshRenderer*> movers, waiting;
     bool singlePicture = false;
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -634,6 +700,8 @@ struct GlBackend::Impl {
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
     {
         const glm::vec3 eye = service.cameraPosition();
+        // Screen pixels per unit of size at unit distance, along the height.
+        const float pixelsPerRadian = service.projection()[1][1] * 0.5f * static_cast<float>(service.screenSize().y);
         auto started = std::chrono::steady_clock::now();
         items.clear();
         for (MeshRenderer* r : source) {
@@ -653,7 +721,12 @@ struct GlBackend::Impl {
                 continue;
             const Bounds& b = r->worldBounds();
             glm::vec3 d = (b.min + b.max) * 0.5f - eye;
-            items.push_back({r->mesh.get(), tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            const Mesh* shape = r->mesh.get();
+            // Its coarse self where it is small on screen: a software rasteriser shades and sets up every corner
+            // and triangle on the calling thread. Shadows keep the fine shape, their texels being coarser anyway.
+            if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
+                shape = shape->coarse.get();
+            items.push_back({shape, tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -709,14 +782,17 @@ struct GlBackend::Impl {
             // The centre in the sun's axes, snapped: across to whole shadow texels, so that the edges do not
             // crawl as the camera moves, and in depth to coarse steps. A camera that moved less than a texel
             // then keeps the very same view, and with it the kept map of the still casters.
-            const glm::mat4 axes = glm::lookAt(glm::vec3(0.0f), fv.lightDir, up);
-            glm::vec3 c = glm::vec3(axes * glm::vec4(centre, 1.0f));
-            const float texel = 2.0f * radius / static_cast<float>(settingsOf(tier).shadowSize);
+            const int size = settingsOf(tier).shadowSize;
+            SunSquare& sq = fv.sun;
+            sq.axes = glm::lookAt(glm::vec3(0.0f), fv.lightDir, up);
+            const glm::vec3 c = glm::vec3(sq.axes * glm::vec4(centre, 1.0f));
+            sq.radius = radius;
+            sq.texel = 2.0f * radius / static_cast<float>(size);
             const float depthStep = radius * 0.5f;
-            c = {std::round(c.x / texel) * texel, std::round(c.y / texel) * texel, std::round(c.z / depthStep) * depthStep};
-            // The eye sits three radii towards the sun from the centre, looking down the sun's -z.
-            const glm::mat4 lv = glm::translate(glm::mat4(1.0f), -(c + glm::vec3(0.0f, 0.0f, radius * 3.0f))) * axes;
-            fv.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * lv;
+            sq.cell = {static_cast<int>(std::lround(c.x / sq.texel)), static_cast<int>(std::lround(c.y / sq.texel))};
+            // The still casters' depth holds while it is near enough: the frame's square must share it to be copied.
+            sq.depth = stillValid && std::fabs(c.z - stillDepth) <= depthStep ? stillDepth : std::round(c.z / depthStep) * depthStep;
+            fv.lightViewProj = sq.viewProj(sq.cell, size / 2);
         }
         return fv;
     }
@@ -749,49 +825,39 @@ struct GlBackend::Impl {
         shadowIsStill = false;
     }
     // The still map gets its memory only once something stands still in it.
-    void ensureStillMap()
+    void ensureStillMap(int n)
     {
-        if (stillSize != shadowMapSize)
-            sizeDepthTexture(stillTex, stillSize = shadowMapSize);
+        if (stillSize != n)
+            sizeDepthTexture(stillTex, stillSize = n);
     }
 
     // Casters that moved lately are drawn into the shadow map every frame; the rest wait in the still map.
     // A structure that falls is moving until it has lain still a while, then joins the still ones again.
-    bool moving(MeshRenderer& r)
+    Track& track(MeshRenderer& r)
     {
-        constexpr uint64_t kSettleFrames = 30;
         Track& t = tracks[&r];
         const glm::mat4& m = r.worldMatrix();
-        if (t.seen == 0 || t.mesh != r.mesh.get() || t.matrix != m) {
+        if (t.seen == 0 || t.mesh != r.mesh.get() || t.meshVersion != r.mesh->version() || t.matrix != m) {
             t.matrix = m;
             t.mesh = r.mesh.get();
+            t.meshVersion = r.mesh->version();
             t.movedAt = frame;
         }
         t.seen = frame;
-        return frame - t.movedAt < kSettleFrames;
+        return t;
     }
+    static constexpr uint64_t kSettleFrames = 30;
+    bool moving(const Track& t) const { return frame - t.movedAt < kSettleFrames; }
 
-    // True when the batches just built are the ones the still map holds, seen from the same place.
-    bool stillHolds(const glm::mat4& lightViewProj) const
-    {
-        if (!stillValid || lightViewProj != stillFrom || instances.size() != stillInstances.size() ||
-            batches.size() != stillMeshes.size())
-            return false;
-        for (size_t i = 0; i < batches.size(); ++i)
-            if (batches[i].mesh != stillMeshes[i].first || batches[i].mesh->version != stillMeshes[i].second)
-                return false;
-        return instances.empty() || std::memcmp(instances.data(), stillInstances.data(), instances.size() * sizeof(Instance)) == 0;
-    }
-
-    void drawCasters(GLuint target, const FrameView& fv, RenderStats& stats)
+    void drawCasters(GLuint target, const glm::mat4& viewProj, int n, RenderStats& stats)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, shadowMapSize, shadowMapSize);
+        glViewport(0, 0, n, n);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(fv.lightViewProj));
+        glUniformMatrix4fv(depth.lightViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         drawBatches(&stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -819,8 +885,9 @@ struct GlBackend::Impl {
 #endif
     }
 
-    // The still casters are drawn only when they or the sun's square changed; the moving ones go on top of a
-    // copy of them every frame.
+    // The still casters are drawn only when one of them moved or went, when enough settled ones wait to join
+    // them, or when the frame's square leaves the middle of theirs; the moving ones go on top of a copy of the
+    // frame's part of them.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
         const int size = settingsOf(tier).shadowSize;
@@ -830,41 +897,85 @@ struct GlBackend::Impl {
             glFinish();
         auto started = std::chrono::steady_clock::now();
         RenderStats& stats = service.stats();
-        Frustum lf = Frustum::fromMatrix(fv.lightViewProj);
+        // A quarter of the frame's square more on every side: a camera may walk some 25 m or turn a little
+        // before the still casters are drawn again.
+        const int margin = std::clamp((maxTextureSize - size) / 2, 0, size / 4), wideSize = size + 2 * margin;
+        const glm::ivec2 shift = fv.sun.cell - stillCell;
+        bool redraw = !stillValid || fv.sun.depth != stillDepth || std::abs(shift.x) > margin || std::abs(shift.y) > margin;
+        if (redraw) {
+            stillCell = fv.sun.cell;
+            stillDepth = fv.sun.depth;
+        }
+        const glm::mat4 wideViewProj = fv.sun.viewProj(stillCell, wideSize / 2);
+        const Frustum wide = Frustum::fromMatrix(wideViewProj), near = Frustum::fromMatrix(fv.lightViewProj);
         casters.clear();
         movers.clear();
-        for (MeshRenderer* r : service.renderers())
-            if (r->mesh && r->castShadows && lf.intersects(r->worldBounds()))
-                (singlePicture || moving(*r) ? movers : casters).push_back(r); // no frame comes after one picture
-        buildBatches(service, casters, true);
-        const bool stillChanged = !stillHolds(fv.lightViewProj);
-        if (stillChanged) {
-            stillValid = true;
-            stillFrom = fv.lightViewProj;
-            stillInstances = instances;
-            stillMeshes.clear();
-            for (const Batch& b : batches)
-                stillMeshes.emplace_back(b.mesh, b.mesh->version);
-            if (!batches.empty()) {
-                ensureStillMap();
-                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                drawCasters(stillFbo, fv, stats);
+        waiting.clear();
+        int members = 0;
+        bool waitedLong = false;
+        for (MeshRenderer* r : service.renderers()) {
+            const Material* m = r->drawnMaterial();
+            if (!r->mesh || !r->castShadows || (m && m->unlit))
+                continue;
+            const Bounds& b = r->worldBounds();
+            if (singlePicture) { // no frame comes after one picture
+                if (near.intersects(b))
+                    movers.push_back(r);
+                continue;
+            }
+            // Tracked wherever they are, so that a square drawn anew knows what has stood still all along.
+            const Track& t = track(*r);
+            const bool kept = stillValid && t.still == stillGeneration;
+            if (moving(t)) {
+                redraw = redraw || kept; // its old place is in the still map
+                if (near.intersects(b))
+                    movers.push_back(r);
+            } else if (wide.intersects(b)) {
+                casters.push_back(r);
+                if (kept)
+                    ++members;
+                else {
+                    // Settled ones join the still map together, drawn with the movers until then.
+                    constexpr uint64_t kJoinFrames = 8;
+                    waitedLong = waitedLong || frame - t.movedAt >= kSettleFrames + kJoinFrames;
+                    if (near.intersects(b))
+                        waiting.push_back(r);
+                }
             }
         }
-        stats.shadowCached = !stillChanged;
-        buildBatches(service, movers, true);
-        if (stillChanged || !shadowIsStill || !batches.empty()) {
-            if (stillInstances.empty()) {
+        // A kept caster that went (destroyed, hidden, no longer casting) is missing from the count.
+        constexpr size_t kMostWaiting = 16;
+        redraw = redraw || members != stillCount || waitedLong || waiting.size() > kMostWaiting;
+        if (redraw) {
+            stillValid = true;
+            ++stillGeneration;
+            stillCount = static_cast<int>(casters.size());
+            for (MeshRenderer* r : casters)
+                tracks[r].still = stillGeneration;
+            if (!casters.empty()) {
+                buildBatches(service, casters, true);
+                ensureStillMap(wideSize);
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawCasters(stillFbo, wideViewProj, wideSize, stats);
+            }
+        } else
+            movers.insert(movers.end(), waiting.begin(), waiting.end()); // settled, not yet in the still map
+        stats.shadowCached = !redraw;
+        if (redraw || !shadowIsStill || !movers.empty() || fv.lightViewProj != shadowFrom) {
+            if (stillCount == 0) {
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glClear(GL_DEPTH_BUFFER_BIT);
             } else {
+                const glm::ivec2 from = fv.sun.cell - stillCell + glm::ivec2(margin);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-                glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
             }
-            drawCasters(shadowFbo, fv, stats);
-            shadowIsStill = batches.empty();
+            buildBatches(service, movers, true);
+            drawCasters(shadowFbo, fv.lightViewProj, size, stats);
+            shadowIsStill = movers.empty();
+            shadowFrom = fv.lightViewProj;
         }
         if (profiling) {
             glFinish();
@@ -895,7 +1006,7 @@ struct GlBackend::Impl {
             return it->second;
         std::string defines;
         for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
-                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}})
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
@@ -916,7 +1027,8 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0);
+            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0) |
+                           (settingsOf(tier).vertexLit ? kVertexLit : 0);
             if (b.unlit)
                 features |= kUnlit;
             else if (fv.shadows)
@@ -1003,8 +1115,9 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    // The two most drawn, made now so that a broken build shows here.
-    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged})
+    // The most drawn, in both tiers' lighting, made now so that a broken build shows here.
+    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged,
+                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit})
         if (!g.litProgram(features).id)
             return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
@@ -1018,6 +1131,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     g.particles.locate();
     g.ui.locate();
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g.maxTextureSize); // ES 3.0 promises only 2048: the still map may get no margin
     g.maxSamples = std::max(1, g.maxSamples);
     if ((!gl::isEs() && gl::version() >= 46) || gl::hasExtension("GL_ARB_texture_filter_anisotropic") ||
         gl::hasExtension("GL_EXT_texture_filter_anisotropic"))

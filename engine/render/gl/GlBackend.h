@@ -34,7 +34,8 @@ public:
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // What a frame's picture may cost. High: 4 samples, 8x anisotropic filtering, a 2048 shadow map read with
-    // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap.
+    // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap, light
+    // and the shadow lookup worked out per corner.
     // A new backend takes Low on a software rasteriser (it shades every pixel on the CPU), High on a GPU.
     enum class Tier { High, Low };
     static Tier tierFor(std::string_view renderer) noexcept;

@@ -473,31 +473,53 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
-// The sun's square follows the camera in whole shadow texels: a camera that moves less than one keeps the very
-// same square, and so the kept map; one that moves on gets the still casters drawn again.
-TEST_F(GlPixels, TheKeptShadowOutlivesACameraThatMovesLessThanATexel)
+// The sun's square follows the camera in whole shadow texels, and the still casters are drawn over a wider
+// square: a camera that walks within its middle keeps them, and sees the very shadows a backend drawing all
+// afresh would; one that walks out of it gets them drawn again.
+TEST_F(GlPixels, TheKeptShadowOutlivesACameraThatWalksWithinItsSquare)
 {
     auto& cam = *rt.findPath("Camera");
-    cam.transform().setPosition({0, 8, -8});
+    const glm::vec3 start{0, 8, -8};
     cam.transform().setEulerAngles({40, 0, 0});
-    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
-    auto& box = rt.createObject("Tower");
-    box.transform().setPosition({0, 2, 2});
-    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
-    glBackend(rt).setTier(GlBackend::Tier::Low);
-    for (int i = 0; i < 40; ++i)
-        frame();
-    auto& stats = rt.service<RenderService>().stats();
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(300, 300), Material::make({1, 1, 1, 1}));
+    for (int i = -3; i <= 3; ++i) { // wherever the camera goes, some tower's shadow is in sight
+        auto& box = rt.createObject("Tower");
+        box.transform().setPosition({i * 6.0f, 2, 2 + std::abs(i) * 2.0f});
+        box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+    }
+    auto& rs = rt.service<RenderService>();
+    auto settle = [&] {
+        for (int i = 0; i < 45; ++i)
+            frame();
+    };
     struct Case {
         glm::vec3 by;
         bool kept;
     };
-    for (Case c : {Case{{0.002f, 0, 0}, true}, Case{{0, 0.002f, 0.002f}, true}, Case{{10, 0, 0}, false}}) {
-        const glm::vec3 from = cam.transform().position();
-        frame();
-        cam.transform().setPosition(from + c.by);
-        frame();
-        EXPECT_EQ(stats.shadowCached, c.kept) << c.by.x << " " << c.by.y << " " << c.by.z;
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High}) {
+        const char* name = GlBackend::tierName(tier);
+        for (Case c : {Case{{0.002f, 0, 0}, true}, Case{{0, 0.002f, 0.002f}, true}, Case{{8, 0, -6}, true}, Case{{-4, 0, 9}, true},
+                       Case{{0, 0, -70}, false}}) {
+            glBackend(rt).setTier(tier);
+            cam.transform().setPosition(start);
+            settle();
+            cam.transform().setPosition(start + c.by);
+            const Picture walked = frame();
+            EXPECT_EQ(rs.stats().shadowCached, c.kept) << name << " " << c.by.x << " " << c.by.y << " " << c.by.z;
+
+            // The same place drawn by a backend that keeps nothing yet.
+            std::string error;
+            auto fresh = GlBackend::create(true, &error);
+            ASSERT_TRUE(fresh) << error;
+            fresh->setTier(tier);
+            rs.attachBackend(std::move(fresh));
+            const Picture afresh = frame();
+            int differ = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    differ += glm::any(glm::greaterThan(glm::abs(walked.at(x, y) - afresh.at(x, y)), glm::ivec3(2)));
+            EXPECT_EQ(differ, 0) << name << " " << c.by.x << " " << c.by.y << " " << c.by.z << ": pixels unlike a fresh drawing";
+        }
     }
 }
 
@@ -596,5 +618,43 @@ TEST_F(GlPixels, TextIsCrispAtEverySize)
             Texture::writePng(std::string(keep) + "/text" + std::to_string(int(size)) + ".png", p.w, p.h, p.px.data());
         // About 30 when crisp whatever the size; a 32-pixel bake drawn at 110 gives about 260.
         EXPECT_LT(static_cast<float>(rim) / static_cast<float>(ink) * size * 0.5f, 60.0f) << size;
+    }
+}
+
+// Round shapes far off are drawn with half the corners around and near ones with all of them; far off, the
+// coarse one covers the pixels the fine one would. An edited shape has no coarse self to fall back on.
+TEST_F(GlPixels, FarRoundShapesAreDrawnCoarseAndLookTheSame)
+{
+    auto& rs = rt.service<RenderService>();
+    Picture empty = frame();
+    auto round = Mesh::capsule(0.5f, 2.0f, 12, 4);
+    ASSERT_TRUE(round->coarse);
+    EXPECT_LT(round->coarse->triangleCount() * 2, round->triangleCount());
+    auto edited = std::make_shared<Mesh>(*round);
+    edited->changed();
+    EXPECT_FALSE(edited->coarse);
+    auto& walker = rt.createObject("Walker");
+    auto& r = walker.addComponent<MeshRenderer>(round, Material::make({1, 0.2f, 0.2f, 1}));
+    struct Case {
+        float distance;
+        bool coarse;
+    };
+    for (Case c : {Case{6, false}, Case{30, false}, Case{70, true}}) {
+        walker.transform().setPosition({0, 0, c.distance});
+        r.mesh = round;
+        Picture drawn = frame();
+        EXPECT_EQ(rs.stats().triangles, (c.coarse ? *round->coarse : *round).triangleCount()) << c.distance;
+        r.mesh = edited;
+        Picture fine = frame();
+        EXPECT_EQ(rs.stats().triangles, round->triangleCount()) << c.distance;
+        int covered = 0, differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                glm::ivec3 d = glm::abs(drawn.at(x, y) - fine.at(x, y));
+                covered += fine.at(x, y) != empty.at(x, y);
+                differ += std::max({d.r, d.g, d.b}) > 32;
+            }
+        EXPECT_GT(covered, 10) << c.distance;
+        EXPECT_LE(differ * 10, covered) << c.distance << ": " << differ << " of " << covered << " pixels changed";
     }
 }

@@ -1,0 +1,120 @@
+// Real pixels of the gameplay scene: the cheap tier lights the city the way the fine one does, and the kept
+// shadow of the still city is the shadow drawn afresh.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/render/Camera.h"
+#include "engine/render/gl/GlBackend.h"
+#include "engine/ui/Canvas.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using testing_support::GameFixture;
+constexpr int kW = 640, kH = 360;
+
+engine::OffscreenGl* sharedContext()
+{
+    static std::unique_ptr<engine::OffscreenGl> gl = engine::OffscreenGl::create();
+    return gl.get();
+}
+
+// A level in play at a small size, its interface hidden so that the scene alone is compared.
+class CityPixels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sharedContext() || !sharedContext()->makeCurrent())
+            GTEST_SKIP() << "no OpenGL context can be created here";
+        rs().setScreenSize({kW, kH});
+        g.rt->service<engine::UiSystem>().setScreenSize({kW, kH});
+        attachFresh();
+    }
+    engine::RenderService& rs() { return g.rt->service<engine::RenderService>(); }
+    engine::GlBackend& attachFresh()
+    {
+        std::string error;
+        auto backend = engine::GlBackend::create(true, &error);
+        EXPECT_TRUE(backend) << error;
+        engine::GlBackend& gl = *backend;
+        rs().attachBackend(std::move(backend));
+        return gl;
+    }
+    engine::GlBackend& gl() { return *dynamic_cast<engine::GlBackend*>(rs().backend()); }
+    void play(int level)
+    {
+        g.playLevel(level);
+        g.click("ObjectiveOK");
+        g.frame(60);
+        g.object("Canvas").setActive(false);
+    }
+    // The state as it stands drawn again, without a step of the game in between.
+    std::vector<uint8_t> picture()
+    {
+        EXPECT_TRUE(rs().redraw());
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(rs().backend()->readPixels(px, w, h));
+        return px;
+    }
+    // The share of pixels whose channels all lie within `by` of each other's.
+    static double alike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        int n = 0;
+        for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+            bool near = true;
+            for (size_t c = 0; c < 3; ++c)
+                near = near && std::abs(a[i + c] - b[i + c]) <= by;
+            n += near;
+        }
+        return static_cast<double>(n) / (kW * kH);
+    }
+    GameFixture g;
+};
+
+// The low tier lights and shadows at the corners; on the city's flat faces that must come out as the high
+// tier's per-pixel light. Only edges (multisampled there), far texture detail (anisotropic there) and shadow
+// rims (four taps there) may tell the two apart.
+TEST_F(CityPixels, TheCheapTierLightsTheCityAsTheFineOneDoes)
+{
+    for (int level : {1, 9}) {
+        play(level);
+        gl().setTier(engine::GlBackend::Tier::High);
+        const auto fine = picture();
+        gl().setTier(engine::GlBackend::Tier::Low);
+        const auto cheap = picture();
+        const double share = alike(fine, cheap, 6);
+        EXPECT_GT(share, 0.9) << "level " << level << ": only " << share << " of the pixels alike";
+    }
+}
+
+// The camera walks a few metres through a level whose city stands still: the still casters' map is kept,
+// and the frame's part copied out of it shadows the street exactly as a backend that keeps nothing yet.
+TEST_F(CityPixels, AWalkKeepsTheStillShadowAndItIsTheFreshOne)
+{
+    play(9);
+    for (engine::GlBackend::Tier tier : {engine::GlBackend::Tier::Low, engine::GlBackend::Tier::High}) {
+        gl().setTier(tier);
+        for (int i = 0; i < 40; ++i) // the settled casters join the still map
+            picture();
+        ASSERT_TRUE(rs().activeCamera());
+        engine::GameObject& camera = rs().activeCamera()->gameObject();
+        const glm::vec3 from = camera.transform().position();
+        for (glm::vec3 by : {glm::vec3(5, 0, -3), glm::vec3(-4, 1, 6)}) {
+            camera.transform().setPosition(from + by);
+            const auto walked = picture();
+            EXPECT_TRUE(rs().stats().shadowCached) << engine::GlBackend::tierName(tier) << " " << by.x << " " << by.z;
+            attachFresh().setTier(tier);
+            const double share = alike(walked, picture(), 2);
+            EXPECT_EQ(share, 1.0) << engine::GlBackend::tierName(tier) << " " << by.x << " " << by.z;
+            camera.transform().setPosition(from);
+            attachFresh().setTier(tier);
+            for (int i = 0; i < 40; ++i)
+                picture();
+        }
+    }
+}
+
+} // namespace
