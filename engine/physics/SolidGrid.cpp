@@ -44,6 +44,18 @@ bool meets(const SolidGrid::Entry& e, const btVector3& lo, const btVector3& hi)
            e.lo.z() <= hi.z() && e.hi.z() >= lo.z();
 }
 
+// The ground a set of entries stands on, across (x) and along (z).
+struct Extent {
+    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+    void take(const SolidGrid::Entry& e)
+    {
+        x0 = std::min(x0, float(e.lo.x()));
+        z0 = std::min(z0, float(e.lo.z()));
+        x1 = std::max(x1, float(e.hi.x()));
+        z1 = std::max(z1, float(e.hi.z()));
+    }
+};
+
 } // namespace
 
 int SolidGrid::Area::column(float x) const noexcept
@@ -62,17 +74,15 @@ void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
     staticEntries_.clear();
     staticLarge_.clear();
     staticLate_.clear();
-    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f, covered = 0;
+    Extent ground;
+    float covered = 0;
     for (const auto& b : bodies) {
         if (!solidEntry(*b, true))
             continue;
         b->gridSlot = static_cast<int>(staticEntries_.size());
         staticEntries_.push_back(entryOf(*b));
         const Entry& e = staticEntries_.back();
-        x0 = std::min(x0, float(e.lo.x()));
-        z0 = std::min(z0, float(e.lo.z()));
-        x1 = std::max(x1, float(e.hi.x()));
-        z1 = std::max(z1, float(e.hi.z()));
+        ground.take(e);
         covered += float((e.hi.x() - e.lo.x()) * (e.hi.z() - e.lo.z()));
     }
     staticStamp_.assign(staticEntries_.size(), 0);
@@ -83,12 +93,12 @@ void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
     if (staticEntries_.empty())
         return;
     // Cells about half a typical static across, but never so many that the grid outweighs the bodies.
-    const float width = std::max(x1 - x0, 1.0f), depth = std::max(z1 - z0, 1.0f);
+    const float width = std::max(ground.x1 - ground.x0, 1.0f), depth = std::max(ground.z1 - ground.z0, 1.0f);
     float cell = std::clamp(std::sqrt(covered / float(staticEntries_.size())) * 0.5f, 2.0f, 64.0f);
     while ((width / cell + 1) * (depth / cell + 1) > kMaxCells)
         cell *= 2;
-    statics_.x0 = x0;
-    statics_.z0 = z0;
+    statics_.x0 = ground.x0;
+    statics_.z0 = ground.z0;
     statics_.cell = cell;
     statics_.nx = static_cast<int>(width / cell) + 1;
     statics_.nz = static_cast<int>(depth / cell) + 1;
@@ -189,9 +199,9 @@ void SolidGrid::buildMoving(const std::vector<std::unique_ptr<Body>>& bodies)
     movingLarge_.clear();
     movingOutside_.clear();
     movingReach_ = 0;
-    float x0 = statics_.nx ? statics_.x0 : 1e30f, z0 = statics_.nx ? statics_.z0 : 1e30f;
-    float x1 = statics_.nx ? statics_.x0 + statics_.cell * statics_.nx : -1e30f;
-    float z1 = statics_.nx ? statics_.z0 + statics_.cell * statics_.nz : -1e30f;
+    Extent ground;
+    if (statics_.nx)
+        ground = {statics_.x0, statics_.z0, statics_.x0 + statics_.cell * statics_.nx, statics_.z0 + statics_.cell * statics_.nz};
     if (membersStale_) {
         membersStale_ = false;
         movingBodies_.clear();
@@ -202,18 +212,14 @@ void SolidGrid::buildMoving(const std::vector<std::unique_ptr<Body>>& bodies)
     for (Body* b : movingBodies_) {
         b->gridSlot = static_cast<int>(movingEntries_.size());
         movingEntries_.push_back(entryOf(*b));
-        const Entry& e = movingEntries_.back();
-        x0 = std::min(x0, float(e.lo.x()));
-        z0 = std::min(z0, float(e.lo.z()));
-        x1 = std::max(x1, float(e.hi.x()));
-        z1 = std::max(z1, float(e.hi.z()));
+        ground.take(movingEntries_.back());
     }
     moving_ = {};
     moving_.cell = kMovingCell;
     if (!movingEntries_.empty()) {
-        moving_.x0 = x0 - kMargin;
-        moving_.z0 = z0 - kMargin;
-        const float width = x1 - x0 + 2 * kMargin, depth = z1 - z0 + 2 * kMargin;
+        moving_.x0 = ground.x0 - kMargin;
+        moving_.z0 = ground.z0 - kMargin;
+        const float width = ground.x1 - ground.x0 + 2 * kMargin, depth = ground.z1 - ground.z0 + 2 * kMargin;
         while ((width / moving_.cell + 1) * (depth / moving_.cell + 1) > kMaxCells)
             moving_.cell *= 2;
         moving_.nx = static_cast<int>(width / moving_.cell) + 1;

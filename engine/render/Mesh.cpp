@@ -61,6 +61,14 @@ void disc(Mesh& m, float radius, float y, bool up, int segments)
             m.indices.insert(m.indices.end(), {centre, a, b});
     }
 }
+
+// A coarse shape is drawn alone, never its own coarser one, so that one is not kept.
+std::shared_ptr<const Mesh> coarseOf(std::shared_ptr<Mesh> m)
+{
+    m->coarse.reset();
+    return m;
+}
+
 } // namespace
 
 uint32_t Mesh::nextVersion() noexcept
@@ -127,7 +135,7 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings)
     lathe(*m, profile, segments);
     m->changed();
     if (segments >= 12)
-        m->coarse = sphere(radius, segments / 2, std::max(rings / 2, 3));
+        m->coarse = coarseOf(sphere(radius, segments / 2, std::max(rings / 2, 3)));
     return m;
 }
 
@@ -141,7 +149,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments)
     disc(*m, radius, -h, false, segments);
     m->changed();
     if (segments >= 12)
-        m->coarse = cylinder(radius, height, segments / 2);
+        m->coarse = coarseOf(cylinder(radius, height, segments / 2));
     return m;
 }
 
@@ -165,7 +173,7 @@ std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments, in
     lathe(*m, profile, segments);
     m->changed();
     if (segments >= 12)
-        m->coarse = capsule(radius, height, segments / 2, std::max(rings / 2, 1));
+        m->coarse = coarseOf(capsule(radius, height, segments / 2, std::max(rings / 2, 1)));
     return m;
 }
 

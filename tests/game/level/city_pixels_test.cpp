@@ -8,24 +8,19 @@
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace {
 
 using testing_support::GameFixture;
 constexpr int kW = 640, kH = 360;
 
-engine::OffscreenGl* sharedContext()
-{
-    static std::unique_ptr<engine::OffscreenGl> gl = engine::OffscreenGl::create();
-    return gl.get();
-}
-
 // A level in play at a small size, its interface hidden so that the scene alone is compared.
 class CityPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!sharedContext() || !sharedContext()->makeCurrent())
+        if (!testing_support::offscreenContext() || !testing_support::offscreenContext()->makeCurrent())
             GTEST_SKIP() << "no OpenGL context can be created here";
         rs().setScreenSize({kW, kH});
         g.rt->service<engine::UiSystem>().setScreenSize({kW, kH});

@@ -5,17 +5,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace {
 
 using testing_support::GameFixture;
 constexpr int kW = 1280, kH = 720;
-
-engine::OffscreenGl* sharedContext()
-{
-    static std::unique_ptr<engine::OffscreenGl> gl = engine::OffscreenGl::create();
-    return gl.get();
-}
 
 struct Picture {
     std::vector<uint8_t> px;
@@ -33,7 +28,7 @@ bool panelDark(glm::ivec3 c) { return c.r < 60 && c.g < 60 && c.b < 80; }
 
 TEST(ModalPixels, APanelIsDrawnOverTheControlsUnderIt)
 {
-    if (!sharedContext() || !sharedContext()->makeCurrent())
+    if (!testing_support::offscreenContext() || !testing_support::offscreenContext()->makeCurrent())
         GTEST_SKIP() << "no OpenGL context can be created here";
     GameFixture g;
     std::string error;
