@@ -287,6 +287,10 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore)
 {
     a = std::clamp(a, 0, 31);
     b = std::clamp(b, 0, 31);
+    // Putting every body of both layers back into the broadphase is costly and reorders its pairs: only a
+    // real change is worth it.
+    if (layersCollide(a, b) == !ignore)
+        return;
     auto set = [&](int i, int j) {
         if (ignore)
             impl_->layerMatrix[i] &= ~layerBit(j);

@@ -285,6 +285,39 @@ TEST(PhysicsBodies, IgnoredPairPassesThrough)
     EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST(PhysicsBodies, IgnoredLayersPassThroughUntilTheyMeetAgain)
+{
+    Scene s;
+    s.ground();
+    GameObject& ghost = s.sphere("ghost", {0, 2, 0}, 0.5f, 1.0f);
+    ghost.setLayer(3);
+    GameObject& zone = s.box("zone", {6, 2, 0}, glm::vec3(2.0f));
+    zone.setLayer(3);
+    zone.getComponent<BoxCollider>()->setIsTrigger(true);
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    GameObject& floater = s.sphere("floater", {6, 2, 0}, 0.5f, 1.0f);
+    floater.setLayer(3);
+    floater.getComponent<Rigidbody>()->setUseGravity(false);
+    s.run(0.1f);
+    ASSERT_EQ(zoneLog.triggerEnters, 1);
+
+    s.world.ignoreLayerCollision(3, 0);
+    s.world.ignoreLayerCollision(0, 3); // asked again, either way round: nothing else changes
+    s.world.ignoreLayerCollision(3, 3, false);
+    EXPECT_FALSE(s.world.layersCollide(0, 3));
+    s.run(1.0f);
+    EXPECT_LT(ghost.transform().position().y, -1.0f) << "the ground no longer holds it";
+    EXPECT_EQ(zoneLog.triggerEnters, 1);
+    EXPECT_EQ(zoneLog.triggerExits, 0) << "a stay on a layer pair left as it was goes on";
+
+    s.world.ignoreLayerCollision(3, 0, false);
+    EXPECT_TRUE(s.world.layersCollide(3, 0));
+    ghost.transform().setPosition({0, 2, 0});
+    ghost.getComponent<Rigidbody>()->setVelocity({0, 0, 0});
+    s.run(2.0f);
+    EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.03f);
+}
+
 TEST(PhysicsTriggers, ReportEnterAndExitOnceEach)
 {
     Scene s;
