@@ -95,7 +95,9 @@ GameObject& proximityCall(engine::Runtime& rt, GameObject& owner, float radius, 
 {
     GameObject& zone = rt.createObject("Alert", &owner);
     zone.setLayer(kPopulationLayer);
-    zone.addComponent<engine::SphereCollider>(radius).setIsTrigger(true);
+    auto& range = zone.addComponent<engine::SphereCollider>(radius);
+    range.setIsTrigger(true);
+    range.setReportedTag(game::tags::Player); // all it answers; the crowd and the towers it sweeps pass unseen
     auto& call = zone.addComponent<game::PlayerProximityCall>();
     call.target = &owner;
     call.message = message;
