@@ -86,8 +86,14 @@ bool unheard(const Body& a, const Body& b)
 
 // What a compound pair's algorithm keeps of the shape it was made for (Bullet keeps it protected).
 struct CompoundPeek : btCompoundCollisionAlgorithm {
-    static int revision(const btCompoundCollisionAlgorithm& a) { return a.*(&CompoundPeek::m_compoundShapeRevision); }
-    static int children(const btCompoundCollisionAlgorithm& a) { return (a.*(&CompoundPeek::m_childCollisionAlgorithms)).size(); }
+    static int revision(const btCompoundCollisionAlgorithm& a)
+    {
+        return a.*(&CompoundPeek::m_compoundShapeRevision);
+    }
+    static int children(const btCompoundCollisionAlgorithm& a)
+    {
+        return (a.*(&CompoundPeek::m_childCollisionAlgorithms)).size();
+    }
 };
 
 // Whether the pair's narrow phase, run now, would make or drop no manifold. One shape inside the other's bounds
@@ -95,7 +101,8 @@ struct CompoundPeek : btCompoundCollisionAlgorithm {
 // for each child whose bounds meet the other's: it makes one as a child comes near and drops it as it goes.
 // Settled while each child stands clearly on the side of the other's bounds that its pair says; rounding
 // apart from Bullet's own reckoning, a child close to the line counts as unsettled.
-bool settled(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm, btManifoldArray& scratch)
+bool settled(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm,
+             btManifoldArray& scratch)
 {
     const bool aWhole = a.getCollisionShape()->isCompound();
     const bool bWhole = b.getCollisionShape()->isCompound();
@@ -154,8 +161,10 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             b0->seen.missed = b1->seen.missed = true;
             return;
         }
-        auto& scratch = static_cast<Dispatcher&>(dispatcher).scratch();
-        if (pair.m_algorithm && static_cast<Dispatcher&>(dispatcher).passOverUnheard && unheard(*b0, *b1) && settled(*o0, *o1, *pair.m_algorithm, scratch)) {
+        auto& ours = static_cast<Dispatcher&>(dispatcher);
+        btManifoldArray& scratch = ours.scratch();
+        if (pair.m_algorithm && ours.passOverUnheard && unheard(*b0, *b1) &&
+            settled(*o0, *o1, *pair.m_algorithm, scratch)) {
             pair.m_internalTmpValue = kPassedOver;
             return;
         }

@@ -111,7 +111,8 @@ inline Body* bodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->g
 inline bool hears(const Collider& a, const Collider& b)
 {
     auto passes = [](const Collider& trigger, const Collider& other) {
-        return !trigger.isTrigger() || trigger.reportedTag().empty() || other.gameObject().compareTag(trigger.reportedTag());
+        return !trigger.isTrigger() || trigger.reportedTag().empty() ||
+               other.gameObject().compareTag(trigger.reportedTag());
     };
     return passes(a, b) && passes(b, a);
 }
