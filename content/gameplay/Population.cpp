@@ -95,7 +95,9 @@ GameObject& proximityCall(engine::Runtime& rt, GameObject& owner, float radius, 
 {
     GameObject& zone = rt.createObject("Alert", &owner);
     zone.setLayer(kPopulationLayer);
-    zone.addComponent<engine::SphereCollider>(radius).setIsTrigger(true);
+    auto& range = zone.addComponent<engine::SphereCollider>(radius);
+    range.setIsTrigger(true);
+    range.setReportedTag(game::tags::Player); // all it answers; the crowd and the towers it sweeps pass unseen
     auto& call = zone.addComponent<game::PlayerProximityCall>();
     call.target = &owner;
     call.message = message;
@@ -312,7 +314,9 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     personModel(rt, p, art::color("Shirt" + std::to_string(look), shirts[static_cast<size_t>(look)]),
                 art::color("Jeans", {0.2f, 0.25f, 0.4f, 1}));
     p.addComponent<engine::CharacterController>(0.3f, 1.8f, glm::vec3(0, 0.9f, 0));
-    p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0)).setIsTrigger(true);
+    auto& notice = p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0));
+    notice.setIsTrigger(true);
+    notice.setReportedTag(game::tags::Player); // only the hero sets them running
     p.addComponent<engine::Animator>(pedestrianAnimator());
     p.addComponent<game::PadestrianHandler>();
     // A giant's fist or landing can reach someone this small.

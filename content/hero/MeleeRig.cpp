@@ -22,6 +22,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
+#include "game/core/Tags.h"
 #include "game/combat/DamageLite.h"
 #include "game/hero/AimControl.h"
 #include "game/hero/FireManagerScript.h"
@@ -235,7 +236,9 @@ void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 cen
     engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
     volume.setTag("Particle");
     volume.setLayer(target.layer()); // crowds that pass through each other pass through these too
-    volume.addComponent<engine::BoxCollider>(punchVolume, centre).setIsTrigger(true);
+    auto& reach = volume.addComponent<engine::BoxCollider>(punchVolume, centre);
+    reach.setIsTrigger(true);
+    reach.setReportedTag(game::tags::Punch); // only the fist counts; walkers and alert ranges pass unseen
     volume.addComponent<game::PunchHandler>().particles = punchEffect();
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/messages/Name.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Component.h"
 
@@ -41,6 +42,10 @@ public:
     // A trigger reports OnTriggerEnter/Exit and never pushes anything.
     bool isTrigger() const noexcept { return isTrigger_; }
     void setIsTrigger(bool value);
+    // A trigger that names a tag deals with objects of that tag alone: no trigger message passes between it
+    // and anything else, either way, and physics spends nothing on the pair. Empty: everything.
+    Name reportedTag() const noexcept { return reportedTag_; }
+    void setReportedTag(Name tag) noexcept { reportedTag_ = tag; }
     // The Rigidbody that moves this collider (on its object or the nearest parent), or null when static.
     Rigidbody* attachedRigidbody() const;
     // World-space box around the shape as physics sees it now.
@@ -68,6 +73,7 @@ private:
     physics_detail::Body* body_ = nullptr; // where Bullet holds this shape; null while out of the world
     int part_ = 0;                         // child index in the body's compound
     uint32_t id_ = 0;                      // stable order for pairs and callbacks
+    Name reportedTag_;
     bool isTrigger_ = false;
     bool registered_ = false;
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include "engine/physics/backend/BulletWorld.h"
 
 namespace engine {
@@ -42,7 +44,8 @@ bool stillSincePass(Body& b, const btCollisionObject& o, uint64_t pass)
 
 // A ball and a box whose cores are further apart than the narrow phase could ever report as a contact,
 // with room to spare for its rounding; only for a pair that holds no contact now, which it would keep.
-bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm)
+bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm,
+                    btManifoldArray& manifolds)
 {
     const btCollisionObject* ball = &a;
     const btCollisionObject* box = &b;
@@ -51,7 +54,7 @@ bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCo
     if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
         box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
         return false;
-    btManifoldArray manifolds;
+    manifolds.resize(0);
     algorithm.getAllContactManifolds(manifolds);
     if (manifolds.size() != 1 || manifolds[0]->getNumContacts() != 0)
         return false;
@@ -65,6 +68,82 @@ bool ballClearOfBox(const btCollisionObject& a, const btCollisionObject& b, btCo
     const btScalar reach = sphere.getRadius() + cube.getMargin() + manifolds[0]->getContactBreakingThreshold() + kSpare;
     return (c - nearest).length2() > reach * reach;
 }
+
+// Whether no trigger message can pass between any part of the one and any part of the other.
+bool unheard(const Body& a, const Body& b)
+{
+    auto names = [](const Body& x) {
+        return x.kind == BodyKind::Trigger && !x.parts.empty() && x.parts[0] && !x.parts[0]->reportedTag().empty();
+    };
+    if (!names(a) && !names(b))
+        return false;
+    for (const Collider* pa : a.parts)
+        for (const Collider* pb : b.parts)
+            if (pa && pb && hears(*pa, *pb))
+                return false;
+    return true;
+}
+
+// What a compound pair's algorithm keeps of the shape it was made for (Bullet keeps it protected).
+struct CompoundPeek : btCompoundCollisionAlgorithm {
+    static int revision(const btCompoundCollisionAlgorithm& a)
+    {
+        return a.*(&CompoundPeek::m_compoundShapeRevision);
+    }
+    static int children(const btCompoundCollisionAlgorithm& a)
+    {
+        return (a.*(&CompoundPeek::m_childCollisionAlgorithms)).size();
+    }
+};
+
+// Whether the pair's narrow phase, run now, would make or drop no manifold. One shape inside the other's bounds
+// runs on its own manifold, made when the pair was first met. A compound holds a child pair (and manifold)
+// for each child whose bounds meet the other's: it makes one as a child comes near and drops it as it goes.
+// Settled while each child stands clearly on the side of the other's bounds that its pair says; rounding
+// apart from Bullet's own reckoning, a child close to the line counts as unsettled.
+bool settled(const btCollisionObject& a, const btCollisionObject& b, btCollisionAlgorithm& algorithm,
+             btManifoldArray& scratch)
+{
+    const bool aWhole = a.getCollisionShape()->isCompound();
+    const bool bWhole = b.getCollisionShape()->isCompound();
+    if (!aWhole && !bWhole)
+        return true;
+    if (aWhole && bWhole)
+        return false;
+    const btCollisionObject& whole = aWhole ? a : b;
+    const btCollisionObject& other = aWhole ? b : a;
+    const auto& shape = static_cast<const btCompoundShape&>(*whole.getCollisionShape());
+    auto& pairs = static_cast<btCompoundCollisionAlgorithm&>(algorithm);
+    const int n = shape.getNumChildShapes();
+    if (shape.getDynamicAabbTree() || CompoundPeek::revision(pairs) != shape.getUpdateRevision() ||
+        CompoundPeek::children(pairs) != n)
+        return false;
+    constexpr btScalar kLine = 0.01f;
+    const btVector3 line(kLine, kLine, kLine);
+    btVector3 otherMin, otherMax;
+    other.getCollisionShape()->getAabb(other.getWorldTransform(), otherMin, otherMax);
+    for (int i = 0; i < n; ++i) {
+        btVector3 min, max;
+        shape.getChildShape(i)->getAabb(whole.getWorldTransform() * shape.getChildTransform(i), min, max);
+        btCollisionAlgorithm* child = pairs.getChildAlgorithm(i);
+        if (child) {
+            // Clearly meeting, and run before (a pair of two convex shapes makes its manifold on its first run).
+            if (!TestAabbAgainstAabb2(min + line, max - line, otherMin, otherMax))
+                return false;
+            scratch.resize(0);
+            child->getAllContactManifolds(scratch);
+            if (scratch.size() == 0)
+                return false;
+        } else if (TestAabbAgainstAabb2(min - line, max + line, otherMin, otherMax)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Set on a pair whose narrow phase was passed over for being unheard: what its manifold holds is old, so it
+// runs again before the pair is taken as standing still. Bullet leaves this word of the pair alone.
+constexpr int kPassedOver = 0x5eed;
 
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
@@ -82,10 +161,18 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             b0->seen.missed = b1->seen.missed = true;
             return;
         }
-        if (still0 && still1 && pair.m_algorithm)
+        auto& ours = static_cast<Dispatcher&>(dispatcher);
+        btManifoldArray& scratch = ours.scratch();
+        if (pair.m_algorithm && ours.passOverUnheard && unheard(*b0, *b1) &&
+            settled(*o0, *o1, *pair.m_algorithm, scratch)) {
+            pair.m_internalTmpValue = kPassedOver;
             return;
-        if (pair.m_algorithm && ballClearOfBox(*o0, *o1, *pair.m_algorithm))
+        }
+        if (still0 && still1 && pair.m_algorithm && pair.m_internalTmpValue != kPassedOver)
             return;
+        if (pair.m_algorithm && ballClearOfBox(*o0, *o1, *pair.m_algorithm, scratch))
+            return;
+        pair.m_internalTmpValue = 0;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -273,6 +360,12 @@ void PhysicsWorld::setGravity(glm::vec3 g)
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 size_t PhysicsWorld::cachedShapeCount() const { return impl_->shapeCache.size(); }
+
+void PhysicsWorld::setPassOverUnheard(bool on) noexcept { impl_->dispatcher.passOverUnheard = on; }
+
+uint64_t PhysicsWorld::triggerDigest() const noexcept { return impl_->triggerDigest; }
+
+uint64_t PhysicsWorld::triggerMessages() const noexcept { return impl_->triggerMessages; }
 
 size_t PhysicsWorld::activeBodyCount() const
 {
@@ -941,7 +1034,7 @@ void PhysicsWorld::deliverContacts()
                 continue;
             Collider* c0 = b0->partFor(p.m_index0);
             Collider* c1 = b1->partFor(p.m_index1);
-            if (!c0 || !c1 || c0 == c1)
+            if (!c0 || !c1 || c0 == c1 || !hears(*c0, *c1))
                 continue;
             bool zeroFirst = c0->physicsId() < c1->physicsId();
             Collider* a = zeroFirst ? c0 : c1;
@@ -1024,6 +1117,10 @@ void PhysicsWorld::deliverContacts()
                 if (e.trigger) {
                     if (!e.other.valid())
                         break;
+                    for (uint64_t v : {w.dispatcher.pass(), uint64_t{self->id_}, uint64_t{other->id_},
+                                       uint64_t{target != targets[0]}, uint64_t{k}, uint64_t{e.enter}})
+                        w.triggerDigest = (w.triggerDigest ^ v) * 0x100000001b3ull;
+                    ++w.triggerMessages;
                     if (e.enter)
                         runtime_->guarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
                     else

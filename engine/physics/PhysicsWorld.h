@@ -67,6 +67,12 @@ public:
     size_t activeBodyCount() const;
     // Entries of the shape cache, whether a collider still uses them or not.
     size_t cachedShapeCount() const;
+    // For holding two plays side by side: with false, every trigger pair's narrow phase runs, the path that
+    // passing over the unheard ones must match; and a digest of the trigger messages delivered so far (when,
+    // to which component, about what, in or out).
+    void setPassOverUnheard(bool on) noexcept;
+    uint64_t triggerDigest() const noexcept;
+    uint64_t triggerMessages() const noexcept;
 
     Runtime& runtime() const noexcept { return *runtime_; }
 

@@ -65,9 +65,22 @@ static void eraseOne(std::vector<T*>& list, T* item)
     }
 }
 
-void RenderService::add(MeshRenderer& r) { renderers_.push_back(&r); }
+void RenderService::add(MeshRenderer& r)
+{
+    renderers_.push_back(&r);
+    Placed p;
+    p.transform = &r.transform();
+    p.visible = r.visible_;
+    placed_.push_back(p);
+}
 void RenderService::remove(MeshRenderer& r)
 {
+    auto it = std::find(renderers_.begin(), renderers_.end(), &r);
+    if (it != renderers_.end()) {
+        const size_t i = static_cast<size_t>(it - renderers_.begin());
+        placed_[i] = placed_.back();
+        placed_.pop_back();
+    }
     eraseOne(renderers_, &r);
     std::erase(visible_, &r);
 }
@@ -131,34 +144,37 @@ void RenderService::prepare(bool notify)
         projection_ = cam->projectionMatrix();
         cameraPosition_ = cam->transform().position();
         Frustum f = Frustum::fromMatrix(projection_ * steady);
-        // Thousands of renderers, each a few cache lines away from the last: fetched ahead, the loop
-        // waits on memory once, not once per renderer.
+        // Thousands of renderers, each elsewhere in memory with its Transform: both fetched ahead, so the
+        // loop waits on memory once, not once per renderer.
         constexpr size_t kAhead = 16;
         const size_t count = renderers_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (i + 2 * kAhead < count) {
-                const char* later = reinterpret_cast<const char*>(renderers_[i + 2 * kAhead]);
-                __builtin_prefetch(later);
-                __builtin_prefetch(later + 64);
-                __builtin_prefetch(later + 128);
-            }
             if (i + kAhead < count) {
-                const char* t = reinterpret_cast<const char*>(&renderers_[i + kAhead]->gameObject().transform());
-                __builtin_prefetch(t + 56);
+                __builtin_prefetch(reinterpret_cast<const char*>(&renderers_[i + kAhead]->mesh) + 8);
+                __builtin_prefetch(reinterpret_cast<const char*>(placed_[i + kAhead].transform) + 56);
             }
             MeshRenderer* r = renderers_[i];
-            bool seen = r->mesh && f.intersects(r->worldBounds());
+            Placed& p = placed_[i];
+            const Mesh* mesh = r->mesh.get();
+            const uint32_t version = p.transform->version();
+            if (version != p.version || mesh != p.mesh || (mesh && mesh->version() != p.meshVersion)) {
+                p.bounds = r->worldBounds();
+                p.version = version;
+                p.mesh = mesh;
+                p.meshVersion = mesh ? mesh->version() : 0;
+            }
+            bool seen = mesh && f.intersects(p.bounds);
             if (seen)
                 visible_.push_back(r);
-            if (!notify)
+            if (!notify || seen == p.visible)
                 continue;
-            if (seen && !r->visible_)
+            if (seen)
                 appeared.emplace_back(r);
-            r->visible_ = seen;
+            r->visible_ = p.visible = seen;
         }
     } else if (notify) {
-        for (MeshRenderer* r : renderers_)
-            r->visible_ = false;
+        for (size_t i = 0; i < renderers_.size(); ++i)
+            renderers_[i]->visible_ = placed_[i].visible = false;
     }
     stats_.visible = static_cast<int>(visible_.size());
     for (ParticleSystem* p : particles_)

@@ -24,6 +24,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class RenderService;
+class Transform;
 
 // Six planes (normal pointing inside, plane.w the offset) taken from a view-projection matrix.
 struct Frustum {
@@ -146,6 +147,17 @@ private:
     float renderScale_ = 1.0f;
     Quality quality_ = Quality::Auto;
     std::vector<MeshRenderer*> renderers_;
+    // Beside each renderer, at the same index, what the pass last found of it: read in a row, it looks into
+    // the renderer and its Transform only to learn that they stand as they stood.
+    struct Placed {
+        Bounds bounds;
+        const Transform* transform = nullptr;
+        const Mesh* mesh = nullptr;
+        uint32_t version = ~0u;
+        uint32_t meshVersion = ~0u;
+        bool visible = false;
+    };
+    std::vector<Placed> placed_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;

@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/backend/SolidGrid.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine::physics_detail {
 
@@ -106,6 +107,16 @@ struct Body {
 
 inline Body* bodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
 
+// Whether trigger messages pass between two colliders: a trigger that names a tag hears of nothing else.
+inline bool hears(const Collider& a, const Collider& b)
+{
+    auto passes = [](const Collider& trigger, const Collider& other) {
+        return !trigger.isTrigger() || trigger.reportedTag().empty() ||
+               other.gameObject().compareTag(trigger.reportedTag());
+    };
+    return passes(a, b) && passes(b, a);
+}
+
 // A touching pair between two steps, kept by handle so a destroyed collider is noticed, not read.
 struct PairRecord {
     uint64_t key = 0;
@@ -117,16 +128,21 @@ struct WorldImpl;
 
 // A trigger only tells whether it touches: while neither side of a pair with a trigger has moved, grown
 // or changed shape since the pair was last looked at, the answer kept in its manifold stands, and the
-// narrow phase is not run again. Solid pairs feed the solver and always run.
+// narrow phase is not run again. Nor is it for a pair no trigger message can cross (see hears), as long as
+// running it would make or drop no manifold: the solver meets the solid ones in the order Bullet keeps them,
+// which every manifold made or dropped reshuffles. Solid pairs feed the solver and always run.
 class Dispatcher : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* config);
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
     uint64_t pass() const noexcept { return pass_; }
+    btManifoldArray& scratch() noexcept { return scratch_; }
+    bool passOverUnheard = true;
 
 private:
     uint64_t pass_ = 0;
+    btManifoldArray scratch_;
 };
 
 // Vetoes broadphase pairs: same body, layers that ignore each other, colliders told to ignore each other.
@@ -165,6 +181,8 @@ struct WorldImpl {
     std::vector<std::pair<uint32_t, uint32_t>> ignored; // sorted collider id pairs
     uint32_t layerMatrix[32];                            // bit j of [i]: layers i and j collide
     std::vector<PairRecord> touching;                    // sorted by key
+    uint64_t triggerDigest = 0;
+    uint64_t triggerMessages = 0;
     // Shared by dimensions while some collider holds them; a shape goes with its last collider, and
     // the entries it leaves are swept once they could outnumber the live ones.
     std::map<std::tuple<int, float, float, float>, std::weak_ptr<btCollisionShape>> shapeCache;

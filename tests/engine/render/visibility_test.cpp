@@ -157,6 +157,64 @@ TEST(Visibility, FollowsMovesAndNewParentsUpTheChain)
     }
 }
 
+// The pass keeps each renderer's bounds beside its list: a new mesh, a mesh edited in place, or a new scale
+// must still move them.
+TEST(Visibility, FollowsItsMeshSwappedOrEditedAndItsScale)
+{
+    Scene s;
+    int seen = 0;
+    auto& g = s.boxAt({14, 0, 10}, seen); // a unit box well off the right edge
+    auto& r = *g.getComponent<MeshRenderer>();
+    MeshRef big = Mesh::box(glm::vec3(10.0f)); // reaching 5 m to the left, into view
+    auto scaleBig = [&](float k) {
+        for (auto& p : big->positions)
+            p *= k;
+        big->changed();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    } steps[] = {
+        {"a small box off to the side", [] {}, false},
+        {"given a big box", [&] { r.mesh = big; }, true},
+        {"the big box shrunk in place", [&] { scaleBig(0.1f); }, false},
+        {"grown again in place", [&] { scaleBig(10.0f); }, true},
+        {"no mesh", [&] { r.mesh = nullptr; }, false},
+        {"the small box again", [&] { r.mesh = s.box; }, false},
+        {"the small box scaled up", [&] { g.transform().setLocalScale(glm::vec3(10.0f)); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        s.rt.frame(0.02f);
+        EXPECT_EQ(r.isVisible(), step.visible) << step.what;
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+// Renderers leaving the list from its middle must not leave the others with bounds that are not theirs.
+TEST(Visibility, EachRendererKeepsItsOwnPlaceAsOthersLeave)
+{
+    Scene s;
+    int unused = 0;
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(&s.boxAt({static_cast<float>(i), 0, i % 2 ? -10.0f : 10.0f}, unused));
+    s.rt.frame(0.02f);
+    boxes[1]->getComponent<MeshRenderer>()->setEnabled(false);
+    boxes[2]->setActive(false);
+    s.rt.frame(0.02f);
+    // The rest swap sides (the ones gone stay put); each must be judged by where it now stands.
+    for (int i : {0, 3, 4, 5}) {
+        Transform& t = boxes[static_cast<size_t>(i)]->transform();
+        t.setPosition({t.position().x, 0, -t.position().z});
+    }
+    s.rt.frame(0.02f);
+    for (int i : {0, 3, 4, 5})
+        EXPECT_EQ(boxes[static_cast<size_t>(i)]->getComponent<MeshRenderer>()->isVisible(), i % 2 == 1) << "box " << i;
+    EXPECT_EQ(s.rt.service<RenderService>().visibleRenderers().size(), 2u);
+}
+
 TEST(Materials, OwnCopyLeavesTheSharedOneAlone)
 {
     Scene s;
