@@ -999,6 +999,18 @@ struct GlBackend::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // The lit program's features for a batch in this tier.
+    int litFeatures(bool textured, bool cutout, bool fogged, bool unlit, bool shadowed) const
+    {
+        int features = (textured ? kTextured : 0) | (cutout ? kCutout : 0) | (fogged ? kFogged : 0) |
+                       (settingsOf(tier).vertexLit ? kVertexLit : 0);
+        if (unlit)
+            features |= kUnlit;
+        else if (shadowed)
+            features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+        return features;
+    }
+
     const LitProgram& litProgram(int features)
     {
         auto [it, made] = lit.try_emplace(features);
@@ -1027,13 +1039,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0) |
-                           (settingsOf(tier).vertexLit ? kVertexLit : 0);
-            if (b.unlit)
-                features |= kUnlit;
-            else if (fv.shadows)
-                features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
-            const LitProgram& lit = litProgram(features);
+            const LitProgram& lit = litProgram(litFeatures(b.texture != white, b.cutout, env.fog, b.unlit, fv.shadows));
             if (!lit.id)
                 continue;
             if (&lit != current) {
@@ -1101,7 +1107,7 @@ struct GlBackend::Impl {
 
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 
-std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
+std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error, std::optional<Tier> tier)
 {
     auto fail = [&](std::string why) -> std::unique_ptr<GlBackend> {
         if (error)
@@ -1115,10 +1121,11 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    // The most drawn, in both tiers' lighting, made now so that a broken build shows here.
-    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged,
-                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit})
-        if (!g.litProgram(features).id)
+    b->setTier(tier.value_or(tierFor(b->rendererName())));
+    // The most drawn, as this tier draws them, made now so that a broken build shows here. Each program
+    // costs the driver a megabyte or so, so the other tier's wait until it is asked for.
+    for (bool textured : {true, false})
+        if (!g.litProgram(g.litFeatures(textured, false, true, false, true)).id)
             return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
@@ -1166,7 +1173,6 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
 
     glGenTextures(1, &g.shadowTex);
     glGenTextures(1, &g.stillTex);
-    b->setTier(tierFor(b->rendererName()));
     g.sizeShadowMap(settingsOf(g.tier).shadowSize);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1262,6 +1268,8 @@ void GlBackend::finish() { glFinish(); }
 void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
 void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
+
+int GlBackend::litPrograms() const noexcept { return static_cast<int>(impl_->lit.size()); }
 
 void GlBackend::setAnisotropy(float most)
 {

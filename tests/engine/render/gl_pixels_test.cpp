@@ -473,6 +473,32 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
+// A backend builds up front the lit programs its own tier draws the city's plain and textured faces with, and
+// only those: the other tier's are a megabyte or so of the driver's memory each, made when first asked for.
+TEST_F(GlPixels, ABackendBuildsUpFrontWhatItsTierDraws)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
+    auto& box = rt.createObject("Tower");
+    box.transform().setPosition({0, 2, 2});
+    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {1, 0, 0, 1}, {1, 1, 1, 1})));
+    auto& rs = rt.service<RenderService>();
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High}) {
+        std::string error;
+        auto fresh = GlBackend::create(true, &error, tier);
+        ASSERT_TRUE(fresh) << error;
+        GlBackend& b = *fresh;
+        EXPECT_EQ(b.tier(), tier);
+        const int built = b.litPrograms();
+        EXPECT_LE(built, 2) << GlBackend::tierName(tier) << ": nothing of the other tier";
+        rs.attachBackend(std::move(fresh));
+        frame();
+        EXPECT_EQ(b.litPrograms(), built) << GlBackend::tierName(tier) << ": the first frame needed no new program";
+    }
+}
+
 // The sun's square follows the camera in whole shadow texels, and the still casters are drawn over a wider
 // square: a camera that walks within its middle keeps them, and sees the very shadows a backend drawing all
 // afresh would; one that walks out of it gets them drawn again.
