@@ -625,8 +625,9 @@ struct GlBackend::Impl {
     }
 
     // The multisampled scene may be drawn in horizontal bands, one after another, each in a buffer that
-    // holds only a band.
-    int bandHeight() const { return (sceneSize.y + bands - 1) / bands; }
+    // holds only a band: a row of a software rasteriser's 64-pixel tiles.
+    static constexpr int kBandRows = 64;
+    int bandHeight() const { return bands > 1 ? kBandRows : sceneSize.y; }
     int bandTop() const { return band * bandHeight(); }
 
     // The scene's picture onto the target: multisampled buffers resolved (a band into its rows), a smaller
@@ -1364,9 +1365,9 @@ void GlBackend::drawFrame(RenderService& service)
         glFinish();
 
     g.sceneSize = glm::min(service.sceneSize(), g.size);
-    // One picture has time to spare but should not hold a whole multisampled screen: a quarter at a time.
-    // (ES resolves only to the same rectangle.)
-    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? 4 : 1;
+    // One picture has time to spare but should not hold a whole multisampled screen: a band at a time, which
+    // costs it no more time than four quarters did. (ES resolves only to the same rectangle.)
+    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? (g.sceneSize.y + Impl::kBandRows - 1) / Impl::kBandRows : 1;
     for (g.band = 0; g.band < g.bands; ++g.band) {
         const bool multisampled = g.bindSceneTarget();
         if (!multisampled)
