@@ -625,8 +625,8 @@ struct GlBackend::Impl {
     }
 
     // The multisampled scene may be drawn in horizontal bands, one after another, each in a buffer that
-    // holds only a band: a row of a software rasteriser's 64-pixel tiles.
-    static constexpr int kBandRows = 64;
+    // holds only a band of rows (thinner bands cost a software rasteriser no more time, down to some 16 rows).
+    static constexpr int kBandRows = 32;
     int bandHeight() const { return bands > 1 ? kBandRows : sceneSize.y; }
     int bandTop() const { return band * bandHeight(); }
 
