@@ -447,6 +447,7 @@ struct GlBackend::Impl {
     std::unordered_map<const MeshRenderer*, Track> tracks;
     std::vector<MeshRenderer*> movers, waiting;
     bool singlePicture = false;
+    bool compilerHeld = false; // the driver's shader compiler has built something since it was let go
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -1012,6 +1013,30 @@ struct GlBackend::Impl {
         return features;
     }
 
+    int batchFeatures(const Batch& b, const Environment& env, bool shadowed) const
+    {
+        return litFeatures(b.texture != white, b.cutout, env.fog, b.unlit, shadowed);
+    }
+
+    // One picture makes every program its scene is drawn with before anything is drawn, then lets the driver's
+    // shader compiler go: its built-in functions alone hold some 6 MB, which the picture's buffers then reuse.
+    void makeProgramsAndLetTheCompilerGo(RenderService& service, const FrameView& fv)
+    {
+        if (fv.camera) {
+            buildBatches(service, service.visibleRenderers(), false);
+            for (const Batch& b : batches)
+                litProgram(batchFeatures(b, service.environment, fv.shadows));
+        }
+        // Desktop GL has it from 4.1 or with ES 2 compatibility; every ES has it.
+        if (gl::isEs() || gl::version() >= 41 || gl::hasExtension("GL_ARB_ES2_compatibility")) {
+            glReleaseShaderCompiler();
+            compilerHeld = false;
+        }
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
     const LitProgram& litProgram(int features)
     {
         auto [it, made] = lit.try_emplace(features);
@@ -1023,6 +1048,7 @@ struct GlBackend::Impl {
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
+        compilerHeld = true;
         if (it->second.id)
             it->second.locate();
         return it->second;
@@ -1040,7 +1066,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            const LitProgram& lit = litProgram(litFeatures(b.texture != white, b.cutout, env.fog, b.unlit, fv.shadows));
+            const LitProgram& lit = litProgram(batchFeatures(b, env, fv.shadows));
             if (!lit.id)
                 continue;
             if (&lit != current) {
@@ -1134,6 +1160,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
     g.ui.id = program(kUiVs, kUiFs, log);
     if (!g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
+    g.compilerHeld = true;
     g.depth.locate();
     g.sky.locate();
     g.particles.locate();
@@ -1174,7 +1201,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
 
     glGenTextures(1, &g.shadowTex);
     glGenTextures(1, &g.stillTex);
-    g.sizeShadowMap(settingsOf(g.tier).shadowSize);
+    g.sizeShadowMap(1); // its memory comes with the first shadow pass, after one picture's programs are made
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1272,6 +1299,8 @@ void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; 
 
 int GlBackend::litPrograms() const noexcept { return static_cast<int>(impl_->lit.size()); }
 
+bool GlBackend::compilerHeld() const noexcept { return impl_->compilerHeld; }
+
 void GlBackend::setAnisotropy(float most)
 {
     Impl& g = *impl_;
@@ -1357,6 +1386,8 @@ void GlBackend::drawFrame(RenderService& service)
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW); // our view mirrors Z, which turns outward-facing triangles clockwise on screen
 
+    if (g.singlePicture)
+        g.makeProgramsAndLetTheCompilerGo(service, fv);
     if (fv.shadows)
         g.shadowPass(service, fv);
     // One picture has time to wait: a software rasteriser's queued pass holds its binned memory while the

@@ -28,6 +28,9 @@ public:
     int drawCalls() const noexcept;
     // Lit programs built so far (each holds a megabyte or so of the driver's memory).
     int litPrograms() const noexcept;
+    // Whether the driver's shader compiler holds its memory: a backend for one picture lets it go once every
+    // program its scene needs is made; a program built after that takes it again.
+    bool compilerHeld() const noexcept;
     // Waits until the GPU has done everything submitted.
     void finish();
     // Waits for the GPU around the shadow pass so that its cost can be told apart (benchmarks only).
