@@ -160,7 +160,8 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
             *why = "no OpenGL context (" + error + ")";
         return false;
     }
-    auto backend = engine::GlBackend::create(true, &error);
+    // One picture: how it looks counts, not how long it takes.
+    auto backend = engine::GlBackend::create(true, &error, engine::GlBackend::Tier::High);
     if (!backend) {
         std::fprintf(stderr, "colossus: no renderer for a screenshot (%s)\n", error.c_str());
         if (why)
@@ -168,7 +169,6 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
         return false;
     }
     backend->setSinglePicture(true);
-    backend->setTier(engine::GlBackend::Tier::High); // one picture: how it looks counts, not how long it takes
     glm::ivec2 before = rs.screenSize();
     rs.setScreenSize({width, height});
     rs.attachBackend(std::move(backend));

@@ -447,6 +447,7 @@ struct GlBackend::Impl {
     std::unordered_map<const MeshRenderer*, Track> tracks;
     std::vector<MeshRenderer*> movers, waiting;
     bool singlePicture = false;
+    bool compilerHeld = false; // the driver's shader compiler has built something since it was let go
     GLuint white = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -625,8 +626,9 @@ struct GlBackend::Impl {
     }
 
     // The multisampled scene may be drawn in horizontal bands, one after another, each in a buffer that
-    // holds only a band.
-    int bandHeight() const { return (sceneSize.y + bands - 1) / bands; }
+    // holds only a band of rows (thinner bands cost a software rasteriser no more time, down to some 16 rows).
+    static constexpr int kBandRows = 32;
+    int bandHeight() const { return bands > 1 ? kBandRows : sceneSize.y; }
     int bandTop() const { return band * bandHeight(); }
 
     // The scene's picture onto the target: multisampled buffers resolved (a band into its rows), a smaller
@@ -999,6 +1001,42 @@ struct GlBackend::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // The lit program's features for a batch in this tier.
+    int litFeatures(bool textured, bool cutout, bool fogged, bool unlit, bool shadowed) const
+    {
+        int features = (textured ? kTextured : 0) | (cutout ? kCutout : 0) | (fogged ? kFogged : 0) |
+                       (settingsOf(tier).vertexLit ? kVertexLit : 0);
+        if (unlit)
+            features |= kUnlit;
+        else if (shadowed)
+            features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+        return features;
+    }
+
+    int batchFeatures(const Batch& b, const Environment& env, bool shadowed) const
+    {
+        return litFeatures(b.texture != white, b.cutout, env.fog, b.unlit, shadowed);
+    }
+
+    // One picture makes every program its scene is drawn with before anything is drawn, then lets the driver's
+    // shader compiler go: its built-in functions alone hold some 6 MB, which the picture's buffers then reuse.
+    void makeProgramsAndLetTheCompilerGo(RenderService& service, const FrameView& fv)
+    {
+        if (fv.camera) {
+            buildBatches(service, service.visibleRenderers(), false);
+            for (const Batch& b : batches)
+                litProgram(batchFeatures(b, service.environment, fv.shadows));
+        }
+        // Desktop GL has it from 4.1 or with ES 2 compatibility; every ES has it.
+        if (gl::isEs() || gl::version() >= 41 || gl::hasExtension("GL_ARB_ES2_compatibility")) {
+            glReleaseShaderCompiler();
+            compilerHeld = false;
+        }
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
     const LitProgram& litProgram(int features)
     {
         auto [it, made] = lit.try_emplace(features);
@@ -1010,6 +1048,7 @@ struct GlBackend::Impl {
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
+        compilerHeld = true;
         if (it->second.id)
             it->second.locate();
         return it->second;
@@ -1027,13 +1066,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0) |
-                           (settingsOf(tier).vertexLit ? kVertexLit : 0);
-            if (b.unlit)
-                features |= kUnlit;
-            else if (fv.shadows)
-                features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
-            const LitProgram& lit = litProgram(features);
+            const LitProgram& lit = litProgram(batchFeatures(b, env, fv.shadows));
             if (!lit.id)
                 continue;
             if (&lit != current) {
@@ -1101,7 +1134,7 @@ struct GlBackend::Impl {
 
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 
-std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
+std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error, std::optional<Tier> tier)
 {
     auto fail = [&](std::string why) -> std::unique_ptr<GlBackend> {
         if (error)
@@ -1115,10 +1148,11 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     Impl& g = *b->impl_;
     g.offscreen = offscreen;
     std::string log;
-    // The most drawn, in both tiers' lighting, made now so that a broken build shows here.
-    for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged,
-                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit})
-        if (!g.litProgram(features).id)
+    b->setTier(tier.value_or(tierFor(b->rendererName())));
+    // The most drawn, as this tier draws them, made now so that a broken build shows here. Each program
+    // costs the driver a megabyte or so, so the other tier's wait until it is asked for.
+    for (bool textured : {true, false})
+        if (!g.litProgram(g.litFeatures(textured, false, true, false, true)).id)
             return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
@@ -1126,6 +1160,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     g.ui.id = program(kUiVs, kUiFs, log);
     if (!g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
+    g.compilerHeld = true;
     g.depth.locate();
     g.sky.locate();
     g.particles.locate();
@@ -1166,8 +1201,7 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
 
     glGenTextures(1, &g.shadowTex);
     glGenTextures(1, &g.stillTex);
-    b->setTier(tierFor(b->rendererName()));
-    g.sizeShadowMap(settingsOf(g.tier).shadowSize);
+    g.sizeShadowMap(1); // its memory comes with the first shadow pass, after one picture's programs are made
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1263,6 +1297,10 @@ void GlBackend::setProfiling(bool on) noexcept { impl_->profiling = on; }
 
 void GlBackend::setSinglePicture(bool on) noexcept { impl_->singlePicture = on; }
 
+int GlBackend::litPrograms() const noexcept { return static_cast<int>(impl_->lit.size()); }
+
+bool GlBackend::compilerHeld() const noexcept { return impl_->compilerHeld; }
+
 void GlBackend::setAnisotropy(float most)
 {
     Impl& g = *impl_;
@@ -1348,6 +1386,8 @@ void GlBackend::drawFrame(RenderService& service)
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW); // our view mirrors Z, which turns outward-facing triangles clockwise on screen
 
+    if (g.singlePicture)
+        g.makeProgramsAndLetTheCompilerGo(service, fv);
     if (fv.shadows)
         g.shadowPass(service, fv);
     // One picture has time to wait: a software rasteriser's queued pass holds its binned memory while the
@@ -1356,9 +1396,9 @@ void GlBackend::drawFrame(RenderService& service)
         glFinish();
 
     g.sceneSize = glm::min(service.sceneSize(), g.size);
-    // One picture has time to spare but should not hold a whole multisampled screen: a quarter at a time.
-    // (ES resolves only to the same rectangle.)
-    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? 4 : 1;
+    // One picture has time to spare but should not hold a whole multisampled screen: a band at a time, which
+    // costs it no more time than four quarters did. (ES resolves only to the same rectangle.)
+    g.bands = g.singlePicture && g.samples > 1 && !gl::isEs() ? (g.sceneSize.y + Impl::kBandRows - 1) / Impl::kBandRows : 1;
     for (g.band = 0; g.band < g.bands; ++g.band) {
         const bool multisampled = g.bindSceneTarget();
         if (!multisampled)

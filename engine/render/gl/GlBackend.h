@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,10 @@ class GlBackend : public RenderBackend {
 public:
     // Needs a current GL 3.3 core context. Offscreen draws into its own framebuffer of the screen size;
     // otherwise into the window's default framebuffer. Empty (with `error` set) when GL is not usable.
-    static std::unique_ptr<GlBackend> create(bool offscreen, std::string* error = nullptr);
+    // `tier` is its own tier (see setTier), tierFor the renderer unless given.
+    enum class Tier { High, Low };
+    static std::unique_ptr<GlBackend> create(bool offscreen, std::string* error = nullptr,
+                                             std::optional<Tier> tier = std::nullopt);
     ~GlBackend() override;
 
     void drawFrame(RenderService& service) override;
@@ -22,6 +26,11 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // The last draw's GPU-side figures.
     int drawCalls() const noexcept;
+    // Lit programs built so far (each holds a megabyte or so of the driver's memory).
+    int litPrograms() const noexcept;
+    // Whether the driver's shader compiler holds its memory: a backend for one picture lets it go once every
+    // program its scene needs is made; a program built after that takes it again.
+    bool compilerHeld() const noexcept;
     // Waits until the GPU has done everything submitted.
     void finish();
     // Waits for the GPU around the shadow pass so that its cost can be told apart (benchmarks only).
@@ -37,7 +46,6 @@ public:
     // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap, light
     // and the shadow lookup worked out per corner.
     // A new backend takes Low on a software rasteriser (it shades every pixel on the CPU), High on a GPU.
-    enum class Tier { High, Low };
     static Tier tierFor(std::string_view renderer) noexcept;
     static const char* tierName(Tier tier) noexcept;
     // The backend's own tier, with its samples and anisotropy (which setSamples and setAnisotropy may then

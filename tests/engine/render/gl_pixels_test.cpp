@@ -1,6 +1,7 @@
 // Real pixels from the OpenGL backend offscreen: scene colour, interface fill, hidden panels, texts, OnGUI textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -308,6 +309,51 @@ TEST_F(GlPixels, OnePictureDrawnInBandsIsTheRunningGamesPicture)
     }
 }
 
+// A backend for one picture builds every program its scene is drawn with before it draws, then lets the
+// driver's shader compiler go (its built-in functions hold some 6 MB): no program is built after that, and
+// the picture is the running game's.
+TEST_F(GlPixels, OnePictureBuildsItsProgramsFirstThenLetsTheCompilerGo)
+{
+    glBackend(rt).setTier(GlBackend::Tier::High);
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 6, -6});
+    cam.transform().setEulerAngles({35, 0, 0});
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::make({0.9f, 0.9f, 0.9f, 1}));
+    struct Look {
+        glm::vec3 at;
+        std::shared_ptr<Material> material;
+    };
+    auto lamp = Material::make({1, 1, 0, 1});
+    lamp->unlit = true;
+    for (const Look& l : {Look{{-2.5f, 1, 3}, Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {1, 0, 0, 1}, {1, 1, 1, 1}))},
+                          Look{{0, 1, 3}, Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {0, 0, 1, 0}, {1, 1, 1, 1}))},
+                          Look{{2.5f, 1, 3}, lamp}, Look{{0, 1, 6}, Material::make({0, 1, 0, 1})}}) {
+        auto& box = rt.createObject("Box");
+        box.transform().setPosition(l.at);
+        box.addComponent<MeshRenderer>(Mesh::box({1.5f, 2, 1.5f}), l.material);
+    }
+    const Picture running = frame();
+    std::string error;
+    auto fresh = GlBackend::create(true, &error, GlBackend::Tier::High);
+    ASSERT_TRUE(fresh) << error;
+    GlBackend& one = *fresh;
+    one.setSinglePicture(true);
+    rt.service<RenderService>().attachBackend(std::move(fresh));
+    const Picture p = frame();
+    EXPECT_FALSE(one.compilerHeld()) << "a program was built after the compiler was let go";
+    EXPECT_GE(one.litPrograms(), 4) << "textured, see-through, unlit and plain faces each have their own";
+    // Drawn in bands, an edge pixel may take one sample more or less of the shadow.
+    int off = 0, most = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const glm::ivec3 d = glm::abs(p.at(x, y) - running.at(x, y));
+            off += glm::any(glm::greaterThan(d, glm::ivec3(1)));
+            most = std::max({most, d.r, d.g, d.b});
+        }
+    EXPECT_LE(off, 8);
+    EXPECT_LE(most, 16);
+}
+
 // Below full resolution the scene is drawn smaller and stretched over the screen, so the box's straight edges
 // blend with the sky; the picture keeps the screen's size and the interface on it stays crisp.
 TEST_F(GlPixels, ASceneDrawnAtHalfScaleIsStretchedUnderASharpInterface)
@@ -470,6 +516,32 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
         box.setActive(false); // it collapsed
         EXPECT_EQ(shadowed(frame(), bare), 0) << name << ": no shadow stays behind";
         rt.destroy(box);
+    }
+}
+
+// A backend builds up front the lit programs its own tier draws the city's plain and textured faces with, and
+// only those: the other tier's are a megabyte or so of the driver's memory each, made when first asked for.
+TEST_F(GlPixels, ABackendBuildsUpFrontWhatItsTierDraws)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
+    auto& box = rt.createObject("Tower");
+    box.transform().setPosition({0, 2, 2});
+    box.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {1, 0, 0, 1}, {1, 1, 1, 1})));
+    auto& rs = rt.service<RenderService>();
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High}) {
+        std::string error;
+        auto fresh = GlBackend::create(true, &error, tier);
+        ASSERT_TRUE(fresh) << error;
+        GlBackend& b = *fresh;
+        EXPECT_EQ(b.tier(), tier);
+        const int built = b.litPrograms();
+        EXPECT_LE(built, 2) << GlBackend::tierName(tier) << ": nothing of the other tier";
+        rs.attachBackend(std::move(fresh));
+        frame();
+        EXPECT_EQ(b.litPrograms(), built) << GlBackend::tierName(tier) << ": the first frame needed no new program";
     }
 }
 
