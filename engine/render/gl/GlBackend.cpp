@@ -138,6 +138,12 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
 #endif
+#if KEEP_SHADOW_MAP
+    // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and
+    // bound again waits for all that is queued to be drawn first.
+    if (textureSize(uShadow, 0).x == 0)
+        c = vec3(0.0);
+#endif
 #if FOG && VERTEX_LIT
     c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
 #elif FOG
@@ -281,6 +287,7 @@ struct Batch {
     GLuint texture;
     bool cutout; // its texture has see-through texels
     bool unlit;
+    bool shadowed; // some instance reaches into the sun's square
     float tiling;
     size_t first, count;
     float nearest; // the batch's first instance, as instances go near to far
@@ -289,6 +296,7 @@ struct DrawItem {
     const Mesh* mesh;
     const Texture* texture;
     bool unlit;
+    bool shadowed;
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
@@ -405,8 +413,10 @@ constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t ==
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners.
-    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64 };
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners,
+    // unshadowed but holding on to the shadow map.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64,
+                      kKeepsShadowMap = 128 };
     std::unordered_map<int, LitProgram> lit;
     std::string litLog;
     DepthProgram depth;
@@ -697,7 +707,9 @@ struct GlBackend::Impl {
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
     // Within a batch instances go near to far, and batches by their nearest: what stands in front is drawn
     // first and hides the rest from the depth test before it is shaded.
-    void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
+    // `sunSquare`, when shadows are drawn, parts what may lie in shadow from what cannot.
+    void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow,
+                      const Frustum* sunSquare = nullptr)
     {
         const glm::vec3 eye = service.cameraPosition();
         // Screen pixels per unit of size at unit distance, along the height.
@@ -726,7 +738,8 @@ struct GlBackend::Impl {
             // and triangle on the calling thread. Shadows keep the fine shape, their texels being coarser anyway.
             if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
                 shape = shape->coarse.get();
-            items.push_back({shape, tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            const bool shadowed = sunSquare && !unlit && sunSquare->intersects(b);
+            items.push_back({shape, tex, unlit, shadowed, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -736,6 +749,8 @@ struct GlBackend::Impl {
                 return a.texture < b.texture;
             if (a.unlit != b.unlit)
                 return a.unlit < b.unlit;
+            if (a.shadowed != b.shadowed)
+                return a.shadowed < b.shadowed;
             if (a.tiling != b.tiling)
                 return a.tiling < b.tiling;
             return a.distance < b.distance;
@@ -746,10 +761,10 @@ struct GlBackend::Impl {
             // Instances follow the items one to one, so a batch's first instance names its first item.
             const DrawItem* head = batches.empty() ? nullptr : &items[batches.back().first];
             bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
-                        head->tiling == it.tiling;
+                        head->shadowed == it.shadowed && head->tiling == it.tiling;
             if (!same)
                 batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white,
-                                   it.texture && !textures[it.texture].opaque, it.unlit, it.tiling, instances.size(), 0,
+                                   it.texture && !textures[it.texture].opaque, it.unlit, it.shadowed, it.tiling, instances.size(), 0,
                                    it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
@@ -1006,7 +1021,8 @@ struct GlBackend::Impl {
             return it->second;
         std::string defines;
         for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
-                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"}})
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"},
+                                 std::pair{kKeepsShadowMap, "KEEP_SHADOW_MAP"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
@@ -1019,7 +1035,10 @@ struct GlBackend::Impl {
     {
         const Environment& env = service.environment;
         RenderStats& st = service.stats();
-        buildBatches(service, service.visibleRenderers(), false);
+        // What lies wholly outside the sun's square is lit all over: it is drawn without the shadow lookup, in
+        // the very same colours.
+        const Frustum sunSquare = Frustum::fromMatrix(fv.lightViewProj);
+        buildBatches(service, service.visibleRenderers(), false, fv.shadows ? &sunSquare : nullptr);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE1);
@@ -1031,8 +1050,10 @@ struct GlBackend::Impl {
                            (settingsOf(tier).vertexLit ? kVertexLit : 0);
             if (b.unlit)
                 features |= kUnlit;
-            else if (fv.shadows)
+            else if (b.shadowed)
                 features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+            else if (fv.shadows)
+                features |= kKeepsShadowMap;
             const LitProgram& lit = litProgram(features);
             if (!lit.id)
                 continue;
@@ -1117,7 +1138,8 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error)
     std::string log;
     // The most drawn, in both tiers' lighting, made now so that a broken build shows here.
     for (int features : {Impl::kTextured | Impl::kShadowed | Impl::kFogged, Impl::kShadowed | Impl::kFogged,
-                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit})
+                         Impl::kTextured | Impl::kShadowed | Impl::kFogged | Impl::kVertexLit, Impl::kShadowed | Impl::kFogged | Impl::kVertexLit,
+                         Impl::kTextured | Impl::kKeepsShadowMap | Impl::kFogged | Impl::kVertexLit})
         if (!g.litProgram(features).id)
             return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);

@@ -473,6 +473,40 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
+// Only what reaches into the sun's square looks the shadow map up. A receiver is in it by any part of it: a
+// ground whose middle lies far beyond the square still takes the shadows that fall on its near end.
+TEST_F(GlPixels, AReceiverReachingIntoTheSunsSquareTakesShadowsWhereverItsMiddleIs)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    auto& tower = rt.createObject("Tower");
+    tower.transform().setPosition({0, 2, 2});
+    tower.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+    struct Case {
+        const char* ground;
+        glm::vec3 middle;
+        float size;
+    };
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High})
+        for (Case c : {Case{"under the camera", {0, 0, 0}, 60}, Case{"reaching back from far ahead", {0, 0, 290}, 600},
+                       Case{"reaching in from the side", {-260, 0, 0}, 540}}) {
+            const char* name = GlBackend::tierName(tier);
+            glBackend(rt).setTier(tier);
+            auto& ground = rt.createObject("Ground");
+            ground.transform().setPosition(c.middle);
+            ground.addComponent<MeshRenderer>(Mesh::plane(c.size, c.size), Material::make({1, 1, 1, 1}));
+            tower.setActive(false);
+            frame();
+            const Picture bare = frame();
+            tower.setActive(true);
+            frame();
+            EXPECT_GT(shadowed(frame(), bare), 300) << name << ", a ground " << c.ground << ": the tower's shadow is on it";
+            rt.destroy(ground);
+            frame();
+        }
+}
+
 // The sun's square follows the camera in whole shadow texels, and the still casters are drawn over a wider
 // square: a camera that walks within its middle keeps them, and sees the very shadows a backend drawing all
 // afresh would; one that walks out of it gets them drawn again.
