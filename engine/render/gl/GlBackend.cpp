@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -288,6 +289,7 @@ struct Batch {
     bool cutout; // its texture has see-through texels
     bool unlit;
     bool shadowed; // some instance reaches into the sun's square
+    bool fogged; // some instance reaches past where the fog starts
     float tiling;
     size_t first, count;
     float nearest; // the batch's first instance, as instances go near to far
@@ -296,7 +298,7 @@ struct DrawItem {
     const Mesh* mesh;
     const Texture* texture;
     bool unlit;
-    bool shadowed;
+    bool shadowed, fogged;
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
@@ -707,9 +709,10 @@ struct GlBackend::Impl {
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
     // Within a batch instances go near to far, and batches by their nearest: what stands in front is drawn
     // first and hides the rest from the depth test before it is shaded.
-    // `sunSquare`, when shadows are drawn, parts what may lie in shadow from what cannot.
+    // Parts what may lie in shadow (within `sunSquare`, when shadows are drawn) from what cannot, and what may
+    // be fogged (past `fogFrom` from the eye, when there is fog) from what is clear all over.
     void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow,
-                      const Frustum* sunSquare = nullptr)
+                      const Frustum* sunSquare = nullptr, std::optional<float> fogFrom = std::nullopt)
     {
         const glm::vec3 eye = service.cameraPosition();
         // Screen pixels per unit of size at unit distance, along the height.
@@ -739,7 +742,10 @@ struct GlBackend::Impl {
             if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
                 shape = shape->coarse.get();
             const bool shadowed = sunSquare && !unlit && sunSquare->intersects(b);
-            items.push_back({shape, tex, unlit, shadowed, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            // Its farthest corner, with a margin for the rounding of the fog's own sum.
+            const glm::vec3 far = glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye));
+            const bool fogged = fogFrom && glm::length(far) >= *fogFrom * 0.99f;
+            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -751,6 +757,8 @@ struct GlBackend::Impl {
                 return a.unlit < b.unlit;
             if (a.shadowed != b.shadowed)
                 return a.shadowed < b.shadowed;
+            if (a.fogged != b.fogged)
+                return a.fogged < b.fogged;
             if (a.tiling != b.tiling)
                 return a.tiling < b.tiling;
             return a.distance < b.distance;
@@ -761,10 +769,11 @@ struct GlBackend::Impl {
             // Instances follow the items one to one, so a batch's first instance names its first item.
             const DrawItem* head = batches.empty() ? nullptr : &items[batches.back().first];
             bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
-                        head->shadowed == it.shadowed && head->tiling == it.tiling;
+                        head->shadowed == it.shadowed && head->fogged == it.fogged && head->tiling == it.tiling;
             if (!same)
                 batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white,
-                                   it.texture && !textures[it.texture].opaque, it.unlit, it.shadowed, it.tiling, instances.size(), 0,
+                                   it.texture && !textures[it.texture].opaque, it.unlit, it.shadowed, it.fogged, it.tiling,
+                                   instances.size(), 0,
                                    it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
@@ -1035,10 +1044,11 @@ struct GlBackend::Impl {
     {
         const Environment& env = service.environment;
         RenderStats& st = service.stats();
-        // What lies wholly outside the sun's square is lit all over: it is drawn without the shadow lookup, in
-        // the very same colours.
+        // What lies wholly outside the sun's square is lit all over, and what lies wholly nearer than the fog
+        // starts is clear: each is drawn without the lookup it would not need, in the very same colours.
         const Frustum sunSquare = Frustum::fromMatrix(fv.lightViewProj);
-        buildBatches(service, service.visibleRenderers(), false, fv.shadows ? &sunSquare : nullptr);
+        buildBatches(service, service.visibleRenderers(), false, fv.shadows ? &sunSquare : nullptr,
+                     env.fog ? std::optional<float>(env.fogStart) : std::nullopt);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE1);
@@ -1046,7 +1056,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (env.fog ? kFogged : 0) |
+            int features = (b.texture != white ? kTextured : 0) | (b.cutout ? kCutout : 0) | (b.fogged ? kFogged : 0) |
                            (settingsOf(tier).vertexLit ? kVertexLit : 0);
             if (b.unlit)
                 features |= kUnlit;

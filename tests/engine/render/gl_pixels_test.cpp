@@ -507,6 +507,44 @@ TEST_F(GlPixels, AReceiverReachingIntoTheSunsSquareTakesShadowsWhereverItsMiddle
         }
 }
 
+// What lies wholly nearer than the fog starts is drawn without fog; anything reaching past it is fogged where
+// it is far, wherever its middle is.
+TEST_F(GlPixels, FogCoversTheFarPartOfWhatReachesPastItsStart)
+{
+    auto& rs = rt.service<RenderService>();
+    rs.environment.fogStart = 10;
+    rs.environment.fogEnd = 20;
+    rs.environment.fogColor = {0, 0, 1, 1};
+    rt.findPath("Sun")->getComponent<Light>()->shadows = false;
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 2, 0});
+    cam.transform().setEulerAngles({4, 0, 0});
+    // White strips from the camera's feet on: one wholly within the fog's start, one past it with its middle
+    // under the camera, one with its middle far away.
+    struct Case {
+        float middle, length;
+        bool reachesFog;
+    };
+    for (Case c : {Case{6, 12, false}, Case{0, 400, true}, Case{200, 400, true}}) {
+        auto& strip = rt.createObject("Strip");
+        strip.transform().setPosition({0, 0, c.middle});
+        auto white = Material::make({1, 1, 1, 1});
+        white->unlit = true;
+        strip.addComponent<MeshRenderer>(Mesh::plane(6, c.length), white);
+        frame();
+        const Picture p = frame();
+        EXPECT_GT(p.at(kW / 2, kH - 2).r, 200) << c.middle << ", " << c.length << " m: clear at the near end";
+        int fogged = 0;
+        for (int y = 0; y < kH; ++y)
+            fogged += p.at(kW / 2, y).b > 200 && p.at(kW / 2, y).r < 60;
+        if (c.reachesFog)
+            EXPECT_GT(fogged, 5) << c.middle << ", " << c.length << " m: fogged far away";
+        else
+            EXPECT_EQ(fogged, 0) << c.middle << ", " << c.length << " m";
+        rt.destroy(strip);
+    }
+}
+
 // The sun's square follows the camera in whole shadow texels, and the still casters are drawn over a wider
 // square: a camera that walks within its middle keeps them, and sees the very shadows a backend drawing all
 // afresh would; one that walks out of it gets them drawn again.
