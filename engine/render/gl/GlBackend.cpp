@@ -1023,6 +1023,25 @@ struct GlBackend::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // A software rasteriser that sees the shadow map bound to be read first draws everything queued, then
+    // waits. Bound before the scene's clear, that is the sun's few casters; at the scene's first draw it was the
+    // whole clear as well, most of a millisecond in which nothing else could be queued. One point does it: at
+    // the world's origin, if anywhere, and cleared away at once.
+    void takeUpShadowMap()
+    {
+        const TierSettings& t = settingsOf(tier);
+        const LitProgram& lit = litProgram(kShadowed | (t.shadowTaps > 1 ? kFourTaps : 0) | (t.vertexLit ? kVertexLit : 0));
+        if (!lit.id)
+            return;
+        glUseProgram(lit.id);
+        glUniform1i(lit.shadow, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_POINTS, 0, 1);
+    }
+
     const LitProgram& litProgram(int features)
     {
         auto [it, made] = lit.try_emplace(features);
@@ -1397,6 +1416,8 @@ void GlBackend::drawFrame(RenderService& service)
             g.bands = 1; // drawn whole
         glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        if (fv.camera && fv.shadows)
+            g.takeUpShadowMap();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (fv.camera) {
             g.scenePass(service, fv);
