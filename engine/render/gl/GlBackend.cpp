@@ -1025,15 +1025,19 @@ struct GlBackend::Impl {
 
     // A software rasteriser that sees the shadow map bound to be read first draws everything queued, then
     // waits. Bound before the scene's clear, that is the sun's few casters; at the scene's first draw it was the
-    // whole clear as well, most of a millisecond in which nothing else could be queued. One point does it: at
-    // the world's origin, if anywhere, and cleared away at once.
+    // whole clear as well, most of a millisecond in which nothing else could be queued. One point does it; it
+    // must reach the rasteriser to count, so it lands in the middle of the screen, and the clear wipes it out.
+    // The scene sets the program's view again when it uses it.
     void takeUpShadowMap()
     {
         const TierSettings& t = settingsOf(tier);
         const LitProgram& lit = litProgram(kShadowed | (t.shadowTaps > 1 ? kFourTaps : 0) | (t.vertexLit ? kVertexLit : 0));
         if (!lit.id)
             return;
+        glm::mat4 middle(0.0f);
+        middle[3][3] = 1.0f;
         glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(middle));
         glUniform1i(lit.shadow, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);

@@ -507,6 +507,27 @@ TEST_F(GlPixels, AReceiverReachingIntoTheSunsSquareTakesShadowsWhereverItsMiddle
         }
 }
 
+// Nothing but the scene reaches the picture: whatever the backend draws to get ready for it is gone, in either
+// tier, shadows or not. An empty scene is smooth sky all over.
+TEST_F(GlPixels, AnEmptySceneIsSkyAllOver)
+{
+    bar->setActive(false);
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High})
+        for (bool shadows : {true, false}) {
+            glBackend(rt).setTier(tier);
+            rt.findPath("Sun")->getComponent<Light>()->shadows = shadows;
+            frame();
+            const Picture p = frame();
+            int lumps = 0; // pixels unlike both neighbours across
+            for (int y = 0; y < kH; ++y)
+                for (int x = 1; x + 1 < kW; ++x) {
+                    auto unlike = [](glm::ivec3 a, glm::ivec3 b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(2))); };
+                    lumps += unlike(p.at(x, y), p.at(x - 1, y)) && unlike(p.at(x, y), p.at(x + 1, y));
+                }
+            EXPECT_EQ(lumps, 0) << GlBackend::tierName(tier) << (shadows ? ", shadows" : "");
+        }
+}
+
 // What lies wholly nearer than the fog starts is drawn without fog; anything reaching past it is fogged where
 // it is far, wherever its middle is.
 TEST_F(GlPixels, FogCoversTheFarPartOfWhatReachesPastItsStart)
