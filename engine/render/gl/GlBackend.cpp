@@ -450,6 +450,10 @@ struct GlBackend::Impl {
     float stillDepth = 0.0f;
     uint64_t stillGeneration = 0; // which drawing of the still map a caster's track says it is in
     glm::mat4 shadowFrom{0.0f}; // the square the shadow map holds
+    // Where the frame's movers were drawn over the copy of the still map, in shadow texels; beyond them the
+    // shadow map is the still map's own, while `patchable`.
+    std::vector<glm::ivec4> moverRects;
+    bool patchable = false;
     struct Track {
         glm::mat4 matrix{1.0f};
         const Mesh* mesh = nullptr;
@@ -847,6 +851,7 @@ struct GlBackend::Impl {
         shadowMapSize = n;
         stillValid = false;
         shadowIsStill = false;
+        patchable = false;
     }
     // The still map gets its memory only once something stands still in it.
     void ensureStillMap(int n)
@@ -908,6 +913,23 @@ struct GlBackend::Impl {
         malloc_trim(0); // the driver's freed buffers go back to the system, not to the next allocation only
 #endif
     }
+
+    // The shadow texels a box may cover, a texel more on every side, within the map.
+    static glm::ivec4 texelsUnder(const Bounds& b, const glm::mat4& viewProj, int n)
+    {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+            const glm::vec4 p = viewProj * glm::vec4(corner, 1.0f);
+            const glm::vec2 t = (glm::vec2(p) / p.w * 0.5f + 0.5f) * static_cast<float>(n);
+            lo = glm::min(lo, t);
+            hi = glm::max(hi, t);
+        }
+        const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0), glm::ivec2(n));
+        const glm::ivec2 z = glm::clamp(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(0), glm::ivec2(n));
+        return {a.x, a.y, std::max(a.x, z.x), std::max(a.y, z.y)};
+    }
+    static constexpr size_t kMostPatches = 64;
 
     // The still casters are drawn only when one of them moved or went, when enough settled ones wait to join
     // them, or when the frame's square leaves the middle of theirs; the moving ones go on top of a copy of the
@@ -990,11 +1012,24 @@ struct GlBackend::Impl {
             if (stillCount == 0) {
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glClear(GL_DEPTH_BUFFER_BIT);
+                patchable = false;
             } else {
+                // The same square over the same still map: only where the movers were needs the still map back
+                // (a whole copy is most of a millisecond on a software rasteriser's calling thread).
+                const bool patch = patchable && !redraw && fv.lightViewProj == shadowFrom;
                 const glm::ivec2 from = fv.sun.cell - stillCell + glm::ivec2(margin);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-                glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                if (patch)
+                    for (const glm::ivec4& r : moverRects)
+                        glBlitFramebuffer(from.x + r.x, from.y + r.y, from.x + r.z, from.y + r.w, r.x, r.y, r.z, r.w,
+                                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                else
+                    glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                moverRects.clear();
+                for (MeshRenderer* r : movers)
+                    moverRects.push_back(texelsUnder(r->worldBounds(), fv.lightViewProj, size));
+                patchable = moverRects.size() <= kMostPatches;
             }
             buildBatches(service, movers, true);
             drawCasters(shadowFbo, fv.lightViewProj, size, stats);
