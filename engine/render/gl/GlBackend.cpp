@@ -1098,15 +1098,21 @@ struct GlBackend::Impl {
         return it->second;
     }
 
-    void scenePass(RenderService& service, const FrameView& fv)
+    // The scene's batches, made once for all its bands (while a software rasteriser draws the sun's pass).
+    void sceneBatches(RenderService& service, const FrameView& fv)
     {
         const Environment& env = service.environment;
-        RenderStats& st = service.stats();
         // What lies wholly outside the sun's square is lit all over, and what lies wholly nearer than the fog
         // starts is clear: each is drawn without the lookup it would not need, in the very same colours.
         const Frustum sunSquare = Frustum::fromMatrix(fv.lightViewProj);
         buildBatches(service, service.visibleRenderers(), false, fv.shadows ? &sunSquare : nullptr,
                      env.fog ? std::optional<float>(env.fogStart) : std::nullopt);
+    }
+
+    void scenePass(RenderService& service, const FrameView& fv)
+    {
+        const Environment& env = service.environment;
+        RenderStats& st = service.stats();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE1);
@@ -1440,6 +1446,8 @@ void GlBackend::drawFrame(RenderService& service)
 
     if (fv.shadows)
         g.shadowPass(service, fv);
+    if (fv.camera)
+        g.sceneBatches(service, fv);
     // One picture has time to wait: a software rasteriser's queued pass holds its binned memory while the
     // next is queued, so each is let finish first.
     if (g.singlePicture)
