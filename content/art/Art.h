@@ -9,6 +9,8 @@
 namespace content::art {
 
 engine::MeshRef box();
+// A unit box open below, for what lies on the ground.
+engine::MeshRef slab();
 engine::MeshRef sphere();
 engine::MeshRef cylinder();
 engine::MeshRef capsule();

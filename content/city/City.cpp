@@ -33,12 +33,12 @@ constexpr float kWindowPitch = 3.0f;
 constexpr int kMinFloors = 3, kMaxFloors = 8;
 
 GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 center, glm::vec3 size,
-                  const engine::MaterialRef& material)
+                  const engine::MaterialRef& material, const engine::MeshRef& shape = art::box())
 {
     GameObject& o = rt.createObject(name, &parent);
     o.transform().setPosition(center);
     o.transform().setLocalScale(size);
-    o.addComponent<engine::MeshRenderer>(art::box(), material);
+    o.addComponent<engine::MeshRenderer>(shape, material);
     return o;
 }
 
@@ -60,8 +60,8 @@ GameObject& buildCity(engine::Runtime& rt)
     GameObject& markings = rt.createObject("RoadMarkings", &city);
     for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
         for (float t = -kExtent; t < kExtent; t += 8.0f) {
-            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking());
-            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking());
+            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking(), art::slab());
+            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking(), art::slab());
         }
 
     // Each block: a raised sidewalk slab and four buildings of random heights.

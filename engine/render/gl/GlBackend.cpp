@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -137,6 +138,12 @@ void main() {
 #endif
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
+#endif
+#if KEEP_SHADOW_MAP
+    // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and
+    // bound again waits for all that is queued to be drawn first.
+    if (textureSize(uShadow, 0).x == 0)
+        c = vec3(0.0);
 #endif
 #if FOG && VERTEX_LIT
     c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
@@ -281,6 +288,8 @@ struct Batch {
     GLuint texture;
     bool cutout; // its texture has see-through texels
     bool unlit;
+    bool shadowed; // some instance reaches into the sun's square
+    bool fogged; // some instance reaches past where the fog starts
     float tiling;
     size_t first, count;
     float nearest; // the batch's first instance, as instances go near to far
@@ -289,6 +298,7 @@ struct DrawItem {
     const Mesh* mesh;
     const Texture* texture;
     bool unlit;
+    bool shadowed, fogged;
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
@@ -405,8 +415,10 @@ constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t ==
 
 struct GlBackend::Impl {
     bool offscreen = true;
-    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners.
-    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64 };
+    // The lit programs by feature: textured, unlit, shadowed, fogged, four shadow taps, cut out, lit at the corners,
+    // unshadowed but holding on to the shadow map.
+    enum LitFeature { kTextured = 1, kUnlit = 2, kShadowed = 4, kFogged = 8, kFourTaps = 16, kCutout = 32, kVertexLit = 64,
+                      kKeepsShadowMap = 128 };
     std::unordered_map<int, LitProgram> lit;
     std::string litLog;
     DepthProgram depth;
@@ -438,6 +450,10 @@ struct GlBackend::Impl {
     float stillDepth = 0.0f;
     uint64_t stillGeneration = 0; // which drawing of the still map a caster's track says it is in
     glm::mat4 shadowFrom{0.0f}; // the square the shadow map holds
+    // Where the frame's movers were drawn over the copy of the still map, in shadow texels; beyond them the
+    // shadow map is the still map's own, while `patchable`.
+    std::vector<glm::ivec4> moverRects;
+    bool patchable = false;
     struct Track {
         glm::mat4 matrix{1.0f};
         const Mesh* mesh = nullptr;
@@ -699,7 +715,10 @@ struct GlBackend::Impl {
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
     // Within a batch instances go near to far, and batches by their nearest: what stands in front is drawn
     // first and hides the rest from the depth test before it is shaded.
-    void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow)
+    // Parts what may lie in shadow (within `sunSquare`, when shadows are drawn) from what cannot, and what may
+    // be fogged (past `fogFrom` from the eye, when there is fog) from what is clear all over.
+    void buildBatches(RenderService& service, const std::vector<MeshRenderer*>& source, bool forShadow,
+                      const Frustum* sunSquare = nullptr, std::optional<float> fogFrom = std::nullopt)
     {
         const glm::vec3 eye = service.cameraPosition();
         // Screen pixels per unit of size at unit distance, along the height.
@@ -728,7 +747,11 @@ struct GlBackend::Impl {
             // and triangle on the calling thread. Shadows keep the fine shape, their texels being coarser anyway.
             if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
                 shape = shape->coarse.get();
-            items.push_back({shape, tex, unlit, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            const bool shadowed = sunSquare && !unlit && sunSquare->intersects(b);
+            // Its farthest corner, with a margin for the rounding of the fog's own sum.
+            const glm::vec3 far = glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye));
+            const bool fogged = fogFrom && glm::length(far) >= *fogFrom * 0.99f;
+            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -738,6 +761,10 @@ struct GlBackend::Impl {
                 return a.texture < b.texture;
             if (a.unlit != b.unlit)
                 return a.unlit < b.unlit;
+            if (a.shadowed != b.shadowed)
+                return a.shadowed < b.shadowed;
+            if (a.fogged != b.fogged)
+                return a.fogged < b.fogged;
             if (a.tiling != b.tiling)
                 return a.tiling < b.tiling;
             return a.distance < b.distance;
@@ -748,10 +775,11 @@ struct GlBackend::Impl {
             // Instances follow the items one to one, so a batch's first instance names its first item.
             const DrawItem* head = batches.empty() ? nullptr : &items[batches.back().first];
             bool same = head && head->mesh == it.mesh && head->texture == it.texture && head->unlit == it.unlit &&
-                        head->tiling == it.tiling;
+                        head->shadowed == it.shadowed && head->fogged == it.fogged && head->tiling == it.tiling;
             if (!same)
                 batches.push_back({mesh(*it.mesh), it.texture ? texture(*it.texture) : white,
-                                   it.texture && !textures[it.texture].opaque, it.unlit, it.tiling, instances.size(), 0,
+                                   it.texture && !textures[it.texture].opaque, it.unlit, it.shadowed, it.fogged, it.tiling,
+                                   instances.size(), 0,
                                    it.distance});
             instances.push_back({it.renderer->worldMatrix(), it.color});
             ++batches.back().count;
@@ -825,6 +853,7 @@ struct GlBackend::Impl {
         shadowMapSize = n;
         stillValid = false;
         shadowIsStill = false;
+        patchable = false;
     }
     // The still map gets its memory only once something stands still in it.
     void ensureStillMap(int n)
@@ -886,6 +915,23 @@ struct GlBackend::Impl {
         malloc_trim(0); // the driver's freed buffers go back to the system, not to the next allocation only
 #endif
     }
+
+    // The shadow texels a box may cover, a texel more on every side, within the map.
+    static glm::ivec4 texelsUnder(const Bounds& b, const glm::mat4& viewProj, int n)
+    {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+            const glm::vec4 p = viewProj * glm::vec4(corner, 1.0f);
+            const glm::vec2 t = (glm::vec2(p) / p.w * 0.5f + 0.5f) * static_cast<float>(n);
+            lo = glm::min(lo, t);
+            hi = glm::max(hi, t);
+        }
+        const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(0), glm::ivec2(n));
+        const glm::ivec2 z = glm::clamp(glm::ivec2(glm::ceil(hi)) + 1, glm::ivec2(0), glm::ivec2(n));
+        return {a.x, a.y, std::max(a.x, z.x), std::max(a.y, z.y)};
+    }
+    static constexpr size_t kMostPatches = 64;
 
     // The still casters are drawn only when one of them moved or went, when enough settled ones wait to join
     // them, or when the frame's square leaves the middle of theirs; the moving ones go on top of a copy of the
@@ -968,11 +1014,24 @@ struct GlBackend::Impl {
             if (stillCount == 0) {
                 glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
                 glClear(GL_DEPTH_BUFFER_BIT);
+                patchable = false;
             } else {
+                // The same square over the same still map: only where the movers were needs the still map back
+                // (a whole copy is most of a millisecond on a software rasteriser's calling thread).
+                const bool patch = patchable && !redraw && fv.lightViewProj == shadowFrom;
                 const glm::ivec2 from = fv.sun.cell - stillCell + glm::ivec2(margin);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-                glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                if (patch)
+                    for (const glm::ivec4& r : moverRects)
+                        glBlitFramebuffer(from.x + r.x, from.y + r.y, from.x + r.z, from.y + r.w, r.x, r.y, r.z, r.w,
+                                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                else
+                    glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                moverRects.clear();
+                for (MeshRenderer* r : movers)
+                    moverRects.push_back(texelsUnder(r->worldBounds(), fv.lightViewProj, size));
+                patchable = moverRects.size() <= kMostPatches;
             }
             buildBatches(service, movers, true);
             drawCasters(shadowFbo, fv.lightViewProj, size, stats);
@@ -1001,8 +1060,9 @@ struct GlBackend::Impl {
         glDepthMask(GL_TRUE);
     }
 
-    // The lit program's features for a batch in this tier.
-    int litFeatures(bool textured, bool cutout, bool fogged, bool unlit, bool shadowed) const
+    // The lit program's features for a batch in this tier; `holdsMap`: unshadowed in a frame that draws
+    // shadows, so it keeps the map bound.
+    int litFeatures(bool textured, bool cutout, bool fogged, bool unlit, bool shadowed, bool holdsMap = false) const
     {
         int features = (textured ? kTextured : 0) | (cutout ? kCutout : 0) | (fogged ? kFogged : 0) |
                        (settingsOf(tier).vertexLit ? kVertexLit : 0);
@@ -1010,12 +1070,14 @@ struct GlBackend::Impl {
             features |= kUnlit;
         else if (shadowed)
             features |= kShadowed | (settingsOf(tier).shadowTaps > 1 ? kFourTaps : 0);
+        else if (holdsMap)
+            features |= kKeepsShadowMap;
         return features;
     }
 
-    int batchFeatures(const Batch& b, const Environment& env, bool shadowed) const
+    int batchFeatures(const Batch& b, bool shadows) const
     {
-        return litFeatures(b.texture != white, b.cutout, env.fog, b.unlit, shadowed);
+        return litFeatures(b.texture != white, b.cutout, b.fogged, b.unlit, b.shadowed, shadows);
     }
 
     // One picture makes every program its scene is drawn with before anything is drawn, then lets the driver's
@@ -1023,9 +1085,9 @@ struct GlBackend::Impl {
     void makeProgramsAndLetTheCompilerGo(RenderService& service, const FrameView& fv)
     {
         if (fv.camera) {
-            buildBatches(service, service.visibleRenderers(), false);
+            sceneBatches(service, fv);
             for (const Batch& b : batches)
-                litProgram(batchFeatures(b, service.environment, fv.shadows));
+                litProgram(batchFeatures(b, fv.shadows));
         }
         // Desktop GL has it from 4.1 or with ES 2 compatibility; every ES has it.
         if (gl::isEs() || gl::version() >= 41 || gl::hasExtension("GL_ARB_ES2_compatibility")) {
@@ -1037,6 +1099,28 @@ struct GlBackend::Impl {
 #endif
     }
 
+    // A software rasteriser that sees the shadow map bound to be read first draws everything queued, then
+    // waits. Bound before the scene's clear, that is the sun's few casters; at the scene's first draw it was the
+    // whole clear as well, most of a millisecond in which nothing else could be queued. One point does it; it
+    // must reach the rasteriser to count, so it lands in the middle of the screen, and the clear wipes it out.
+    // The scene sets the program's view again when it uses it.
+    void takeUpShadowMap()
+    {
+        const LitProgram& lit = litProgram(litFeatures(false, false, false, false, true));
+        if (!lit.id)
+            return;
+        glm::mat4 middle(0.0f);
+        middle[3][3] = 1.0f;
+        glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(middle));
+        glUniform1i(lit.shadow, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_POINTS, 0, 1);
+    }
+
     const LitProgram& litProgram(int features)
     {
         auto [it, made] = lit.try_emplace(features);
@@ -1044,7 +1128,8 @@ struct GlBackend::Impl {
             return it->second;
         std::string defines;
         for (auto [bit, name] : {std::pair{kTextured, "TEXTURED"}, std::pair{kUnlit, "UNLIT"}, std::pair{kShadowed, "SHADOWS"},
-                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"}})
+                                 std::pair{kFogged, "FOG"}, std::pair{kCutout, "CUTOUT"}, std::pair{kVertexLit, "VERTEX_LIT"},
+                                 std::pair{kKeepsShadowMap, "KEEP_SHADOW_MAP"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
         it->second.id = program(kLitVs, kLitFs, litLog, defines);
@@ -1054,11 +1139,21 @@ struct GlBackend::Impl {
         return it->second;
     }
 
+    // The scene's batches, made once for all its bands (while a software rasteriser draws the sun's pass).
+    void sceneBatches(RenderService& service, const FrameView& fv)
+    {
+        const Environment& env = service.environment;
+        // What lies wholly outside the sun's square is lit all over, and what lies wholly nearer than the fog
+        // starts is clear: each is drawn without the lookup it would not need, in the very same colours.
+        const Frustum sunSquare = Frustum::fromMatrix(fv.lightViewProj);
+        buildBatches(service, service.visibleRenderers(), false, fv.shadows ? &sunSquare : nullptr,
+                     env.fog ? std::optional<float>(env.fogStart) : std::nullopt);
+    }
+
     void scenePass(RenderService& service, const FrameView& fv)
     {
         const Environment& env = service.environment;
         RenderStats& st = service.stats();
-        buildBatches(service, service.visibleRenderers(), false);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE1);
@@ -1066,7 +1161,7 @@ struct GlBackend::Impl {
         glActiveTexture(GL_TEXTURE0);
         const LitProgram* current = nullptr;
         for (const Batch& b : batches) {
-            const LitProgram& lit = litProgram(batchFeatures(b, env, fv.shadows));
+            const LitProgram& lit = litProgram(batchFeatures(b, fv.shadows));
             if (!lit.id)
                 continue;
             if (&lit != current) {
@@ -1149,11 +1244,13 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
     g.offscreen = offscreen;
     std::string log;
     b->setTier(tier.value_or(tierFor(b->rendererName())));
-    // The most drawn, as this tier draws them, made now so that a broken build shows here. Each program
-    // costs the driver a megabyte or so, so the other tier's wait until it is asked for.
+    // The most drawn, as this tier draws them (textured or plain, near or in the fog), made now so that a
+    // broken build shows here. Each program costs the driver a megabyte or so, so the other tier's wait until
+    // it is asked for.
     for (bool textured : {true, false})
-        if (!g.litProgram(g.litFeatures(textured, false, true, false, true)).id)
-            return fail("shader build failed: " + g.litLog);
+        for (bool fogged : {true, false})
+            if (!g.litProgram(g.litFeatures(textured, false, fogged, false, true)).id)
+                return fail("shader build failed: " + g.litLog);
     g.depth.id = program(kDepthVs, kDepthFs, log);
     g.sky.id = program(kSkyVs, kSkyFs, log);
     g.particles.id = program(kParticleVs, kParticleFs, log);
@@ -1390,6 +1487,8 @@ void GlBackend::drawFrame(RenderService& service)
         g.makeProgramsAndLetTheCompilerGo(service, fv);
     if (fv.shadows)
         g.shadowPass(service, fv);
+    if (fv.camera)
+        g.sceneBatches(service, fv);
     // One picture has time to wait: a software rasteriser's queued pass holds its binned memory while the
     // next is queued, so each is let finish first.
     if (g.singlePicture)
@@ -1405,6 +1504,8 @@ void GlBackend::drawFrame(RenderService& service)
             g.bands = 1; // drawn whole
         glm::vec4 bg = fv.camera ? fv.camera->backgroundColor : glm::vec4(0.08f, 0.08f, 0.1f, 1.0f);
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        if (fv.camera && fv.shadows && !g.singlePicture) // one picture finishes each pass anyway
+            g.takeUpShadowMap();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (fv.camera) {
             g.scenePass(service, fv);

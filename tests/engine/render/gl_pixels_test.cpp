@@ -519,8 +519,9 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
     }
 }
 
-// A backend builds up front the lit programs its own tier draws the city's plain and textured faces with, and
-// only those: the other tier's are a megabyte or so of the driver's memory each, made when first asked for.
+// A backend builds up front the lit programs its own tier draws the city's plain and textured faces with, near
+// and in the fog, and only those: the other tier's are a megabyte or so of the driver's memory each, made when
+// first asked for.
 TEST_F(GlPixels, ABackendBuildsUpFrontWhatItsTierDraws)
 {
     auto& cam = *rt.findPath("Camera");
@@ -538,10 +539,103 @@ TEST_F(GlPixels, ABackendBuildsUpFrontWhatItsTierDraws)
         GlBackend& b = *fresh;
         EXPECT_EQ(b.tier(), tier);
         const int built = b.litPrograms();
-        EXPECT_LE(built, 2) << GlBackend::tierName(tier) << ": nothing of the other tier";
+        EXPECT_LE(built, 4) << GlBackend::tierName(tier) << ": nothing of the other tier";
         rs.attachBackend(std::move(fresh));
         frame();
         EXPECT_EQ(b.litPrograms(), built) << GlBackend::tierName(tier) << ": the first frame needed no new program";
+    }
+}
+
+// Only what reaches into the sun's square looks the shadow map up. A receiver is in it by any part of it: a
+// ground whose middle lies far beyond the square still takes the shadows that fall on its near end.
+TEST_F(GlPixels, AReceiverReachingIntoTheSunsSquareTakesShadowsWhereverItsMiddleIs)
+{
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    auto& tower = rt.createObject("Tower");
+    tower.transform().setPosition({0, 2, 2});
+    tower.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+    struct Case {
+        const char* ground;
+        glm::vec3 middle;
+        float size;
+    };
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High})
+        for (Case c : {Case{"under the camera", {0, 0, 0}, 60}, Case{"reaching back from far ahead", {0, 0, 290}, 600},
+                       Case{"reaching in from the side", {-260, 0, 0}, 540}}) {
+            const char* name = GlBackend::tierName(tier);
+            glBackend(rt).setTier(tier);
+            auto& ground = rt.createObject("Ground");
+            ground.transform().setPosition(c.middle);
+            ground.addComponent<MeshRenderer>(Mesh::plane(c.size, c.size), Material::make({1, 1, 1, 1}));
+            tower.setActive(false);
+            frame();
+            const Picture bare = frame();
+            tower.setActive(true);
+            frame();
+            EXPECT_GT(shadowed(frame(), bare), 300) << name << ", a ground " << c.ground << ": the tower's shadow is on it";
+            rt.destroy(ground);
+            frame();
+        }
+}
+
+// Nothing but the scene reaches the picture: whatever the backend draws to get ready for it is gone, in either
+// tier, shadows or not. An empty scene is smooth sky all over.
+TEST_F(GlPixels, AnEmptySceneIsSkyAllOver)
+{
+    bar->setActive(false);
+    for (GlBackend::Tier tier : {GlBackend::Tier::Low, GlBackend::Tier::High})
+        for (bool shadows : {true, false}) {
+            glBackend(rt).setTier(tier);
+            rt.findPath("Sun")->getComponent<Light>()->shadows = shadows;
+            frame();
+            const Picture p = frame();
+            int lumps = 0; // pixels unlike both neighbours across
+            for (int y = 0; y < kH; ++y)
+                for (int x = 1; x + 1 < kW; ++x) {
+                    auto unlike = [](glm::ivec3 a, glm::ivec3 b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(2))); };
+                    lumps += unlike(p.at(x, y), p.at(x - 1, y)) && unlike(p.at(x, y), p.at(x + 1, y));
+                }
+            EXPECT_EQ(lumps, 0) << GlBackend::tierName(tier) << (shadows ? ", shadows" : "");
+        }
+}
+
+// What lies wholly nearer than the fog starts is drawn without fog; anything reaching past it is fogged where
+// it is far, wherever its middle is.
+TEST_F(GlPixels, FogCoversTheFarPartOfWhatReachesPastItsStart)
+{
+    auto& rs = rt.service<RenderService>();
+    rs.environment.fogStart = 10;
+    rs.environment.fogEnd = 20;
+    rs.environment.fogColor = {0, 0, 1, 1};
+    rt.findPath("Sun")->getComponent<Light>()->shadows = false;
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 2, 0});
+    cam.transform().setEulerAngles({4, 0, 0});
+    // White strips from the camera's feet on: one wholly within the fog's start, one past it with its middle
+    // under the camera, one with its middle far away.
+    struct Case {
+        float middle, length;
+        bool reachesFog;
+    };
+    for (Case c : {Case{6, 12, false}, Case{0, 400, true}, Case{200, 400, true}}) {
+        auto& strip = rt.createObject("Strip");
+        strip.transform().setPosition({0, 0, c.middle});
+        auto white = Material::make({1, 1, 1, 1});
+        white->unlit = true;
+        strip.addComponent<MeshRenderer>(Mesh::plane(6, c.length), white);
+        frame();
+        const Picture p = frame();
+        EXPECT_GT(p.at(kW / 2, kH - 2).r, 200) << c.middle << ", " << c.length << " m: clear at the near end";
+        int fogged = 0;
+        for (int y = 0; y < kH; ++y)
+            fogged += p.at(kW / 2, y).b > 200 && p.at(kW / 2, y).r < 60;
+        if (c.reachesFog)
+            EXPECT_GT(fogged, 5) << c.middle << ", " << c.length << " m: fogged far away";
+        else
+            EXPECT_EQ(fogged, 0) << c.middle << ", " << c.length << " m";
+        rt.destroy(strip);
     }
 }
 

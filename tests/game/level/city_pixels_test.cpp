@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "content/art/Art.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Canvas.h"
 #include "tests/support/GameFixture.h"
@@ -113,3 +115,24 @@ TEST_F(CityPixels, AWalkKeepsTheStillShadowAndItIsTheFreshOne)
 }
 
 } // namespace
+
+// The road markings lie on the street as boxes open below: the picture is the one whole boxes drew.
+TEST_F(CityPixels, MarkingsOpenBelowLookAsWholeBoxes)
+{
+    for (int level : {1, 9}) {
+        play(level);
+        gl().setTier(engine::GlBackend::Tier::Low);
+        std::vector<engine::MeshRenderer*> dashes;
+        for (auto* r : g.rt->findObjectsOfType<engine::MeshRenderer>())
+            if (r->gameObject().name() == "Dash")
+                dashes.push_back(r);
+        ASSERT_GT(dashes.size(), 100u) << "level " << level;
+        picture();
+        const auto open = picture();
+        for (auto* r : dashes)
+            r->mesh = content::art::box();
+        picture();
+        const auto whole = picture();
+        EXPECT_DOUBLE_EQ(alike(open, whole, 1), 1.0) << "level " << level;
+    }
+}
