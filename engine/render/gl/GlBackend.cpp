@@ -747,10 +747,12 @@ struct GlBackend::Impl {
             // and triangle on the calling thread. Shadows keep the fine shape, their texels being coarser anyway.
             if (!forShadow && shape->coarse && glm::length(b.max - b.min) * 0.5f * pixelsPerRadian < kCoarseBelowPixels * glm::length(d))
                 shape = shape->coarse.get();
-            const bool shadowed = sunSquare && !unlit && sunSquare->intersects(b);
+            // One picture is drawn once: each program more costs it more of the driver's memory than the
+            // lookups it would spare, so it looks up everywhere.
+            const bool shadowed = sunSquare && !unlit && (singlePicture || sunSquare->intersects(b));
             // Its farthest corner, with a margin for the rounding of the fog's own sum.
             const glm::vec3 far = glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye));
-            const bool fogged = fogFrom && glm::length(far) >= *fogFrom * 0.99f;
+            const bool fogged = fogFrom && (singlePicture || glm::length(far) >= *fogFrom * 0.99f);
             items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
