@@ -22,31 +22,17 @@ engine::MeshRef slab()
     static auto m = [] {
         // A unit box without its bottom, which lies on the ground and faces it: a street's markings are most of
         // its corners, and a sixth of theirs were never seen.
-        auto box = Mesh::box();
-        auto slab = std::make_shared<Mesh>();
+        auto slab = std::make_shared<Mesh>(*Mesh::box());
         slab->name = "Slab";
-        for (size_t t = 0; t + 2 < box->indices.size(); t += 3) {
+        std::vector<uint32_t> kept;
+        for (size_t t = 0; t + 2 < slab->indices.size(); t += 3) {
             bool down = true;
             for (size_t k = 0; k < 3; ++k)
-                down = down && box->normals[box->indices[t + k]].y < -0.5f;
-            if (down)
-                continue;
-            for (size_t k = 0; k < 3; ++k) {
-                const uint32_t i = box->indices[t + k];
-                auto& corners = slab->positions;
-                // Corners shared within a face stay shared: the rasteriser shades each once.
-                uint32_t at = static_cast<uint32_t>(corners.size());
-                for (uint32_t j = 0; j < corners.size(); ++j)
-                    if (corners[j] == box->positions[i] && slab->normals[j] == box->normals[i] && slab->uvs[j] == box->uvs[i])
-                        at = j;
-                if (at == corners.size()) {
-                    corners.push_back(box->positions[i]);
-                    slab->normals.push_back(box->normals[i]);
-                    slab->uvs.push_back(box->uvs[i]);
-                }
-                slab->indices.push_back(at);
-            }
+                down = down && slab->normals[slab->indices[t + k]].y < -0.5f;
+            if (!down)
+                kept.insert(kept.end(), slab->indices.begin() + t, slab->indices.begin() + t + 3);
         }
+        slab->indices = std::move(kept);
         slab->changed();
         return slab;
     }();

@@ -77,11 +77,13 @@ void RenderService::remove(MeshRenderer& r)
 {
     auto it = std::find(renderers_.begin(), renderers_.end(), &r);
     if (it != renderers_.end()) {
+        // The last takes its place in both lists, which stay index for index.
         const size_t i = static_cast<size_t>(it - renderers_.begin());
+        renderers_[i] = renderers_.back();
+        renderers_.pop_back();
         placed_[i] = placed_.back();
         placed_.pop_back();
     }
-    eraseOne(renderers_, &r);
     std::erase(visible_, &r);
 }
 void RenderService::add(Camera& c) { cameras_.push_back(&c); }

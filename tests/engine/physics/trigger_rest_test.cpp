@@ -7,18 +7,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/Trace.h"
+#include "tests/support/TriggerLog.h"
 
 using namespace engine;
 
 namespace {
 
-class TriggerLog : public Behaviour<TriggerLog> {
-public:
-    static constexpr std::string_view className = "TriggerLog";
-    void OnTriggerEnter(Collider&) override { ++enters; }
-    void OnTriggerExit(Collider&) override { ++exits; }
-    int enters = 0, exits = 0;
-};
+using testing_support::TriggerLog;
 
 // Two balls of 1 m radius whose bounds overlap either way, so the pair stays in the broad phase and only
 // the narrow phase tells a touch: centres 1.2 m apart on two axes touch, 1.6 m apart do not.

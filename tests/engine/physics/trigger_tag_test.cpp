@@ -9,18 +9,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/Trace.h"
+#include "tests/support/TriggerLog.h"
 
 using namespace engine;
 
 namespace {
 
-class TriggerLog : public Behaviour<TriggerLog> {
-public:
-    static constexpr std::string_view className = "TriggerLog";
-    void OnTriggerEnter(Collider&) override { ++enters; }
-    void OnTriggerExit(Collider&) override { ++exits; }
-    int enters = 0, exits = 0;
-};
+using testing_support::TriggerLog;
 
 // Balls of 1 m radius: 1.2 m apart on two axes they touch, 1.6 m apart their bounds still overlap but they do not.
 constexpr glm::vec3 kTouching{1.2f, 1.2f, 0.0f};
@@ -37,6 +32,15 @@ struct Stage {
     {
         for (int i = 0; i < steps; ++i)
             rt.frame(0.02f);
+    }
+    void makeZone()
+    {
+        zone = &rt.createObject("zone");
+        auto& range = zone->addComponent<SphereCollider>(1.0f);
+        range.setIsTrigger(true);
+        range.setReportedTag("Player");
+        zone->addComponent<Rigidbody>(1.0f).setIsKinematic(true);
+        zoneLog = &zone->addComponent<TriggerLog>();
     }
     void place(glm::vec3 at)
     {
@@ -98,12 +102,7 @@ TEST(TriggerTags, OnlyTheNamedTagEntersAndLeavesForEitherSide)
             SCOPED_TRACE(std::string(c.name) + (passOver ? "" : ", every pair looked at"));
             Stage s;
             s.rt.service<PhysicsWorld>().setPassOverUnheard(passOver);
-            s.zone = &s.rt.createObject("zone");
-            auto& range = s.zone->addComponent<SphereCollider>(1.0f);
-            range.setIsTrigger(true);
-            range.setReportedTag("Player");
-            s.zone->addComponent<Rigidbody>(1.0f).setIsKinematic(true);
-            s.zoneLog = &s.zone->addComponent<TriggerLog>();
+            s.makeZone();
             c.make(s);
             s.otherLog = &s.other->addComponent<TriggerLog>();
             // Met first touching, then apart, then touching again.
@@ -132,12 +131,7 @@ TEST(TriggerTags, ATagTakenOrDroppedInPlaceCountsWhereTheShapesStandNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stage s;
-        s.zone = &s.rt.createObject("zone");
-        auto& range = s.zone->addComponent<SphereCollider>(1.0f);
-        range.setIsTrigger(true);
-        range.setReportedTag("Player");
-        s.zone->addComponent<Rigidbody>(1.0f).setIsKinematic(true);
-        s.zoneLog = &s.zone->addComponent<TriggerLog>();
+        s.makeZone();
         untaggedBall(s);
         s.place(c.from);
         s.place(c.to);
