@@ -1,7 +1,12 @@
 # The browser build: WebAssembly and WebGL 2 through emscripten, against the libraries that
 # scripts/web-deps.sh built into COLOSSUS_WEB_DEPS. No threads: the browser's animation frame drives the game.
-set(COLOSSUS_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH "Libraries built for the browser")
+set(COLOSSUS_WEB_DEPS "" CACHE PATH "Libraries built for the browser (the folder scripts/web-deps.sh prints)")
+set(COLOSSUS_WEB_HOST_INCLUDE "${CMAKE_BINARY_DIR}/host-include" CACHE PATH "Links to the machine's header-only libraries")
+if(NOT EXISTS "${COLOSSUS_WEB_DEPS}/lib/libSDL2.a")
+  message(FATAL_ERROR "COLOSSUS_WEB_DEPS must name the libraries scripts/web-deps.sh built (scripts/build-web.sh passes it)")
+endif()
 set(D ${COLOSSUS_WEB_DEPS})
+set(H ${COLOSSUS_WEB_HOST_INCLUDE})
 
 function(colossus_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -15,7 +20,7 @@ endfunction()
 # Header-only libraries come from the machine's Debian packages, reached through a folder of links so
 # that no other host header can slip into a browser build.
 add_library(web_headers INTERFACE)
-target_include_directories(web_headers SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/cmake/web-include ${D}/include ${D}/include/host ${D}/include/host/stb)
+target_include_directories(web_headers SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/cmake/web-include ${D}/include ${H} ${H}/stb)
 target_compile_definitions(web_headers INTERFACE FMT_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)

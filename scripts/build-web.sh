@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version: build-web/colossus.html with its .js, .wasm and .data (the preloaded files).
-# Installs what it needs from Debian, builds the libraries from Debian's sources once (scripts/web-deps.sh),
-# then the game with emscripten.
+# Installs what it needs from Debian, builds the libraries from Debian's sources once (scripts/web-deps.sh keeps
+# them outside the clone), then the game with emscripten.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -21,17 +21,17 @@ fi
 # whichever python3 and node come first on the PATH.
 export EMSDK_PYTHON=/usr/bin/python3
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-JOBS="${JOBS:-$(nproc)}" bash scripts/web-deps.sh
+DEPS=$(JOBS="${JOBS:-$(nproc)}" bash scripts/web-deps.sh)
 
 # The header-only libraries of the machine's packages, each linked in alone.
-HOST="$ROOT/build-web/deps/prefix/include/host"
+HOST="$ROOT/build-web/host-include"
 mkdir -p "$HOST"
 for d in glm nlohmann spdlog fmt stb; do
   ln -sfn "/usr/include/$d" "$HOST/$d"
 done
 
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCOLOSSUS_WEB_DEPS="$ROOT/build-web/deps/prefix" >/dev/null
+  -DCOLOSSUS_WEB_DEPS="$DEPS" -DCOLOSSUS_WEB_HOST_INCLUDE="$HOST" >/dev/null
 cmake --build build-web/game -j "${JOBS:-$(nproc)}"
 for f in colossus.html colossus.js colossus.wasm colossus.data; do
   cp "build-web/game/$f" "build-web/$f"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for FUZZ_SECONDS (default 30) from
-# its seed corpus in tests/fuzz/corpus/<target>/. A crash fails the run and leaves its input in
-# build-fuzz/crashes/<target>/: add it to the corpus folder, where the test suite replays it.
+# Builds the libFuzzer targets with clang (build-fuzz/: unoptimised, asserts in, warnings as errors, the
+# sanitizers on) and runs each for FUZZ_SECONDS (default 30) from its seed corpus in
+# tests/fuzz/corpus/<target>/. A crash fails the run and leaves its input in build-fuzz/crashes/<target>/:
+# add it to the corpus folder, where the test suite replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-30}"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCOLOSSUS_FUZZ=ON -DCOLOSSUS_SANITIZE=ON \
-  -DCOLOSSUS_TESTS=OFF -DCOLOSSUS_BENCH=OFF -DCOLOSSUS_WERROR=OFF ${CMAKE_EXTRA:-}
-cmake --build build-fuzz -j "${JOBS:-$(nproc)}" --target fuzz_driver fuzz_settings fuzz_host_callback
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCOLOSSUS_FUZZ=ON -DCOLOSSUS_SANITIZE=ON -DCOLOSSUS_TESTS=OFF -DCOLOSSUS_BENCH=OFF -DCOLOSSUS_WERROR=ON \
+  ${CMAKE_EXTRA:-} >/dev/null
+# Every target, not only the fuzzers: this is also the tree where an unoptimised build must warn of nothing.
+cmake --build build-fuzz -j "${JOBS:-$(nproc)}"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (as root, or through sudo) and builds everything.
+# Installs the Debian packages the build needs (as root, or through sudo) and builds everything (build/,
+# optimised, warnings as errors, through ccache).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PACKAGES=(
@@ -7,7 +8,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev libimgui-dev libopenal-dev libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -218,7 +218,7 @@ int Animator::layerIndex(std::string_view name) const
     return -1;
 }
 
-AnimatorStateInfo Animator::info(int layer, int state, float time) const
+AnimatorStateInfo Animator::stateInfo(int layer, int state, float time) const
 {
     AnimatorStateInfo out;
     if (layer < 0 || layer >= static_cast<int>(layers_.size()) || state < 0)
@@ -241,7 +241,7 @@ AnimatorStateInfo Animator::currentState(int layer) const
     if (layer < 0 || layer >= static_cast<int>(layers_.size()))
         return {};
     const Layer& l = layers_[static_cast<size_t>(layer)];
-    return info(layer, l.current, l.time);
+    return stateInfo(layer, l.current, l.time);
 }
 
 AnimatorStateInfo Animator::nextState(int layer) const
@@ -250,7 +250,7 @@ AnimatorStateInfo Animator::nextState(int layer) const
     if (layer < 0 || layer >= static_cast<int>(layers_.size()))
         return {};
     const Layer& l = layers_[static_cast<size_t>(layer)];
-    return info(layer, l.next, l.nextTime);
+    return stateInfo(layer, l.next, l.nextTime);
 }
 
 bool Animator::isInTransition(int layer) const
@@ -301,7 +301,7 @@ void Animator::play(std::string_view state, int layer, float normalizedTime)
 void Animator::fireEnter(int layer)
 {
     const Layer& l = layers_[static_cast<size_t>(layer)];
-    AnimatorStateInfo entered = l.next >= 0 ? info(layer, l.next, l.nextTime) : info(layer, l.current, l.time);
+    AnimatorStateInfo entered = l.next >= 0 ? stateInfo(layer, l.next, l.nextTime) : stateInfo(layer, l.current, l.time);
     if (onStateEnter)
         onStateEnter(entered, layer);
     if (sendStateEnterMessage)

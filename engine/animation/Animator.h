@@ -108,7 +108,7 @@ private:
     bool passes(const Transition& t, float before, float after, bool loop) const;
     void enter(int layer, int state, float normalizedTime);
     void fireEnter(int layer);
-    AnimatorStateInfo info(int layer, int state, float time) const;
+    AnimatorStateInfo stateInfo(int layer, int state, float time) const;
 
     AnimatorControllerRef controller_;
     bool prepared_ = false;

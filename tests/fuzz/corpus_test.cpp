@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(FuzzCorpus, EveryKeptInputRunsThroughItsTargetWithoutACrash)
     const Target targets[] = {
         {"driver", fuzz::driverRequest}, {"settings", fuzz::settingsFile}, {"host_callback", fuzz::hostCallback}};
     for (const Target& t : targets) {
-        const auto dir = std::filesystem::path(COLOSSUS_SOURCE_DIR) / "tests/fuzz/corpus" / t.folder;
+        const auto dir = std::filesystem::path(testing_support::sourceDir()) / "tests/fuzz/corpus" / t.folder;
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             std::ifstream in(entry.path(), std::ios::binary);

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/BuildPaths.h"
+
 namespace testing_support {
 
 class GameProcess {
@@ -40,7 +42,7 @@ public:
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, in) != 0 || pipe(out) != 0)
             throw std::runtime_error("cannot make the pipes");
         const std::string errFile = (dataDir_ / "stderr.txt").string();
-        std::vector<std::string> args = {COLOSSUS_BINARY, "--automation", "--headless", "--data-dir", dataDir_.string()};
+        std::vector<std::string> args = {testing_support::colossusBinary(), "--automation", "--headless", "--data-dir", dataDir_.string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         pid_ = fork();
         if (pid_ == 0) {

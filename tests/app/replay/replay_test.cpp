@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 struct Exit {
@@ -21,7 +23,7 @@ struct Exit {
 Exit colossus(const std::string& args)
 {
     Exit r;
-    std::string cmd = std::string(COLOSSUS_BINARY) + " " + args + " 2>/dev/null";
+    std::string cmd = std::string(testing_support::colossusBinary()) + " " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return r;

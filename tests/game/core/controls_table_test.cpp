@@ -9,13 +9,14 @@
 #include "engine/input/KeyNames.h"
 #include "engine/input/SdlInput.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/BuildPaths.h"
 #include "game/core/Controls.h"
 #include "tests/support/Trace.h"
 
 TEST(ControlsTable, TheReadmeShowsTheGamesOwnTable)
 {
-    std::ifstream in(std::string(COLOSSUS_SOURCE_DIR) + "/README.md");
-    ASSERT_TRUE(in) << "README.md not found under " << COLOSSUS_SOURCE_DIR;
+    std::ifstream in(std::string(testing_support::sourceDir()) + "/README.md");
+    ASSERT_TRUE(in) << "README.md not found under " << testing_support::sourceDir();
     std::stringstream text;
     text << in.rdbuf();
     const std::string doc = text.str();
