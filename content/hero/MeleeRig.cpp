@@ -27,6 +27,7 @@
 #include "game/hero/AimControl.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
+#include "game/hero/MeleeAim.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/hero/StrikePoser.h"
@@ -275,8 +276,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
         jump->addComponent<engine::VirtualButton>(std::string(game::controls::button(Act::Jump)));
     rig.controller = &melee;
 
-    // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part the poser
-    // switches on only mid-punch. Both are triggers riding on the robot, so they follow the poses.
+    // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part; the poser
+    // switches both on only mid-punch. Both are triggers riding on the robot, so they follow the poses.
     engine::GameObject& fist = part(robot, "Body/Torso/RightArm/RightForearm/RightFist");
     fist.setTag("Punch");
     fist.addComponent<engine::BoxCollider>(glm::vec3(1.6f)).setIsTrigger(true);
@@ -287,6 +288,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     rig.fist = &fist;
     auto& poser = robot.addComponent<game::StrikePoser>();
     poser.striker = &striker;
+    poser.fist = fist.getComponent<engine::BoxCollider>().get();
+    poser.aim = &robot.addComponent<game::MeleeAim>();
 
     // The right foot kicks: its box reaches forward of the body only when the kick pose swings the leg.
     engine::GameObject& foot = part(robot, "Body/RightLeg/RightShin/RightFoot");

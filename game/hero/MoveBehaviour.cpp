@@ -20,6 +20,7 @@
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
+#include "game/hero/MeleeAim.h"
 #include "game/level/StarsReward.h"
 #include "game/core/AnimatorParams.h"
 
@@ -110,8 +111,11 @@ void MoveBehaviour::Jump() { base().animator().setTrigger(params::Jump); }
 
 void MoveBehaviour::Attack()
 {
-    if (!attack)
-        startCoroutine(attackRoutine());
+    if (attack)
+        return;
+    if (auto aim = getComponent<MeleeAim>())
+        aim->strike(MeleeAim::Strike::Slam);
+    startCoroutine(attackRoutine());
 }
 
 void MoveBehaviour::fireBall()
