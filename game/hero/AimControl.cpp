@@ -8,6 +8,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/ViewTurn.h"
+#include "kits/thirdperson/ThirdPersonBase.h"
 
 namespace game {
 
@@ -26,6 +27,22 @@ void AimControl::Start()
     base_ = engine::Transform::toEuler(pitched->transform().localRotation());
     pitch_ = base_.x > 180.0f ? base_.x - 360.0f : base_.x;
     yaw_ = 0.0f;
+}
+
+void AimControl::OnEnable()
+{
+    if (engine::GameObject* body = turned.tryGet())
+        if (auto walk = body->getComponent<kits::ThirdPersonBase>())
+            walk->holdFacing(true);
+}
+
+void AimControl::OnDisable()
+{
+    if (engine::GameObject* body = turned.tryGet())
+        if (auto walk = body->getComponent<kits::ThirdPersonBase>()) {
+            walk->holdFacing(false);
+            walk->setLastDirection(body->transform().forward()); // it settles on where it aimed last
+        }
 }
 
 void AimControl::Update()

@@ -26,6 +26,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // While on, the aim owns the turned body's facing; the walk leaves it where the aim puts it.
+    void OnEnable() override;
+    void OnDisable() override;
     float pitch() const noexcept { return pitch_; }
     float yaw() const noexcept { return yaw_; }
 

@@ -211,3 +211,73 @@ TEST(Aim, TheRobotsCrosshairMarksAnEnemyInItsSights)
 }
 
 } // namespace
+
+namespace {
+
+enum class Walked { Before, During };
+
+class RobotAiming : public Aiming {
+public:
+    void play(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            confirmMessages();
+            frame();
+        }
+    }
+    // Keys as the window hands them over, held for a number of frames.
+    void hold(std::initializer_list<const char*> keys, int frames)
+    {
+        for (const char* k : keys)
+            rt->input().setKey(k, true);
+        play(frames);
+        for (const char* k : keys)
+            rt->input().setKey(k, false);
+    }
+    float yaw() { return euler(object("Player").transform(), false).y; }
+};
+
+// However the robot walked, before shooting mode or in it, the turn keys and the mouse turn its aim, and the
+// aim stays where they put it; walking in shooting mode strafes under the aim.
+TEST(Aim, TheRobotsAimStaysWhereTheKeysAndTheMouseTurnItAfterWalking)
+{
+    for (Walked walked : {Walked::Before, Walked::During})
+        for (Source s : {Source::Keys, Source::Mouse}) {
+            SCOPED_TRACE(std::string(walked == Walked::Before ? "walked before aiming" : "walked while aiming") + ", turned by " +
+                         (s == Source::Keys ? "keys" : "mouse"));
+            RobotAiming a;
+            a.playLevel(1);
+            a.click("ObjectiveOK");
+            a.play(5);
+            if (walked == Walked::During) {
+                a.click("ShootStart");
+                a.play(5);
+            }
+            const float before = a.yaw();
+            const glm::vec3 from = a.object("Player").transform().position();
+            a.hold({"D"}, 30); // a stretch to the right of the camera
+            a.hold({"W", "D"}, 30);
+            if (walked == Walked::During) {
+                EXPECT_NEAR(wrap(a.yaw() - before), 0.0f, 0.5f) << "the walk strafes under the aim";
+                const glm::vec3 moved = a.object("Player").transform().position() - from;
+                EXPECT_GT(glm::length(moved), 5.0f);
+            } else {
+                EXPECT_GT(std::fabs(wrap(a.yaw() - before)), 20.0f) << "the walk turned the robot";
+                a.click("ShootStart");
+                a.play(5);
+            }
+            const float aimed = a.yaw();
+            if (s == Source::Keys) {
+                a.hold({"O"}, 30);
+            } else {
+                a.rt->service<engine::PointerRouter>().mouseMotion({200.0f, 0.0f});
+                a.play(1);
+            }
+            const float turned = a.yaw();
+            EXPECT_GT(wrap(turned - aimed), 25.0f) << "half a second of O is 45 degrees, 200 pixels 30";
+            a.play(60);
+            EXPECT_NEAR(wrap(a.yaw() - turned), 0.0f, 0.5f) << "and it stays there";
+        }
+}
+
+} // namespace
