@@ -150,8 +150,11 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     engine::GameObject& muzzle = rt.createObject("Muzzle", &forearm);
     muzzle.transform().setLocalPosition({0.45f, -1.0f, 1.6f});
 
+    // Over the right shoulder and well back: the robot stands to the left of the view and clear of the
+    // crosshair, whichever way the sights are tipped.
+    const glm::vec3 seat{4.5f, 10.0f, -14.0f};
     engine::GameObject& aim = rt.createObject("FireCam", &robot);
-    aim.transform().setLocalPosition({2.2f, 7.5f, -7.0f});
+    aim.transform().setLocalPosition(seat);
     aim.transform().setLocalRotation(engine::Transform::fromEuler({8.0f, 0, 0}));
     aim.addComponent<engine::Camera>().depth = 5.0f;
     aim.addComponent<game::CameraScriptFire>();
@@ -160,6 +163,7 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     sights.pitched = &aim;
     sights.minPitch = -25.0f;
     sights.maxPitch = 35.0f;
+    sights.seat = seat;
     aim.setActive(false);
     rig.fireCamera = &aim;
 
