@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DamagePackage.h"
+#include "game/combat/ObjectDestruction.h"
 #include "game/hero/MeleeAim.h"
 #include "tests/support/HeroControls.h"
 
@@ -176,6 +177,46 @@ TEST(MeleeReach, ThePunchGoesToTheNearerOfTwo)
         EXPECT_NEAR(a.bearingTo(nearer), 0.0f, 3.0f);
         EXPECT_EQ(nearer.getComponent<BlowCounter>()->fists, 1);
         EXPECT_EQ(farther.getComponent<BlowCounter>()->fists, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A structure counts as a target as an enemy does: with the level's water tower 30 degrees to one side and
+// 5 m off, the punch turns to its nearest leg and brings the tower down.
+TEST(MeleeReach, APunchTurnsToAStructureBesideAndBringsItDown)
+{
+    for (float bearing : {30.0f, -30.0f}) {
+        SCOPED_TRACE(bearing);
+        Arena a;
+        GameObject& tower = a.object("Level1/Tower1");
+        const glm::vec3 f = a.hero().transform().forward();
+        const glm::vec3 toward = glm::angleAxis(glm::radians(bearing), glm::vec3(0, 1, 0)) * glm::normalize(glm::vec3(f.x, 0, f.z));
+        glm::vec3 stand = tower.transform().position() - toward * 6.5f;
+        stand.y = 0.05f;
+        a.hero().transform().setPosition(stand);
+        a.run(0.3f);
+        const float yaw0 = a.yaw();
+        a.key("L");
+        a.run(0.15f);
+        // The leg it turned to: the nearest one, straight ahead now.
+        GameObject* leg = nullptr;
+        float nearest = 1e9f;
+        for (GameObject* part : tower.children())
+            if (part->name() == "Leg") {
+                const float d = glm::distance(part->transform().position(), a.hero().transform().position());
+                if (d < nearest) {
+                    nearest = d;
+                    leg = part;
+                }
+            }
+        ASSERT_NE(leg, nullptr);
+        EXPECT_GT(std::fabs(wrap(a.yaw() - yaw0)), 10.0f) << "it turned";
+        EXPECT_LT(std::fabs(a.bearingTo(*leg)), 8.0f) << "toward the nearest leg";
+        a.run(0.5f);
+        EXPECT_TRUE(tower.getComponent<game::ObjectDestruction>()->collapsing());
     }
 }
 
