@@ -27,6 +27,7 @@
 #include "game/hero/AimControl.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/hero/HeroGuns.h"
+#include "game/hero/MeleeAim.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/hero/RobotMeleeController.h"
 #include "game/hero/StrikePoser.h"
@@ -149,8 +150,11 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     engine::GameObject& muzzle = rt.createObject("Muzzle", &forearm);
     muzzle.transform().setLocalPosition({0.45f, -1.0f, 1.6f});
 
+    // Over the right shoulder and well back: the robot stands to the left of the view and clear of the
+    // crosshair, whichever way the sights are tipped.
+    const glm::vec3 seat{4.5f, 10.0f, -14.0f};
     engine::GameObject& aim = rt.createObject("FireCam", &robot);
-    aim.transform().setLocalPosition({2.2f, 7.5f, -7.0f});
+    aim.transform().setLocalPosition(seat);
     aim.transform().setLocalRotation(engine::Transform::fromEuler({8.0f, 0, 0}));
     aim.addComponent<engine::Camera>().depth = 5.0f;
     aim.addComponent<game::CameraScriptFire>();
@@ -159,6 +163,7 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     sights.pitched = &aim;
     sights.minPitch = -25.0f;
     sights.maxPitch = 35.0f;
+    sights.seat = seat;
     aim.setActive(false);
     rig.fireCamera = &aim;
 
@@ -275,8 +280,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
         jump->addComponent<engine::VirtualButton>(std::string(game::controls::button(Act::Jump)));
     rig.controller = &melee;
 
-    // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part the poser
-    // switches on only mid-punch. Both are triggers riding on the robot, so they follow the poses.
+    // The right fist: a trigger tagged "Punch" for punch handlers, and a striking part; the poser
+    // switches both on only mid-punch. Both are triggers riding on the robot, so they follow the poses.
     engine::GameObject& fist = part(robot, "Body/Torso/RightArm/RightForearm/RightFist");
     fist.setTag("Punch");
     fist.addComponent<engine::BoxCollider>(glm::vec3(1.6f)).setIsTrigger(true);
@@ -287,6 +292,8 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
     rig.fist = &fist;
     auto& poser = robot.addComponent<game::StrikePoser>();
     poser.striker = &striker;
+    poser.fist = fist.getComponent<engine::BoxCollider>().get();
+    poser.aim = &robot.addComponent<game::MeleeAim>();
 
     // The right foot kicks: its box reaches forward of the body only when the kick pose swings the leg.
     engine::GameObject& foot = part(robot, "Body/RightLeg/RightShin/RightFoot");

@@ -8,6 +8,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "game/hero/ViewTurn.h"
+#include "kits/common/ClearView.h"
+#include "kits/thirdperson/ThirdPersonBase.h"
 
 namespace game {
 
@@ -18,7 +20,8 @@ void AimControl::reflect(engine::ClassInfo& info)
         .field("pitched", &AimControl::pitched)
         .field("minPitch", &AimControl::minPitch)
         .field("maxPitch", &AimControl::maxPitch)
-        .field("maxYaw", &AimControl::maxYaw);
+        .field("maxYaw", &AimControl::maxYaw)
+        .field("seat", &AimControl::seat);
 }
 
 void AimControl::Start()
@@ -26,6 +29,22 @@ void AimControl::Start()
     base_ = engine::Transform::toEuler(pitched->transform().localRotation());
     pitch_ = base_.x > 180.0f ? base_.x - 360.0f : base_.x;
     yaw_ = 0.0f;
+}
+
+void AimControl::OnEnable()
+{
+    if (engine::GameObject* body = turned.tryGet())
+        if (auto walk = body->getComponent<kits::ThirdPersonBase>())
+            walk->holdFacing(true);
+}
+
+void AimControl::OnDisable()
+{
+    if (engine::GameObject* body = turned.tryGet())
+        if (auto walk = body->getComponent<kits::ThirdPersonBase>()) {
+            walk->holdFacing(false);
+            walk->setLastDirection(body->transform().forward()); // it settles on where it aimed last
+        }
 }
 
 void AimControl::Update()
@@ -46,6 +65,17 @@ void AimControl::Update()
         yaw_ = std::clamp(yaw_ + turn, -maxYaw, maxYaw);
     }
     apply();
+}
+
+void AimControl::LateUpdate()
+{
+    engine::GameObject* body = turned.tryGet();
+    if (!body || seat == glm::vec3(0.0f))
+        return;
+    const engine::Transform& t = body->transform();
+    const glm::vec3 wanted = t.transformPoint(seat);
+    const glm::vec3 pivot = t.transformPoint({seat.x * 0.5f, seat.y, 0.0f});
+    pitched->transform().setPosition(kits::clearView(runtime(), pivot, wanted, *body));
 }
 
 void AimControl::apply()

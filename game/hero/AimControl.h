@@ -23,9 +23,16 @@ public:
     float minPitch = -30.0f;
     float maxPitch = 35.0f;
     float maxYaw = 40.0f;
+    // Where `pitched` sits on `turned` (local), kept out of walls along the line from above that side of it;
+    // unset (zero): it stays wherever it was put.
+    glm::vec3 seat{0.0f};
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
+    // While on, the aim owns the turned body's facing; the walk leaves it where the aim puts it.
+    void OnEnable() override;
+    void OnDisable() override;
     float pitch() const noexcept { return pitch_; }
     float yaw() const noexcept { return yaw_; }
 

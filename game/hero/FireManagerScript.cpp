@@ -13,6 +13,7 @@
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/HeroGuns.h"
+#include "game/hero/MeleeAim.h"
 
 namespace game {
 
@@ -86,6 +87,9 @@ void FireManagerScript::Update()
 void FireManagerScript::Kick()
 {
     playerAnimator(runtime()).play("Kick");
+    if (auto* hero = runtime().findWithTag(tags::Player).tryGet())
+        if (auto aim = hero->getComponent<MeleeAim>())
+            aim->strike(MeleeAim::Strike::Kick);
     Cube2->setActive(true);
     shared(runtime()).ShouldKick = true;
     // A second Kick inside the window does not stretch it: the first DontKick still closes it.

@@ -65,6 +65,30 @@ glm::vec2 screenCentre(engine::Runtime& rt)
     return glm::vec2(s.x / 2, s.y / 2);
 }
 
+// Where a crosshair with nothing under it points: far down the camera's line.
+constexpr float kSightFar = 2000.0f;
+
+// The shot of a gun whose camera looks over its shoulder: the point the crosshair covers (what the camera
+// sees there), then the first thing on the line from the muzzle to that point, which is what the slug
+// meets. Without the second ray a gun beside the camera would strike what its slug flies past.
+std::optional<engine::RaycastHit> muzzleRay(engine::Runtime& rt, engine::Camera& camera, const engine::GameObject& shooter,
+                                            glm::vec3 muzzle, glm::vec2 point)
+{
+    const std::optional<engine::RaycastHit> sight = aimRay(rt, camera, shooter, point);
+    const engine::Ray ray = camera.screenPointToRay(point, glm::vec2(screen(rt)));
+    const glm::vec3 aim = sight ? sight->point : ray.origin + ray.direction * kSightFar;
+    const glm::vec3 line = aim - muzzle;
+    const float length = glm::length(line);
+    if (length < 1e-3f)
+        return sight;
+    const engine::GameObject& own = rootOf(shooter);
+    // A hair beyond the point, so the surface the camera saw is met from the muzzle too.
+    for (const engine::RaycastHit& hit : rt.service<engine::PhysicsWorld>().raycastAll(muzzle, line / length, length + 0.1f))
+        if (hit.gameObject && &rootOf(*hit.gameObject) != &own)
+            return hit;
+    return sight;
+}
+
 // What the crosshair marks as worth a shot: whatever a hit counts or harms.
 bool worthAShot(const engine::GameObject& o)
 {
@@ -139,7 +163,7 @@ void readFireButton(const engine::Input& in, const std::string& name, bool& pres
 
 void bulletInstantiation::Update()
 {
-    auto aim = aimRay(runtime(), *mycamera, gameObject(), screenCentre(runtime()));
+    auto aim = muzzleRay(runtime(), *mycamera, gameObject(), spawner->transform().position(), screenCentre(runtime()));
     aimed = aim ? aim->gameObject : nullptr;
     readFireButton(runtime().input(), fireButton, FirePressed);
     const double now = runtime().time().time();
@@ -153,7 +177,7 @@ std::optional<engine::RaycastHit> bulletInstantiation::shoot()
 {
     const size_t gun = static_cast<size_t>(FireManagerScript::shared(runtime()).currentGun);
     nextFire = static_cast<float>(runtime().time().time()) + fireRate.at(gun);
-    auto hit = aimRay(runtime(), *mycamera, gameObject(), screenCentre(runtime()));
+    auto hit = muzzleRay(runtime(), *mycamera, gameObject(), spawner->transform().position(), screenCentre(runtime()));
     if (hit)
         logInfo("Collider" + hit->gameObject->tag().str());
     return hit;

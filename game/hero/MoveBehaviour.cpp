@@ -20,6 +20,7 @@
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
+#include "game/hero/MeleeAim.h"
 #include "game/level/StarsReward.h"
 #include "game/core/AnimatorParams.h"
 
@@ -70,7 +71,8 @@ void MoveBehaviour::LocalFixedUpdate() { MovementManagement(base().horizontal(),
 
 void MoveBehaviour::cameraAxes(glm::vec3& forward, glm::vec3& right) const
 {
-    forward = base().camera->transform().forward();
+    // While an aim holds the facing the walk strafes about it: its sights are the camera that counts.
+    forward = (base().facingHeld() ? transform() : base().camera->transform()).forward();
     forward.y = 0.0f;
     forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
     right = glm::vec3(forward.z, 0.0f, -forward.x);
@@ -95,6 +97,8 @@ glm::vec3 MoveBehaviour::Rotating(float h, float v)
     glm::vec3 forward, right;
     cameraAxes(forward, right);
     glm::vec3 d = forward * v + right * h;
+    if (base().facingHeld())
+        return d;
     if (base().isMoving() && d != glm::vec3(0.0f)) {
         glm::quat target = glm::quatLookAtLH(glm::normalize(d), glm::vec3(0, 1, 0));
         engine::Rigidbody& rb = base().body();
@@ -110,8 +114,11 @@ void MoveBehaviour::Jump() { base().animator().setTrigger(params::Jump); }
 
 void MoveBehaviour::Attack()
 {
-    if (!attack)
-        startCoroutine(attackRoutine());
+    if (attack)
+        return;
+    if (auto aim = getComponent<MeleeAim>())
+        aim->strike(MeleeAim::Strike::Slam);
+    startCoroutine(attackRoutine());
 }
 
 void MoveBehaviour::fireBall()

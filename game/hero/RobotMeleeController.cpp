@@ -5,6 +5,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/hero/FireManagerScript.h"
+#include "game/hero/MeleeAim.h"
 #include "game/hero/MeleeStrikes.h"
 #include "game/core/AnimatorParams.h"
 
@@ -19,6 +20,11 @@ void RobotMeleeController::punchStarted(bool touch)
     PunchHandler::shared(runtime()).PunchOccured = true;
     if (!touch)
         logInfo("Punch is True");
+    // A press in the middle of a punch throws a new one rather than being lost in the old.
+    if (animator().currentState(0).isName(punchState))
+        animator().play(punchState);
+    if (auto aim = getComponent<MeleeAim>())
+        aim->strike(MeleeAim::Strike::Punch);
 }
 
 void RobotMeleeController::fireInput()

@@ -2,6 +2,10 @@
 #include "game/hero/StrikePoser.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/messages/Fields.h"
@@ -20,23 +24,79 @@ void turn(engine::GameObject& root, const char* joint, glm::vec3 euler)
 // Out fast, back slower: 0 at the start, 1 at 30 %, 0 again at 80 %.
 float reach(float t) { return t < 0.3f ? t / 0.3f : std::max(0.0f, 1.0f - (t - 0.3f) / 0.5f); }
 
+// The turn that takes direction `a` onto direction `b` (both of length 1).
+glm::quat between(glm::vec3 a, glm::vec3 b)
+{
+    const float c = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    glm::vec3 axis = glm::cross(a, b);
+    if (glm::length(axis) < 1e-6f)
+        return c > 0.0f ? glm::quat(1, 0, 0, 0) : glm::angleAxis(3.1415927f, glm::vec3(1, 0, 0));
+    return glm::angleAxis(std::acos(c), glm::normalize(axis));
+}
+
+const char* const kArm = "Body/Torso/RightArm";
+const char* const kForearm = "Body/Torso/RightArm/RightForearm";
+const char* const kFist = "Body/Torso/RightArm/RightForearm/RightFist";
+
 } // namespace
 
 void StrikePoser::reflect(engine::ClassInfo& info)
 {
     info.field("striker", &StrikePoser::striker)
         .optional() // none: no fist to pose
+        .field("fist", &StrikePoser::fist)
+        .optional() // none: no punch volume to switch
+        .field("aim", &StrikePoser::aim)
+        .optional() // none: every punch straight ahead
         .field("gun", &StrikePoser::gun)
         .optional(); // none: the gun arm follows the animator only
 }
 
 void StrikePoser::Start()
 {
-    strikerOn_ = true;
-    if (auto* s = striker.tryGet()) {
-        s->setEnabled(false);
-        strikerOn_ = false;
+    partsOn_ = true;
+    setParts(false);
+    if (engine::GameObject* f = gameObject().findChild(kFist)) {
+        fistRest_ = f->transform().localPosition();
+        fistRestKnown_ = true;
     }
+}
+
+void StrikePoser::setParts(bool on)
+{
+    if (on == partsOn_)
+        return;
+    for (engine::Collider* c : {striker.tryGet(), fist.tryGet()})
+        if (c)
+            c->setEnabled(on);
+    partsOn_ = on;
+}
+
+// The straight arm turned from its walk pose toward the aim point by `punch`, and the fist driven out along it.
+void StrikePoser::aimArm(engine::GameObject& root, float punch)
+{
+    engine::GameObject* arm = root.findChild(kArm);
+    engine::GameObject* torso = root.findChild("Body/Torso");
+    MeleeAim* a = aim.tryGet();
+    if (!arm || !torso || !a)
+        return;
+    const glm::vec3 shoulder = arm->transform().position();
+    const std::optional<glm::vec3> at = a->aimPoint(shoulder);
+    if (!at)
+        return;
+    const glm::vec3 to = *at - shoulder;
+    const float distance = glm::length(to);
+    if (distance < 1e-3f)
+        return;
+    const glm::vec3 local = glm::inverse(torso->transform().rotation()) * (to / distance);
+    const glm::quat full = between(glm::vec3(0, -1, 0), glm::normalize(local));
+    arm->transform().setLocalRotation(glm::slerp(arm->transform().localRotation(), full, punch));
+    if (engine::GameObject* forearm = root.findChild(kForearm))
+        forearm->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    // A little past the aim point, so the fist sinks into what it strikes.
+    const float piston = std::clamp(distance + 0.3f - kArmLength, 0.0f, kMaxPiston);
+    if (engine::GameObject* f = root.findChild(kFist); f && fistRestKnown_)
+        f->transform().setLocalPosition(fistRest_ - glm::vec3(0, piston * punch, 0));
 }
 
 void StrikePoser::LateUpdate()
@@ -47,11 +107,18 @@ void StrikePoser::LateUpdate()
     engine::GameObject& root = gameObject();
     const auto state = animator->currentState(0);
     float punch = 0.0f;
+    if (fistRestKnown_)
+        if (engine::GameObject* f = root.findChild(kFist))
+            f->transform().setLocalPosition(fistRest_);
     if (state.isName("Action.Punch")) {
         punch = reach(state.normalizedTime);
-        turn(root, "Body/Torso/RightArm", {-90.0f * punch, 0, 8.0f});
-        turn(root, "Body/Torso/RightArm/RightForearm", {-10.0f * punch, 0, 0});
         turn(root, "Body/Torso", {0, -25.0f * punch, 0});
+        if (aim.valid() && aim->target()) {
+            aimArm(root, punch);
+        } else {
+            turn(root, kArm, {-90.0f * punch, 0, 8.0f});
+            turn(root, kForearm, {-10.0f * punch, 0, 0});
+        }
     } else if (state.isName("Kick")) {
         const float k = reach(state.normalizedTime);
         turn(root, "Body/RightLeg", {-60.0f * k, 0, 0});
@@ -60,11 +127,7 @@ void StrikePoser::LateUpdate()
     } else if (state.isName("Fire") || (gun.valid() && gun->enabled())) {
         turn(root, "Body/Torso/RightArm", {-90.0f, 0, 8.0f});
     }
-    const bool on = punch > 0.5f;
-    if (auto* s = striker.tryGet(); s && on != strikerOn_) {
-        s->setEnabled(on);
-        strikerOn_ = on;
-    }
+    setParts(punch > 0.5f);
 }
 
 } // namespace game

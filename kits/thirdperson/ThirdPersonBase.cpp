@@ -69,7 +69,7 @@ bool ThirdPersonBase::isGrounded() const
 
 void ThirdPersonBase::Repositioning()
 {
-    if (lastDirection_ == glm::vec3(0.0f))
+    if (facingHeld_ || lastDirection_ == glm::vec3(0.0f))
         return;
     glm::vec3 d = lastDirection_;
     d.y = 0.0f;

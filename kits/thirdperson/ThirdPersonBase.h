@@ -37,6 +37,9 @@ public:
     bool isGrounded() const;
     bool isMoving() const noexcept { return h_ != 0.0f || v_ != 0.0f; }
     void setLastDirection(glm::vec3 d) noexcept { lastDirection_ = d; }
+    // Something else (an aim) owns the facing: walking neither turns the body nor settles it back.
+    void holdFacing(bool held) noexcept { facingHeld_ = held; }
+    bool facingHeld() const noexcept { return facingHeld_; }
     // Turns the body toward the last direction (kept level) by the turn smoothing.
     void Repositioning();
 
@@ -54,6 +57,7 @@ private:
     float h_ = 0.0f, v_ = 0.0f;
     float groundRadius_ = 0.5f;
     glm::vec3 lastDirection_{0.0f};
+    bool facingHeld_ = false;
 };
 
 // A behaviour run by the base once a physics step while it is the current one.

@@ -435,10 +435,10 @@ void check(const Row& row)
         EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
 }
 
-// Per the game's rules: melee and the fireball kill and count; gunfire kills people and the helicopter
-// fells enemies without counting them; the kick only pushes.
+// Per the game's rules: melee and the fireball kill and count (a punch's blast and its fist's own blow fell a
+// gunner); gunfire kills people and the helicopter fells enemies without counting them; the kick only pushes.
 const Row kRows[] = {
-    {Move::Punch, Aim::Enemy, Fate::Harmed, false},
+    {Move::Punch, Aim::Enemy, Fate::Killed, true},
     {Move::Punch, Aim::Tower, Fate::Killed, true},
     {Move::Punch, Aim::Billboard, Fate::Killed, true},
     {Move::Punch, Aim::Pedestrian, Fate::Killed, true},
