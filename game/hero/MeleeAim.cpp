@@ -1,4 +1,3 @@
-// Melee aim.
 #include "game/hero/MeleeAim.h"
 
 #include <algorithm>

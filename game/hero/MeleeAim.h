@@ -38,7 +38,6 @@ public:
     engine::GameObject* target() const;
     // Where on the target a fist swung from `from` lands: on its near side, at a height it can take a blow.
     std::optional<glm::vec3> aimPoint(glm::vec3 from) const;
-    // The strike is over: the limbs go back to their plain swing.
     // The nearest enemy or structure part in reach and cone of the robot as it stands.
     engine::Collider* nearest() const;
 
