@@ -52,6 +52,7 @@ constexpr float kPedestrianNotice = 15.0f;
 constexpr float kOfficerAlert = 45.0f;
 constexpr float kCarOfficerAlert = 110.0f;
 constexpr float kSoldierAlert = 60.0f;
+constexpr int32_t kEnemyShotDamage = 3;
 
 GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, const engine::MeshRef& mesh,
                  const engine::MaterialRef& material, glm::vec3 at, glm::vec3 scale, bool shadows = true)
@@ -144,8 +145,8 @@ engine::PrefabRef tracerTemplate()
 }
 
 // A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
-// Its shots only show: an enemy harms the hero by draining the health bar, and its stray shots
-// must not kill its comrades or wreck the structures the player is sent to wreck.
+// An enemy harms the robot by draining the health bar; its shots harm only the helicopter, whose
+// hit points they wear down: one gunner takes it down in about 20 s, before the bar it drains as well.
 kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval)
 {
     GameObject& g = rt.createObject("Gun", &holder);
@@ -157,7 +158,8 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
-    launcher.damage = 0;
+    launcher.damage = kEnemyShotDamage;
+    launcher.onHit = game::enemyShotHit;
     launcher.range = 120.0f;
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;

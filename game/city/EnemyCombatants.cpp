@@ -10,6 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
+#include "kits/flight/WeaponLauncher.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
 #include "game/core/AnimatorParams.h"
@@ -45,6 +48,16 @@ glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
 }
 } // namespace
 
+void enemyShotHit(const kits::WeaponHit& hit)
+{
+    for (engine::GameObject* o = hit.target; o; o = o->parent())
+        if (o->compareTag(tags::Player)) {
+            engine::send(*o, names::ApplyDamage, DamagePackage{hit.damage, engine::Ref<engine::GameObject>(hit.owner)},
+                         engine::Receiver::NotRequired);
+            return;
+        }
+}
+
 void EnemyFiringScript::reflect(engine::ClassInfo& info)
 {
     info.sends("Shoot", "Gun")
@@ -58,6 +71,8 @@ void EnemyFiringScript::Update()
 {
     auto& rt = runtime();
     Player = rt.findWithTag(tags::Player);
+    if (!Player)
+        return; // shot down: no hero left to go for
     const glm::vec3 at = Player->transform().position();
     city::faceYaw(transform(), at);
     const float d = glm::distance(at, transform().position());
@@ -110,6 +125,8 @@ void SoliderFightingScript::Update()
         return;
     auto& rt = runtime();
     player = rt.findWithTag(tags::Player);
+    if (!player)
+        return;
     const glm::vec3 at = player->transform().position();
     agent->setDestination(city::groundPoint(rt, at, transform().position().y));
     city::faceYaw(transform(), at);
@@ -145,6 +162,11 @@ void EnemyRobotScript::Start()
 
 void EnemyRobotScript::Update()
 {
+    // Whichever form the hero shows now: the one seen at the start may be hidden or shot down.
+    if (!Player || !Player->activeInHierarchy())
+        Player = runtime().findWithTag(tags::Player);
+    if (!Player)
+        return;
     // A hero in the air has no path to it: the vehicle drives to the ground below and transforms
     // there, so the robot it carries comes out to fight instead of the group waiting for ever.
     const glm::vec3 at = city::groundPoint(runtime(), Player->transform().position(), transform().position().y);
@@ -175,7 +197,7 @@ void DISTANCECALCULATION::reflect(engine::ClassInfo& info) { info.field("distanc
 void DISTANCECALCULATION::Update()
 {
     Player = runtime().findWithTag(tags::Player);
-    const float d = glm::distance(Player->transform().position(), transform().position());
+    const float d = Player ? glm::distance(Player->transform().position(), transform().position()) : distance + 1.0f;
     city::childAt(gameObject(), 0).setActive(d <= distance);
 }
 

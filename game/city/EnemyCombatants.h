@@ -5,7 +5,16 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+namespace kits {
+struct WeaponHit;
+}
+
 namespace game {
+
+// What an enemy gun's shot does to what it strikes: "ApplyDamage" to the hero's shown form (the
+// helicopter's hit points), nothing to anyone else, so stray shots fell no comrade and wreck no
+// structure the player is sent to wreck.
+void enemyShotHit(const kits::WeaponHit& hit);
 
 class EnemyFiringScript : public engine::Behaviour<EnemyFiringScript> {
 public:
