@@ -418,6 +418,20 @@ GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* p
 
 // --- enemies -----------------------------------------------------------------------------------
 
+namespace {
+// A red marker over the enemy's head that shows while the hero is close enough to fight it; every
+// enemy carries one, placed by the level or brought by the spawner.
+void addThreatMarker(GameObject& root, float height)
+{
+    auto& rt = root.runtime();
+    GameObject& holder = rt.createObject("ThreatMarker", &root);
+    holder.addComponent<game::DISTANCECALCULATION>().distance = 60.0f;
+    GameObject& arrow = part(rt, holder, "Arrow", art::box(), art::color("ThreatMarker", {1.0f, 0.15f, 0.1f, 1}),
+                             {0, height, 0}, {0.5f, 0.5f, 0.5f}, false);
+    arrow.setActive(false);
+}
+} // namespace
+
 // Troopers a little over 3 m: still a head under half the giant, but no longer specks at 80 m.
 constexpr float kTrooperSize = 1.4f;
 
@@ -435,6 +449,7 @@ void buildGunner(GameObject& root)
     gunner.Speed = 3.0f;
     gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 3.4f);
 }
 
 void buildSoldier(GameObject& root)
@@ -459,6 +474,7 @@ void buildSoldier(GameObject& root)
     root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 3.4f);
 }
 
 void buildEnemyVehicle(GameObject& root)
@@ -477,6 +493,7 @@ void buildEnemyVehicle(GameObject& root)
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
     addTargetMarker(rt, robot, 4.6f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(robot, 4.0f);
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
@@ -499,6 +516,7 @@ void buildEnemyVehicle(GameObject& root)
     hitPoints(rt, root, 80);
     root.addComponent<game::EnemyRobotScript>();
     addTargetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 2.8f); // after the robot: the vehicle's first child is the robot it releases
 }
 
 engine::PrefabRef enemyGroupTemplate(int variant)

@@ -1,6 +1,8 @@
 // Enemy behaviours: the gunner's distance bands, the soldier's chase, the vehicle's transformation, the proximity sign.
 #include "game/city/EnemyCombatants.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animator.h"
@@ -38,13 +40,6 @@ void shootAt(engine::GameObject& gun, engine::GameObject& hero)
     if (glm::length(aim) > 1e-3f)
         gun.transform().setRotation(city::lookRotation(aim));
     engine::send(gun, kShoot, engine::Receiver::Required);
-}
-
-glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
-{
-    glm::vec3 d = to - from;
-    float len = glm::length(d);
-    return (len <= step || len < 1e-6f) ? to : from + d / len * step;
 }
 } // namespace
 
@@ -91,14 +86,44 @@ void EnemyFiringScript::Update()
         }
     } else if (d < 80.0f) {
         // On foot: across the ground only, whatever height the hero flies at.
-        const glm::vec3 from = transform().position();
-        transform().setPosition(moveTowards(from, {at.x, from.y, at.z}, Speed * dt));
+        transform().setPosition(walkStep(at, Speed * dt));
         animator->setBool(params::Walk, true);
         animator->setBool(params::Fire, false);
     } else {
         animator->setBool(params::Walk, false);
         animator->setBool(params::Fire, false);
     }
+}
+
+// Toward the ground below the hero, stopping a few metres short of the point under a hero in the air
+// and stepping out of the way of the other gunners, so that walkers gathered under the helicopter
+// stand side by side rather than in one another.
+glm::vec3 EnemyFiringScript::walkStep(glm::vec3 hero, float step)
+{
+    constexpr float kShort = 6.0f;
+    constexpr float kApart = 3.0f;
+    const glm::vec3 from = transform().position();
+    glm::vec3 to(hero.x - from.x, 0.0f, hero.z - from.z);
+    const float far = glm::length(to);
+    glm::vec3 move = far > kShort ? to / far * std::min(step, far - kShort) : glm::vec3(0.0f);
+    const auto walkers = runtime().findObjectsOfType<EnemyFiringScript>();
+    const auto self = std::find(walkers.begin(), walkers.end(), this) - walkers.begin();
+    for (auto it = walkers.begin(); it != walkers.end(); ++it) {
+        if (*it == this)
+            continue;
+        glm::vec3 off = from - (*it)->transform().position();
+        off.y = 0.0f;
+        const float near = glm::length(off);
+        if (near >= kApart)
+            continue;
+        // On the very same spot either way is out: the order they were made in picks a side each.
+        const glm::vec3 away = near > 1e-3f ? off / near : glm::vec3(self < it - walkers.begin() ? 1.0f : -1.0f, 0, 0);
+        move += away * (kApart - near);
+    }
+    const float len = glm::length(move);
+    if (len > step)
+        move *= step / len;
+    return from + move;
 }
 
 void SoliderFightingScript::reflect(engine::ClassInfo& info)

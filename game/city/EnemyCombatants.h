@@ -1,6 +1,8 @@
 // An enemy gunner: walks toward the hero within 80 units; within 30 it stands, fires its gun and drains health.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -29,6 +31,7 @@ public:
     void Update() override;
 
 private:
+    glm::vec3 walkStep(glm::vec3 hero, float step);
     engine::Ref<engine::GameObject> Player;
     float NextFire = 0.0f;
     float FireRate = 1.0f;

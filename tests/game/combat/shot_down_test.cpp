@@ -4,11 +4,11 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "game/combat/DamageManager.h"
-#include "tests/support/HeroControls.h"
+#include "tests/support/Flying.h"
 
 namespace {
 
-using testing_support::HeroPlay;
+using namespace testing_support;
 
 size_t errorLines(HeroPlay& p)
 {
@@ -16,19 +16,6 @@ size_t errorLines(HeroPlay& p)
     for (const auto& l : p.runtime().log().lines())
         n += l.level == engine::LogLevel::Error ? 1 : 0;
     return n;
-}
-
-// Plays on, reading and confirming any message that stops the game, until `done` or the time runs out.
-template <class Done>
-bool playUntil(HeroPlay& p, float seconds, Done done)
-{
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-        if (done())
-            return true;
-        p.confirmMessages();
-        p.frame();
-    }
-    return done();
 }
 
 } // namespace
@@ -39,13 +26,10 @@ bool playUntil(HeroPlay& p, float seconds, Done done)
 TEST(ShotDown, HoveringInTheGunnersFireBringsTheHelicopterDown)
 {
     HeroPlay p;
-    p.runtime().input().press("M");
-    ASSERT_TRUE(playUntil(p, 5.0f, [&] { return p.heli().activeInHierarchy(); }));
+    ASSERT_TRUE(takeOff(p));
     auto& hp = *p.heli().getComponent<game::DamageManager>();
     const int full = hp.HP;
-    p.runtime().input().setKey("W", true);
-    playUntil(p, 5.0f, [&] { return p.heli().transform().position().z > -20.0f; });
-    p.runtime().input().setKey("W", false);
+    holdUntil(p, "W", 5.0f, [&] { return p.heli().transform().position().z > -20.0f; });
 
     playUntil(p, 8.0f, [&] { return p.shown("Canvas/GameOverPanel"); });
     EXPECT_LT(hp.HP, full) << "the gunners' shots hurt the helicopter";
