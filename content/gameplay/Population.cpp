@@ -35,6 +35,7 @@
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "game/combat/PoliceCarHit.h"
+#include "game/hero/MeleeStrikes.h"
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
 #include "game/level/TargetMarker.h"
@@ -575,6 +576,14 @@ engine::PrefabRef policeCarTemplate()
                 .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
         root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
         hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
+        // The car's punch effect logs each fist that strikes it.
+        GameObject& struck = *root.findChild("PunchVolume");
+        struck.addComponent<game::PuchEffect>();
+        auto& fist = struck.addComponent<game::PlayerProximityCall>();
+        fist.target = &struck;
+        fist.message = "PunchEffectHandler";
+        fist.once = false;
+        fist.tag = std::string(game::tags::Punch.str());
         root.addComponent<game::DisablePoliceCars>();
         root.addComponent<game::PoliceCarHit>().wreckEffect = art::wreckTemplate();
         // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.
