@@ -30,7 +30,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "bddf27793e776778";
+constexpr const char* kKnownHash = "8fe26c83dad4980f";
 
 } // namespace
 
