@@ -96,7 +96,7 @@ void EnemyFiringScript::Update()
 }
 
 // Toward the ground below the hero, stopping a few metres short of the point under a hero in the air
-// and stepping out of the way of the other gunners, so that walkers gathered under the helicopter
+// and stepping out of the way of the other enemies, so that walkers gathered under the helicopter
 // stand side by side rather than in one another.
 glm::vec3 EnemyFiringScript::walkStep(glm::vec3 hero, float step)
 {
@@ -106,10 +106,10 @@ glm::vec3 EnemyFiringScript::walkStep(glm::vec3 hero, float step)
     glm::vec3 to(hero.x - from.x, 0.0f, hero.z - from.z);
     const float far = glm::length(to);
     glm::vec3 move = far > kShort ? to / far * std::min(step, far - kShort) : glm::vec3(0.0f);
-    const auto walkers = runtime().findObjectsOfType<EnemyFiringScript>();
-    const auto self = std::find(walkers.begin(), walkers.end(), this) - walkers.begin();
-    for (auto it = walkers.begin(); it != walkers.end(); ++it) {
-        if (*it == this)
+    const auto others = runtime().findAllWithTag(tags::Enemy);
+    const auto self = std::find(others.begin(), others.end(), &gameObject()) - others.begin();
+    for (auto it = others.begin(); it != others.end(); ++it) {
+        if (*it == &gameObject())
             continue;
         glm::vec3 off = from - (*it)->transform().position();
         off.y = 0.0f;
@@ -117,7 +117,7 @@ glm::vec3 EnemyFiringScript::walkStep(glm::vec3 hero, float step)
         if (near >= kApart)
             continue;
         // On the very same spot either way is out: the order they were made in picks a side each.
-        const glm::vec3 away = near > 1e-3f ? off / near : glm::vec3(self < it - walkers.begin() ? 1.0f : -1.0f, 0, 0);
+        const glm::vec3 away = near > 1e-3f ? off / near : glm::vec3(self < it - others.begin() ? 1.0f : -1.0f, 0, 0);
         move += away * (kApart - near);
     }
     const float len = glm::length(move);
