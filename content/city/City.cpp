@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
+#include "game/city/StreetReturn.h"
 
 namespace content::city {
 
@@ -55,6 +56,29 @@ GameObject& buildCity(engine::Runtime& rt)
     slab.transform().setPosition({0, -1.0f, 0});
     slab.addComponent<engine::BoxCollider>(glm::vec3(size, 2.0f, size));
     slab.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(size, 2.0f, size), true);
+
+    // The wall all round, past the outer streets: walkers, vehicles and what is thrown stay in the city.
+    // Drawn a little over twice the hero's height; its collider goes on up out of a jump's reach.
+    GameObject& walls = rt.createObject("CityWall", &city);
+    constexpr float kHolds = 40.0f;
+    const float along = (kWallInner + kWallThickness) * 2.0f;
+    const float mid = kWallInner + kWallThickness * 0.5f;
+    const glm::vec3 sides[] = {{mid, 0, 0}, {-mid, 0, 0}, {0, 0, mid}, {0, 0, -mid}};
+    for (const glm::vec3& side : sides) {
+        const glm::vec3 size = side.x != 0.0f ? glm::vec3(kWallThickness, kWallHeight, along)
+                                              : glm::vec3(along, kWallHeight, kWallThickness);
+        solid(rt, "Wall", walls, side + glm::vec3(0, kWallHeight * 0.5f, 0), size, art::sidewalk());
+        GameObject& holds = rt.createObject("WallCollider", &walls);
+        holds.transform().setPosition(side + glm::vec3(0, kHolds * 0.5f, 0));
+        const glm::vec3 box(size.x, kHolds, size.z);
+        holds.addComponent<engine::BoxCollider>(box);
+        holds.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), box, false);
+    }
+    // Whatever still falls below the streets comes back onto one.
+    auto& back = city.addComponent<game::StreetReturn>();
+    back.areaMin = {-kExtent, 0.0f, -kExtent};
+    back.areaMax = {kExtent, 0.0f, kExtent};
+    back.streetPitch = kPitch;
 
     // Dashed centre lines along every street.
     GameObject& markings = rt.createObject("RoadMarkings", &city);

@@ -16,6 +16,11 @@ inline constexpr float kStreetWidth = 20.0f;
 inline constexpr int kHalfBlocks = 5;
 inline constexpr float kExtent = kPitch * kHalfBlocks; // the city spans -kExtent..kExtent
 
+// The city's wall stands just past the outer streets' far kerbs, all round.
+inline constexpr float kWallThickness = 8.0f;
+inline constexpr float kWallInner = kExtent + kStreetWidth * 0.5f + 2.0f; // its inner face, from the centre
+inline constexpr float kWallHeight = 12.0f;                              // as drawn; it holds higher still
+
 // True on a street (or sidewalk-free crossing), where walkers and vehicles may stand.
 bool onStreet(glm::vec3 p);
 

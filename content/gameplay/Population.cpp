@@ -35,6 +35,7 @@
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
 #include "game/combat/PoliceCarHit.h"
+#include "game/hero/MeleeStrikes.h"
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
 #include "game/level/TargetMarker.h"
@@ -52,6 +53,7 @@ constexpr float kPedestrianNotice = 15.0f;
 constexpr float kOfficerAlert = 45.0f;
 constexpr float kCarOfficerAlert = 110.0f;
 constexpr float kSoldierAlert = 60.0f;
+constexpr int32_t kEnemyShotDamage = 3;
 
 GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, const engine::MeshRef& mesh,
                  const engine::MaterialRef& material, glm::vec3 at, glm::vec3 scale, bool shadows = true)
@@ -144,8 +146,8 @@ engine::PrefabRef tracerTemplate()
 }
 
 // A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
-// Its shots only show: an enemy harms the hero by draining the health bar, and its stray shots
-// must not kill its comrades or wreck the structures the player is sent to wreck.
+// An enemy harms the robot by draining the health bar; its shots harm only the helicopter, whose
+// hit points they wear down: one gunner takes it down in about 20 s, before the bar it drains as well.
 kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, float interval)
 {
     GameObject& g = rt.createObject("Gun", &holder);
@@ -157,7 +159,8 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
-    launcher.damage = 0;
+    launcher.damage = kEnemyShotDamage;
+    launcher.onHit = game::enemyShotHit;
     launcher.range = 120.0f;
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;
@@ -416,6 +419,20 @@ GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* p
 
 // --- enemies -----------------------------------------------------------------------------------
 
+namespace {
+// A red marker over the enemy's head that shows while the hero is close enough to fight it; every
+// enemy carries one, placed by the level or brought by the spawner.
+void addThreatMarker(GameObject& root, float height)
+{
+    auto& rt = root.runtime();
+    GameObject& holder = rt.createObject("ThreatMarker", &root);
+    holder.addComponent<game::DISTANCECALCULATION>().distance = 60.0f;
+    GameObject& arrow = part(rt, holder, "Arrow", art::box(), art::color("ThreatMarker", {1.0f, 0.15f, 0.1f, 1}),
+                             {0, height, 0}, {0.5f, 0.5f, 0.5f}, false);
+    arrow.setActive(false);
+}
+} // namespace
+
 // Troopers a little over 3 m: still a head under half the giant, but no longer specks at 80 m.
 constexpr float kTrooperSize = 1.4f;
 
@@ -433,6 +450,7 @@ void buildGunner(GameObject& root)
     gunner.Speed = 3.0f;
     gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 3.4f);
 }
 
 void buildSoldier(GameObject& root)
@@ -457,6 +475,7 @@ void buildSoldier(GameObject& root)
     root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 3.4f);
 }
 
 void buildEnemyVehicle(GameObject& root)
@@ -475,6 +494,7 @@ void buildEnemyVehicle(GameObject& root)
     gunner.Speed = 4.0f;
     gunner.Gun = &gun(rt, robot, 1.5f, 0.25f).gameObject();
     addTargetMarker(rt, robot, 4.6f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(robot, 4.0f);
     robot.setActive(false);
 
     auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
@@ -497,6 +517,7 @@ void buildEnemyVehicle(GameObject& root)
     hitPoints(rt, root, 80);
     root.addComponent<game::EnemyRobotScript>();
     addTargetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, kPopulationLayer);
+    addThreatMarker(root, 2.8f); // after the robot: the vehicle's first child is the robot it releases
 }
 
 engine::PrefabRef enemyGroupTemplate(int variant)
@@ -555,6 +576,14 @@ engine::PrefabRef policeCarTemplate()
                 .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
         root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
         hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
+        // The car's punch effect logs each fist that strikes it.
+        GameObject& struck = *root.findChild("PunchVolume");
+        struck.addComponent<game::PuchEffect>();
+        auto& fist = struck.addComponent<game::PlayerProximityCall>();
+        fist.target = &struck;
+        fist.message = "PunchEffectHandler";
+        fist.once = false;
+        fist.tag = std::string(game::tags::Punch.str());
         root.addComponent<game::DisablePoliceCars>();
         root.addComponent<game::PoliceCarHit>().wreckEffect = art::wreckTemplate();
         // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/city/City.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
@@ -98,7 +99,12 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
     // Whatever looks for the hero by tag (gunners, chasers, pedestrians, pickups) finds the shown form.
     heli.setTag(robot.tag());
     heli.addComponent<kits::FlightSteering>();
-    heli.addComponent<kits::HeliFlight>().rotor = heli.findChild("Rotor");
+    auto& flight = heli.addComponent<kits::HeliFlight>();
+    flight.rotor = heli.findChild("Rotor");
+    // Over the city only: the boundary keeps it a few metres inside the wall.
+    const float edge = city::kWallInner - 6.0f;
+    flight.boundsMin = {-edge, 0.0f, -edge};
+    flight.boundsMax = {edge, 0.0f, edge};
 
     GameObject& heliCam = rt.createObject("HeliCamera");
     lensLike(heliCam, camera);

@@ -30,6 +30,10 @@ bool Log::openFile(const std::filesystem::path& file, size_t maxBytes, size_t ma
     return true;
 }
 
+namespace {
+bool same(const LogLine& a, const LogLine& b) { return a.level == b.level && a.text == b.text; }
+} // namespace
+
 void Log::write(LogLevel level, std::string_view text)
 {
     lines_.push_back({level, std::string(text)});
@@ -38,28 +42,68 @@ void Log::write(LogLevel level, std::string_view text)
         if (drained_ > 0)
             --drained_;
     }
+    const LogLine& line = lines_.back();
     const auto now = std::chrono::steady_clock::now();
-    if (last_ && last_->level == level && last_->text == text) {
-        ++repeats_;
-        if (now - foldStart_ >= foldWindow_) {
-            flush();
+    if (!cycle_.empty() && !same(cycle_[next_], line))
+        writeHeld(true);
+    if (cycle_.empty()) {
+        // The shortest cycle this line would close: the same line that many lines back.
+        for (size_t k = 1; k <= recent_.size(); ++k)
+            if (same(recent_[recent_.size() - k], line)) {
+                cycle_.assign(recent_.end() - static_cast<std::ptrdiff_t>(k), recent_.end());
+                next_ = 0;
+                break;
+            }
+        if (cycle_.empty()) {
+            emit(level, text);
+            remember(line);
             foldStart_ = now;
+            return;
         }
-        return;
     }
-    flush();
-    emit(level, text);
-    last_ = LogLine{level, std::string(text)};
-    foldStart_ = now;
+    ++held_;
+    next_ = (next_ + 1) % cycle_.size();
+    remember(line);
+    if (next_ == 0 && now - foldStart_ >= foldWindow_) {
+        writeHeld(false);
+        foldStart_ = now;
+    }
 }
 
-void Log::flush()
+void Log::remember(const LogLine& line)
 {
-    if (!last_ || repeats_ == 0)
-        return;
-    emit(last_->level, last_->text + " (x" + std::to_string(repeats_) + ")");
-    repeats_ = 0;
+    recent_.push_back(line);
+    if (recent_.size() > kMaxCycle)
+        recent_.pop_front();
 }
+
+void Log::writeHeld(bool end)
+{
+    const size_t k = cycle_.size();
+    if (k > 0 && held_ >= k) {
+        const size_t times = held_ / k;
+        if (k == 1) {
+            emit(cycle_[0].level, cycle_[0].text + " (x" + std::to_string(times) + ")");
+        } else {
+            LogLevel level = LogLevel::Info;
+            for (const auto& l : cycle_)
+                if (l.level == LogLevel::Error)
+                    level = LogLevel::Error;
+            emit(level, "(last " + std::to_string(k) + " lines repeated x" + std::to_string(times) + ")");
+        }
+        held_ -= times * k;
+    }
+    if (!end)
+        return;
+    // A cycle cut short: what it held of its last round is written as it came.
+    for (size_t i = 0; i < held_; ++i)
+        emit(cycle_[i].level, cycle_[i].text);
+    held_ = 0;
+    cycle_.clear();
+    next_ = 0;
+}
+
+void Log::flush() { writeHeld(true); }
 
 void Log::emit(LogLevel level, std::string_view text)
 {

@@ -35,6 +35,8 @@ public:
     void setEcho(bool toStderr) noexcept { echo_ = toStderr; }
     // Repeats of one line go to standard error and the file folded: the line once, then
     // "<line> (xN)" for the N repeats after it when the run ends or every foldWindow of a long run.
+    // A cycle of up to kMaxCycle lines coming round again (several objects failing in turn each frame)
+    // folds the same way, as "(last K lines repeated xN)".
     // Memory keeps every line, so count() still sees each occurrence.
     void setFoldWindow(std::chrono::steady_clock::duration window) noexcept { foldWindow_ = window; }
     // Writes out a run of repeats still being folded.
@@ -57,10 +59,19 @@ public:
 
 private:
     void emit(LogLevel level, std::string_view text);
+    void remember(const LogLine& line);
+    // Writes the whole cycles held so far; with `end`, also the part of a cycle held and ends the fold.
+    void writeHeld(bool end);
 
+public:
+    static constexpr size_t kMaxCycle = 16;
+
+private:
     std::deque<LogLine> lines_;
-    std::optional<LogLine> last_; // the line last sent to the sinks
-    size_t repeats_ = 0;          // repeats of it not yet written
+    std::deque<LogLine> recent_;  // the last kMaxCycle lines, written or held
+    std::vector<LogLine> cycle_;  // the lines being folded, in order; empty when none
+    size_t next_ = 0;             // where in the cycle the next repeat would be
+    size_t held_ = 0;             // lines held back since the fold began or was last written
     std::chrono::steady_clock::time_point foldStart_{};
     std::chrono::steady_clock::duration foldWindow_ = std::chrono::seconds(5);
     size_t drained_ = 0;

@@ -41,6 +41,11 @@ void CharacterCall::Update()
     // A dead officer plays its death where it fell instead of running on.
     if (!Go || dead_)
         return;
+    // The form the hero shows now, as for every enemy: an officer placed in the level saw the robot
+    // at the start and would chase its hidden body when the hero flies, drawn and firing at no one.
+    player = runtime().findWithTag(tags::Player);
+    if (!player)
+        return; // shot down
     engine::GameObject& target = *player;
     const glm::vec3 at = target.transform().position();
     city::faceYaw(transform(), at);

@@ -1,6 +1,8 @@
 // Enemy behaviours: the gunner's distance bands, the soldier's chase, the vehicle's transformation, the proximity sign.
 #include "game/city/EnemyCombatants.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animator.h"
@@ -10,6 +12,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
+#include "kits/flight/WeaponLauncher.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
 #include "game/core/AnimatorParams.h"
@@ -36,14 +41,17 @@ void shootAt(engine::GameObject& gun, engine::GameObject& hero)
         gun.transform().setRotation(city::lookRotation(aim));
     engine::send(gun, kShoot, engine::Receiver::Required);
 }
-
-glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float step)
-{
-    glm::vec3 d = to - from;
-    float len = glm::length(d);
-    return (len <= step || len < 1e-6f) ? to : from + d / len * step;
-}
 } // namespace
+
+void enemyShotHit(const kits::WeaponHit& hit)
+{
+    for (engine::GameObject* o = hit.target; o; o = o->parent())
+        if (o->compareTag(tags::Player)) {
+            engine::send(*o, names::ApplyDamage, DamagePackage{hit.damage, engine::Ref<engine::GameObject>(hit.owner)},
+                         engine::Receiver::NotRequired);
+            return;
+        }
+}
 
 void EnemyFiringScript::reflect(engine::ClassInfo& info)
 {
@@ -58,6 +66,8 @@ void EnemyFiringScript::Update()
 {
     auto& rt = runtime();
     Player = rt.findWithTag(tags::Player);
+    if (!Player)
+        return; // shot down: no hero left to go for
     const glm::vec3 at = Player->transform().position();
     city::faceYaw(transform(), at);
     const float d = glm::distance(at, transform().position());
@@ -76,14 +86,44 @@ void EnemyFiringScript::Update()
         }
     } else if (d < 80.0f) {
         // On foot: across the ground only, whatever height the hero flies at.
-        const glm::vec3 from = transform().position();
-        transform().setPosition(moveTowards(from, {at.x, from.y, at.z}, Speed * dt));
+        transform().setPosition(walkStep(at, Speed * dt));
         animator->setBool(params::Walk, true);
         animator->setBool(params::Fire, false);
     } else {
         animator->setBool(params::Walk, false);
         animator->setBool(params::Fire, false);
     }
+}
+
+// Toward the ground below the hero, stopping a few metres short of the point under a hero in the air
+// and stepping out of the way of the other enemies, so that walkers gathered under the helicopter
+// stand side by side rather than in one another.
+glm::vec3 EnemyFiringScript::walkStep(glm::vec3 hero, float step)
+{
+    constexpr float kShort = 6.0f;
+    constexpr float kApart = 3.0f;
+    const glm::vec3 from = transform().position();
+    glm::vec3 to(hero.x - from.x, 0.0f, hero.z - from.z);
+    const float far = glm::length(to);
+    glm::vec3 move = far > kShort ? to / far * std::min(step, far - kShort) : glm::vec3(0.0f);
+    const auto others = runtime().findAllWithTag(tags::Enemy);
+    const auto self = std::find(others.begin(), others.end(), &gameObject()) - others.begin();
+    for (auto it = others.begin(); it != others.end(); ++it) {
+        if (*it == &gameObject())
+            continue;
+        glm::vec3 off = from - (*it)->transform().position();
+        off.y = 0.0f;
+        const float near = glm::length(off);
+        if (near >= kApart)
+            continue;
+        // On the very same spot either way is out: the order they were made in picks a side each.
+        const glm::vec3 away = near > 1e-3f ? off / near : glm::vec3(self < it - others.begin() ? 1.0f : -1.0f, 0, 0);
+        move += away * (kApart - near);
+    }
+    const float len = glm::length(move);
+    if (len > step)
+        move *= step / len;
+    return from + move;
 }
 
 void SoliderFightingScript::reflect(engine::ClassInfo& info)
@@ -110,6 +150,8 @@ void SoliderFightingScript::Update()
         return;
     auto& rt = runtime();
     player = rt.findWithTag(tags::Player);
+    if (!player)
+        return;
     const glm::vec3 at = player->transform().position();
     agent->setDestination(city::groundPoint(rt, at, transform().position().y));
     city::faceYaw(transform(), at);
@@ -145,6 +187,11 @@ void EnemyRobotScript::Start()
 
 void EnemyRobotScript::Update()
 {
+    // Whichever form the hero shows now: the one seen at the start may be hidden or shot down.
+    if (!Player || !Player->activeInHierarchy())
+        Player = runtime().findWithTag(tags::Player);
+    if (!Player)
+        return;
     // A hero in the air has no path to it: the vehicle drives to the ground below and transforms
     // there, so the robot it carries comes out to fight instead of the group waiting for ever.
     const glm::vec3 at = city::groundPoint(runtime(), Player->transform().position(), transform().position().y);
@@ -175,7 +222,7 @@ void DISTANCECALCULATION::reflect(engine::ClassInfo& info) { info.field("distanc
 void DISTANCECALCULATION::Update()
 {
     Player = runtime().findWithTag(tags::Player);
-    const float d = glm::distance(Player->transform().position(), transform().position());
+    const float d = Player ? glm::distance(Player->transform().position(), transform().position()) : distance + 1.0f;
     city::childAt(gameObject(), 0).setActive(d <= distance);
 }
 

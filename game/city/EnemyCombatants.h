@@ -1,11 +1,22 @@
 // An enemy gunner: walks toward the hero within 80 units; within 30 it stands, fires its gun and drains health.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+namespace kits {
+struct WeaponHit;
+}
+
 namespace game {
+
+// What an enemy gun's shot does to what it strikes: "ApplyDamage" to the hero's shown form (the
+// helicopter's hit points), nothing to anyone else, so stray shots fell no comrade and wreck no
+// structure the player is sent to wreck.
+void enemyShotHit(const kits::WeaponHit& hit);
 
 class EnemyFiringScript : public engine::Behaviour<EnemyFiringScript> {
 public:
@@ -20,6 +31,7 @@ public:
     void Update() override;
 
 private:
+    glm::vec3 walkStep(glm::vec3 hero, float step);
     engine::Ref<engine::GameObject> Player;
     float NextFire = 0.0f;
     float FireRate = 1.0f;

@@ -14,12 +14,13 @@ void PlayerProximityCall::reflect(engine::ClassInfo& info)
     info.field("target", &PlayerProximityCall::target)
         .field("message", &PlayerProximityCall::message)
         .field("once", &PlayerProximityCall::once)
+        .field("tag", &PlayerProximityCall::tag)
         .sendsNamedBy("message", "target");
 }
 
 void PlayerProximityCall::OnTriggerEnter(engine::Collider& other)
 {
-    if (!other.gameObject().compareTag(tags::Player) || (once && called_))
+    if (!other.gameObject().compareTag(engine::Name(tag)) || (once && called_))
         return;
     called_ = true;
     engine::send(*target, engine::Name(message), engine::Receiver::Required);

@@ -1,5 +1,6 @@
-// Scene wiring: when the hero enters this object's trigger volume, a named message goes to a target.
-// Officers are called into action and soldiers told to fight this way.
+// Scene wiring: when the hero (or a collider of another tag) enters this object's trigger volume, a named
+// message goes to a target. Officers are called into action and soldiers told to fight this way, and a
+// police car logs the fist that strikes it.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ public:
     std::string message;
     // Only the first entry calls.
     bool once = true;
+    // The tag of the colliders that call.
+    std::string tag = "Player";
 
     void OnTriggerEnter(engine::Collider& other) override;
 

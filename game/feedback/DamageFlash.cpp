@@ -73,9 +73,15 @@ void DamageFlash::Hurt(glm::vec3 from)
 void DamageFlash::place(engine::GameObject& marker, const Source& s)
 {
     auto& rt = runtime();
-    const glm::vec3 hero = rt.findWithTag(tags::Player)->transform().position();
+    // A helicopter shot down leaves no hero to point from.
+    const engine::GameObject* player = rt.findWithTag(tags::Player).tryGet();
+    if (!player) {
+        setAlpha(marker, 0.0f);
+        return;
+    }
+    const glm::vec3 hero = player->transform().position();
     // Round the middle as the player looks: ahead is up, whatever way the hero's body faces.
-    glm::vec3 forward = rt.findWithTag(tags::Player)->transform().forward();
+    glm::vec3 forward = player->transform().forward();
     if (engine::Camera* cam = rt.service<engine::RenderService>().activeCamera())
         forward = cam->transform().forward();
     forward.y = 0.0f;

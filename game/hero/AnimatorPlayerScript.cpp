@@ -37,21 +37,27 @@ void AnimatorPlayerScript::reflect(engine::ClassInfo& info)
         .field("robotCam", &AnimatorPlayerScript::robotCam)
         .field("ballParticles", &AnimatorPlayerScript::ballParticles)
         .field("robotParticles", &AnimatorPlayerScript::robotParticles)
-        .field("vehicleLift", &AnimatorPlayerScript::vehicleLift);
+        .field("vehicleLift", &AnimatorPlayerScript::vehicleLift)
+        .method<&AnimatorPlayerScript::GetRobot>("GetRobot");
 }
 
 void AnimatorPlayerScript::Start() { adoptShownForm(false); }
 
+AnimatorPlayerScript::Shown AnimatorPlayerScript::seen() const
+{
+    return {shown(robot), shown(ballParent), shown(RobotControls), shown(planeControls)};
+}
+
 void AnimatorPlayerScript::Update()
 {
-    if (changing_ && !asChangeLeftIt()) {
+    if (pending_ > 0 && seen() != left_) {
         // Something else (the scene reset) rearranged the forms mid-change: its word stands.
         stopAllCoroutines();
-        changing_ = false;
+        pending_ = 0;
         robotParticles->setActive(false);
         ballParticles->setActive(false);
         adoptShownForm(true);
-    } else if (!changing_) {
+    } else if (pending_ == 0) {
         adoptShownForm(false);
     }
     auto& in = runtime().input();
@@ -59,14 +65,6 @@ void AnimatorPlayerScript::Update()
     if (runtime().time().timeScale() > 0.0f && (controls::pressed(runtime(), controls::Act::Transform) ||
                                                  in.getButtonDown(controls::button(controls::Act::Transform))))
         TransformFunction();
-}
-
-// Before the swap the old body is still shown and the new form's controls already are.
-bool AnimatorPlayerScript::asChangeLeftIt() const
-{
-    const bool toRobot = RobotActive;
-    return shown(robot) != toRobot && shown(ballParent) == toRobot && shown(RobotControls) == toRobot &&
-           shown(planeControls) != toRobot;
 }
 
 void AnimatorPlayerScript::adoptShownForm(bool always)
@@ -99,38 +97,38 @@ void AnimatorPlayerScript::showEffect(engine::GameObject& effect, glm::vec3 at)
     }
 }
 
+// A second call before the swap starts the change back at once; each change swaps the bodies 2.6 s after
+// its own call, so the last one asked for is the form the hero ends in. The on-screen control is hidden
+// meanwhile; the key is not.
 void AnimatorPlayerScript::TransformFunction()
 {
-    // One change at a time, whichever way it is asked for: the hidden control already stops a second
-    // one, and the key must not start a change back before the bodies have swapped.
-    if (changing_)
-        return;
     getComponent<engine::AudioSource>()->play();
     transformButton->setActive(false);
     if (RobotActive) {
         fireManager->setActive(false);
         showEffect(*robotParticles, robot->transform().position());
-        changing_ = true;
+        ++pending_;
         startCoroutine(hideRobot());
         RobotActive = false;
-        RobotControls->setActive(false);
-        planeControls->setActive(true);
+        showFormControls(false);
     } else {
         fireManager->setActive(true);
-        robot->transform().setPosition(ball->transform().position());
-        showEffect(*ballParticles, ball->transform().position());
-        changing_ = true;
+        // Back before the helicopter has even shown, the robot simply stays where it stands.
+        if (shown(ballParent))
+            robot->transform().setPosition(ball->transform().position());
+        showEffect(*ballParticles, shown(ballParent) ? ball->transform().position() : robot->transform().position());
+        ++pending_;
         startCoroutine(hideVehicle());
         RobotActive = true;
-        RobotControls->setActive(true);
-        planeControls->setActive(false);
+        showFormControls(true);
     }
+    left_ = seen();
 }
 
 engine::Routine AnimatorPlayerScript::hideRobot()
 {
     co_await engine::seconds(kSwapDelay);
-    changing_ = false;
+    --pending_;
     // The robot turns into the helicopter where it stands, facing its way.
     const engine::Transform& from = robot->transform();
     glm::vec3 f = from.forward();
@@ -141,7 +139,7 @@ engine::Routine AnimatorPlayerScript::hideRobot()
     robotCam->setActive(false);
     ballParent->setActive(true);
     transformButton->setActive(true);
-    showFormControls(false);
+    left_ = seen();
     co_await engine::seconds(kEffectAfterSwap);
     robotParticles->setActive(false);
 }
@@ -149,14 +147,14 @@ engine::Routine AnimatorPlayerScript::hideRobot()
 engine::Routine AnimatorPlayerScript::hideVehicle()
 {
     co_await engine::seconds(kSwapDelay);
-    changing_ = false;
+    --pending_;
     // The craft may have drifted while changing; the robot stands where it is now.
     robot->transform().setPosition(ball->transform().position());
     robotCam->setActive(true);
     robot->setActive(true);
     ballParent->setActive(false);
     transformButton->setActive(true);
-    showFormControls(true);
+    left_ = seen();
     co_await engine::seconds(kEffectAfterSwap);
     ballParticles->setActive(false);
 }

@@ -35,8 +35,9 @@ public:
     float vehicleLift = 1.0f;
 
     void TransformFunction();
+    engine::GameObject* GetRobot() { return robot.tryGet(); }
     // A change has started and its bodies have not swapped yet.
-    bool changing() const noexcept { return changing_; }
+    bool changing() const noexcept { return pending_ > 0; }
 
     void Start() override;
     void Update() override;
@@ -46,11 +47,18 @@ private:
     engine::Routine hideVehicle();
     // Takes the form the scene shows as current when the two disagree (first frame, scene reset).
     void adoptShownForm(bool always);
-    bool asChangeLeftIt() const;
     void showFormControls(bool robotForm);
     static void showEffect(engine::GameObject& effect, glm::vec3 at);
 
-    bool changing_ = false;
+    // What the changes under way last showed of the two bodies and the two sets of controls; anything
+    // else (the scene reset) rearranging them mid-change has the last word.
+    struct Shown {
+        bool robot, vehicle, robotControls, vehicleControls;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown seen() const;
+    int pending_ = 0; // changes whose bodies have not swapped yet; a second M starts one before the first swaps
+    Shown left_{};
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "game/core/FlagRegistry.h"
 #include "game/core/Tags.h"
 #include "game/host/HostActivity.h"
+#include "game/level/LevelHandler.h"
 
 namespace game {
 
@@ -93,6 +94,9 @@ void HealthStaminaHandler::ResetScene()
     // Pedestrians stay: the people counter keeps its value, so hiding them would leave it unreachable.
     for (auto* o : rt.findAllWithTag(tags::EnemyRobots))
         rt.destroy(*o);
+    // The enemy counter is left as it was: the level puts back the enemies it still asks for.
+    for (auto* level : rt.findObjectsOfType<LevelHandler>())
+        level->PlaceOwedEnemies();
 
     FlagRegistry::clearForReset(rt);
 

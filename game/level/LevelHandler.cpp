@@ -1,6 +1,8 @@
 // Level set-up and the win test.
 #include "game/level/LevelHandler.h"
 
+#include <algorithm>
+
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
@@ -12,6 +14,7 @@ namespace game {
 void LevelHandler::reflect(engine::ClassInfo& info)
 {
     info.method<&LevelHandler::ActivateEnemies>("ActivateEnemies")
+        .method<&LevelHandler::PlaceOwedEnemies>("PlaceOwedEnemies")
         .method<&LevelHandler::Victory>("Victory")
         .field("player", &LevelHandler::player)
         .field("playerPosition", &LevelHandler::playerPosition)
@@ -37,9 +40,17 @@ void LevelHandler::Start()
     ActivateEnemies();
 }
 
-void LevelHandler::ActivateEnemies()
+void LevelHandler::ActivateEnemies() { place(enemies.size()); }
+
+void LevelHandler::PlaceOwedEnemies()
 {
-    for (size_t i = 0; i < enemies.size(); ++i) {
+    const int32_t owed = StaticClass::of(runtime()).targetEnemies;
+    place(owed > 0 ? std::min(enemies.size(), static_cast<size_t>(owed)) : 0);
+}
+
+void LevelHandler::place(size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
         if (i >= spawnPoints.size())
             throw engine::MissingObject("no spawn point for enemy " + std::to_string(i));
         if (!enemies[i])

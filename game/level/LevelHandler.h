@@ -28,8 +28,14 @@ public:
     void Update() override;
     // Places a copy of each enemy template at its spawn marker, unrotated.
     void ActivateEnemies();
+    // After the scene reset has cleared the streets: places again, from the first, as many of the level's
+    // enemies as its counter still asks for, so the level can still be won and never counted below zero.
+    void PlaceOwedEnemies();
     // Called by name one second after the win is declared.
     void Victory();
+
+private:
+    void place(size_t count);
 };
 
 } // namespace game

@@ -32,6 +32,8 @@ void HeliFlight::reflect(engine::ClassInfo& info)
         .field("maxPitch", &HeliFlight::maxPitch)
         .field("maxBank", &HeliFlight::maxBank)
         .field("ceiling", &HeliFlight::ceiling)
+        .field("boundsMin", &HeliFlight::boundsMin)
+        .field("boundsMax", &HeliFlight::boundsMax)
         .field("rotor", &HeliFlight::rotor)
         .field("rotorSpeed", &HeliFlight::rotorSpeed);
 }
@@ -73,14 +75,24 @@ void HeliFlight::FixedUpdate()
     const glm::vec3 ahead(std::sin(h), 0.0f, std::cos(h));
     const float along = command_.forward >= 0.0f ? command_.forward * maxSpeed : command_.forward * reverseSpeed;
     glm::vec3 wish = ahead * along + glm::vec3(0, command_.lift * climbSpeed, 0);
-    if (rb->position().y >= ceiling)
-        wish.y = std::min(wish.y, 0.0f);
+    const glm::vec3 at = rb->position();
+    // At the ceiling or the boundary nothing carries it further out; back in is always free.
+    auto holdIn = [&](glm::vec3& w) {
+        if (at.y >= ceiling)
+            w.y = std::min(w.y, 0.0f);
+        for (int axis : {0, 2}) {
+            if (at[axis] >= boundsMax[axis])
+                w[axis] = std::min(w[axis], 0.0f);
+            if (at[axis] <= boundsMin[axis])
+                w[axis] = std::max(w[axis], 0.0f);
+        }
+    };
+    holdIn(wish);
 
     const float k = 1.0f - std::exp(-response * dt);
     glm::vec3 v = rb->velocity();
     v += (wish - v) * k;
-    if (rb->position().y >= ceiling && v.y > 0.0f)
-        v.y = 0.0f;
+    holdIn(v);
     rb->setVelocity(v);
     rb->setAngularVelocity(glm::vec3(0.0f));
 

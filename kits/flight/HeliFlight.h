@@ -1,6 +1,8 @@
 // The flight-combat kit's helicopter: arcade flight on a gravity-free body, steered by FlightSteering.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "kits/flight/FlightSteering.h"
@@ -24,6 +26,9 @@ public:
     float maxBank = 18.0f;  // degrees, into a full turn
     // Heights the craft will not climb above (world y).
     float ceiling = 160.0f;
+    // The area (x and z; y is not read) the craft will not fly out of: at its edge it slides along.
+    glm::vec3 boundsMin{-1e9f, 0.0f, -1e9f};
+    glm::vec3 boundsMax{1e9f, 0.0f, 1e9f};
     // Spun about its up axis while the craft is shown; unset: no rotor.
     engine::Ref<engine::GameObject> rotor;
     float rotorSpeed = 1080.0f; // degrees per second

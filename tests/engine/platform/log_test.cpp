@@ -92,3 +92,67 @@ TEST(Log, TheFileRotatesAtItsCapAndKeepsAFewOldOnes)
         std::filesystem::remove(old(n));
     std::filesystem::remove(path);
 }
+
+// Lines that come round in a cycle (several components failing in turn every frame) fold like a single one
+// repeated; a cycle broken part way writes out what it held, and a line that only looks back once stays.
+TEST(Log, CyclesOfSeveralLinesFoldToo)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, std::string>> written; // error?, text
+        std::vector<std::string> file;
+    };
+    auto times = [](std::vector<std::pair<bool, std::string>> cycle, int n) {
+        std::vector<std::pair<bool, std::string>> out;
+        for (int i = 0; i < n; ++i)
+            out.insert(out.end(), cycle.begin(), cycle.end());
+        return out;
+    };
+    auto join = [](std::vector<std::pair<bool, std::string>> a, std::vector<std::pair<bool, std::string>> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::pair<bool, std::string> gunner{true, "MissingObject in EnemyFiringScript.Update"},
+        marker{true, "MissingObject in DISTANCECALCULATION.Update"}, hit{false, "PlayerHitted"},
+        win{false, "Level Win"};
+    const Case cases[] = {
+        {"two errors in turn",
+         times({gunner, marker}, 300),
+         {"[error] MissingObject in EnemyFiringScript.Update", "[error] MissingObject in DISTANCECALCULATION.Update",
+          "[error] (last 2 lines repeated x299)"}},
+        {"three lines, the last cycle cut short",
+         join(join(times({gunner, marker, hit}, 40), {gunner, marker}), {win}),
+         {"[error] MissingObject in EnemyFiringScript.Update", "[error] MissingObject in DISTANCECALCULATION.Update",
+          "[info] PlayerHitted", "[error] (last 3 lines repeated x39)",
+          "[error] MissingObject in EnemyFiringScript.Update", "[error] MissingObject in DISTANCECALCULATION.Update",
+          "[info] Level Win"}},
+        {"a line seen again once is no cycle",
+         {gunner, marker, hit, gunner, win},
+         {"[error] MissingObject in EnemyFiringScript.Update", "[error] MissingObject in DISTANCECALCULATION.Update",
+          "[info] PlayerHitted", "[error] MissingObject in EnemyFiringScript.Update", "[info] Level Win"}},
+        {"one line repeated, then two in turn",
+         join(times({hit}, 50), times({gunner, marker}, 3)),
+         {"[info] PlayerHitted", "[info] PlayerHitted (x49)", "[error] MissingObject in EnemyFiringScript.Update",
+          "[error] MissingObject in DISTANCECALCULATION.Update", "[error] (last 2 lines repeated x2)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = freshFile("colossus_log_cycle_test.log");
+        size_t gunnerLines = 0;
+        {
+            engine::Log log;
+            log.setEcho(false);
+            ASSERT_TRUE(log.openFile(path));
+            for (const auto& [error, text] : c.written) {
+                if (error)
+                    log.error(text);
+                else
+                    log.info(text);
+                gunnerLines += text == gunner.second;
+            }
+            EXPECT_EQ(log.count(gunner.second), gunnerLines) << "memory keeps every line";
+        }
+        EXPECT_EQ(fileLines(path), c.file);
+        std::filesystem::remove(path);
+    }
+}

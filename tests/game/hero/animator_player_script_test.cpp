@@ -157,12 +157,14 @@ TEST(AnimatorPlayerScript, BackToTheRobotAtTheHelicoptersPlace)
     EXPECT_FALSE(f.ballFx->activeSelf());
 }
 
-// Asking again before the swap does nothing, by key or by the named control; afterwards it works.
-TEST(AnimatorPlayerScript, OneChangeAtATime)
+// Asking again before the swap starts the change back at once, by key or by the named button; each change
+// swaps the bodies in its own time, and the last one asked for is the form the hero ends in.
+TEST(AnimatorPlayerScript, AskedAgainBeforeTheSwapItGoesBack)
 {
     for (bool byButton : {false, true}) {
         SCOPED_TRACE(byButton ? "Transform button" : "key M");
         Forms f;
+        const glm::vec3 stood = f.robot->transform().position();
         f.pressM();
         f.until(1.0f);
         if (byButton)
@@ -170,22 +172,23 @@ TEST(AnimatorPlayerScript, OneChangeAtATime)
         else
             f.rt.input().press("M");
         f.frame();
-        EXPECT_EQ(f.sound->playCount(), 1u);
-        EXPECT_FALSE(f.guns->activeSelf());
-        f.until(2.7f);
-        EXPECT_TRUE(f.vehicleForm());
-        f.until(4.0f);
-        EXPECT_TRUE(f.vehicleForm());
-
-        if (byButton)
-            f.rt.input().pressButton("Transform");
-        else
-            f.rt.input().press("M");
-        f.frame();
-        f.pressedAt = f.rt.time().time();
         EXPECT_EQ(f.sound->playCount(), 2u);
+        EXPECT_TRUE(f.guns->activeSelf());
+        EXPECT_TRUE(f.robotControls->activeSelf());
+        EXPECT_FALSE(f.planeControls->activeSelf());
+        EXPECT_TRUE(f.script->RobotActive);
+        EXPECT_NEAR(glm::distance(f.robot->transform().position(), stood), 0.0f, 0.2f) << "not pulled to the helicopter";
         f.until(2.7f);
+        EXPECT_FALSE(f.robot->activeSelf());
+        EXPECT_TRUE(f.heli->activeSelf());
+        f.until(3.7f);
         EXPECT_TRUE(f.robotForm());
+        EXPECT_FALSE(f.robotFx->activeSelf());
+        EXPECT_TRUE(f.ballFx->activeSelf());
+        f.until(4.7f);
+        EXPECT_FALSE(f.ballFx->activeSelf());
+        EXPECT_FALSE(f.script->changing());
+        EXPECT_EQ(f.script->GetRobot(), f.robot);
     }
 }
 

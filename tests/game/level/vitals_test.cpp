@@ -1,6 +1,8 @@
 // The vital bars: loss checks, regeneration in game time, revive, scene reset, remaining targets.
 #include <gtest/gtest.h>
 
+#include "content/gameplay/LevelTable.h"
+
 #include "engine/audio/AudioSource.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/StaticClass.h"
@@ -181,6 +183,11 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     const size_t people = levelPeople();
     ASSERT_GE(people, static_cast<size_t>(StaticClass::of(f.runtime()).targetPeople));
 
+    std::vector<engine::Ref<engine::GameObject>> enemiesBefore;
+    for (auto* e : f.runtime().findAllWithTag("Enemy"))
+        enemiesBefore.emplace_back(e);
+    ASSERT_FALSE(enemiesBefore.empty());
+
     f.click("ResetScene");
     EXPECT_EQ(levelPeople(), people);
     EXPECT_TRUE(f.shown("Player"));
@@ -201,7 +208,10 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
     EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, 3); // counters untouched
     f.frame();
-    EXPECT_TRUE(f.runtime().findAllWithTag("Enemy").empty());
+    for (auto& e : enemiesBefore)
+        EXPECT_FALSE(e.valid());
+    // In their place the level's own again, as many as it has of the three its counter asks for.
+    EXPECT_EQ(f.runtime().findAllWithTag("Enemy").size(), content::levelTable()[0].enemies.size());
     EXPECT_TRUE(f.runtime().findAllWithTag("PoliceCar").empty());
     EXPECT_TRUE(f.runtime().findAllWithTag("EnemyRobots").empty());
 }

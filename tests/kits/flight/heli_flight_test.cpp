@@ -135,6 +135,30 @@ TEST(HeliFlight, StopsClimbingAtTheCeiling)
     EXPECT_GT(s.pos().y, 29.0f);
 }
 
+// Flown straight at the edge of its area, it stops there and slides along it; back in is free at once.
+TEST(HeliFlight, HoldsToItsBoundaryAndSlidesAlongIt)
+{
+    Sky s;
+    s.flight->boundsMin = {-40.0f, 0.0f, -40.0f};
+    s.flight->boundsMax = {40.0f, 0.0f, 40.0f};
+    s.stick(0, 1);
+    s.frame(300);
+    EXPECT_LT(s.pos().z, 41.0f);
+    EXPECT_GT(s.pos().z, 39.0f);
+    s.stick(0, -1); // backing away from it
+    s.frame(50);
+    EXPECT_LT(s.pos().z, 36.0f);
+
+    Sky slanted;
+    slanted.flight->boundsMax = {30.0f, 0.0f, 1e9f};
+    slanted.stick(1, 0);
+    slanted.frame(static_cast<int>(45.0f / slanted.flight->turnRate / kFrame)); // heading half right
+    slanted.stick(0, 1);
+    slanted.frame(300);
+    EXPECT_LT(slanted.pos().x, 31.0f);
+    EXPECT_GT(slanted.pos().z, 60.0f) << "along the edge, not stuck on it";
+}
+
 TEST(HeliFlight, SinkingSettlesOnTheGroundAndClimbsOffAgain)
 {
     Sky s;
