@@ -38,6 +38,7 @@ public:
     // A cycle of up to kMaxCycle lines coming round again (several objects failing in turn each frame)
     // folds the same way, as "(last K lines repeated xN)".
     // Memory keeps every line, so count() still sees each occurrence.
+    static constexpr size_t kMaxCycle = 16;
     void setFoldWindow(std::chrono::steady_clock::duration window) noexcept { foldWindow_ = window; }
     // Writes out a run of repeats still being folded.
     void flush();
@@ -63,10 +64,6 @@ private:
     // Writes the whole cycles held so far; with `end`, also the part of a cycle held and ends the fold.
     void writeHeld(bool end);
 
-public:
-    static constexpr size_t kMaxCycle = 16;
-
-private:
     std::deque<LogLine> lines_;
     std::deque<LogLine> recent_;  // the last kMaxCycle lines, written or held
     std::vector<LogLine> cycle_;  // the lines being folded, in order; empty when none
