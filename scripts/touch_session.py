@@ -4,7 +4,8 @@ and writes the session (requests with '>', replies with '<') to a file.
 
   scripts/touch_session.py ./build/colossus docs/automation-touch-session.txt
 
-It reads the screen (find, get, state, log) to decide; it acts only by touch and hold.
+It reads the screen (find, get, state, log) to decide; it acts only by touch and hold. It exits with 1 when
+the level is not won, so it runs as a test too.
 """
 import json
 import math
@@ -45,6 +46,11 @@ def tap(name):
     ask({"op": "touch", "action": "up", "finger": 1, "x": x, "y": y})
 
 
+def shown(name):
+    """Whether a control of that name is on the screen now."""
+    return any(o["activeInHierarchy"] and "rect" in o for o in ask({"op": "find", "name": name})["objects"])
+
+
 ask({"op": "load", "scene": "GamePlay"})
 tap("ObjectiveOK")
 stick = ask({"op": "find", "name": "Joystick"})["objects"][0]["rect"]
@@ -61,6 +67,15 @@ for turn in range(400):
     if all(left[k] <= 0 for k in kinds.values()):
         won = True
         break
+    if state["timeScale"] == 0:
+        # A message that stops the game until it is read: the typed mission text, a mission done.
+        for ok in ("OkButton", "MissionOK"):
+            if shown(ok):
+                tap(ok)
+                break
+        else:
+            ask({"op": "step", "frames": 15})
+        continue
     hero = ask({"op": "find", "tag": "Player"})["objects"][0]["position"]
     camera = ask({"op": "find", "name": "MainCamera"})["objects"][0]["position"]
     best = None
@@ -109,4 +124,8 @@ ask({"op": "quit"})
 proc.wait()
 with open(out, "w", encoding="utf-8") as f:
     f.write("\n".join(transcript) + "\n")
-print("won" if won else "not won", "after", counter, "requests")
+touches = sum(1 for line in transcript if line.startswith('> {"op":"touch"'))
+holds = sum(1 for line in transcript if line.startswith('> {"op":"hold"'))
+print("won" if won else "not won", "after", counter, "requests,", touches, "touches and", holds, "holds,",
+      "%.1f s of game time" % state["time"])
+sys.exit(0 if won else 1)
