@@ -31,7 +31,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "68675b6f35e96fe9";
+constexpr const char* kKnownHash = "3fa024f47ef66f0b";
 
 } // namespace
 

@@ -132,6 +132,7 @@ TEST(LevelFlow, CountersBelowZeroWinOnceAndLaterKillsPayNothing)
     GameFixture f;
     f.playLevel(2);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame(10);
     StaticClass::of(f.runtime()).targetEnemies = -1; // two died in one frame when one remained
     StaticClass::of(f.runtime()).targetDestruction = 0;
