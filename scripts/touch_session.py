@@ -40,15 +40,22 @@ def centre(rect):
     return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
 
 
-def tap(name):
-    x, y = centre(ask({"op": "find", "name": name})["objects"][0]["rect"])
+def tap_at(rect):
+    x, y = centre(rect)
     ask({"op": "touch", "action": "down", "finger": 1, "x": x, "y": y})
     ask({"op": "touch", "action": "up", "finger": 1, "x": x, "y": y})
 
 
-def shown(name):
-    """Whether a control of that name is on the screen now."""
-    return any(o["activeInHierarchy"] and "rect" in o for o in ask({"op": "find", "name": name})["objects"])
+def tap(name):
+    tap_at(ask({"op": "find", "name": name})["objects"][0]["rect"])
+
+
+def on_screen(name):
+    """Where a control of that name is on the screen now, or None."""
+    for o in ask({"op": "find", "name": name})["objects"]:
+        if o["activeInHierarchy"] and "rect" in o:
+            return o["rect"]
+    return None
 
 
 ask({"op": "load", "scene": "GamePlay"})
@@ -70,8 +77,9 @@ for turn in range(400):
     if state["timeScale"] == 0:
         # A message that stops the game until it is read: the typed mission text, a mission done.
         for ok in ("OkButton", "MissionOK"):
-            if shown(ok):
-                tap(ok)
+            rect = on_screen(ok)
+            if rect:
+                tap_at(rect)
                 break
         else:
             ask({"op": "step", "frames": 15})
