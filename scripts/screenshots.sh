@@ -32,6 +32,8 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"step","frames":10}'
         shot objective
         echo '{"op":"click","button":"ObjectiveOK"}'
+        echo '{"op":"step","frames":75}' # the level's message types to its end, then waits to be read
+        echo '{"op":"click","button":"OkButton"}' # read: time runs again
         # A finger on the stick: the phone's controls stay up.
         echo '{"op":"touch","action":"down","finger":1,"x":280,"y":550}'
         echo '{"op":"touch","action":"move","finger":1,"x":280,"y":470}'
@@ -55,8 +57,6 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"click","button":"Resume"}'
         echo '{"op":"step","frames":3}'
         echo '{"op":"key","key":"2"}'
-        echo '{"op":"step","frames":300}' # the level's message types to its end, then waits to be read
-        echo '{"op":"click","button":"OkButton"}' # read: time runs again
         echo '{"op":"step","frames":2}'
         echo '{"op":"key","key":"M"}'
         echo '{"op":"step","frames":150}'

@@ -4,7 +4,8 @@ and writes the session (requests with '>', replies with '<') to a file.
 
   scripts/touch_session.py ./build/colossus docs/automation-touch-session.txt
 
-It reads the screen (find, get, state, log) to decide; it acts only by touch and hold.
+It reads the screen (find, get, state, log) to decide; it acts only by touch and hold. It exits with 1 when
+the level is not won, so it runs as a test too.
 """
 import json
 import math
@@ -39,10 +40,22 @@ def centre(rect):
     return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
 
 
-def tap(name):
-    x, y = centre(ask({"op": "find", "name": name})["objects"][0]["rect"])
+def tap_at(rect):
+    x, y = centre(rect)
     ask({"op": "touch", "action": "down", "finger": 1, "x": x, "y": y})
     ask({"op": "touch", "action": "up", "finger": 1, "x": x, "y": y})
+
+
+def tap(name):
+    tap_at(ask({"op": "find", "name": name})["objects"][0]["rect"])
+
+
+def on_screen(name):
+    """Where a control of that name is on the screen now, or None."""
+    for o in ask({"op": "find", "name": name})["objects"]:
+        if o["activeInHierarchy"] and "rect" in o:
+            return o["rect"]
+    return None
 
 
 ask({"op": "load", "scene": "GamePlay"})
@@ -61,6 +74,16 @@ for turn in range(400):
     if all(left[k] <= 0 for k in kinds.values()):
         won = True
         break
+    if state["timeScale"] == 0:
+        # A message that stops the game until it is read: the typed mission text, a mission done.
+        for ok in ("OkButton", "MissionOK"):
+            rect = on_screen(ok)
+            if rect:
+                tap_at(rect)
+                break
+        else:
+            ask({"op": "step", "frames": 15})
+        continue
     hero = ask({"op": "find", "tag": "Player"})["objects"][0]["position"]
     camera = ask({"op": "find", "name": "MainCamera"})["objects"][0]["position"]
     best = None
@@ -109,4 +132,8 @@ ask({"op": "quit"})
 proc.wait()
 with open(out, "w", encoding="utf-8") as f:
     f.write("\n".join(transcript) + "\n")
-print("won" if won else "not won", "after", counter, "requests")
+touches = sum(1 for line in transcript if line.startswith('> {"op":"touch"'))
+holds = sum(1 for line in transcript if line.startswith('> {"op":"hold"'))
+print("won" if won else "not won", "after", counter, "requests,", touches, "touches and", holds, "holds,",
+      "%.1f s of game time" % state["time"])
+sys.exit(0 if won else 1)

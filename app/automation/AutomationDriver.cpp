@@ -350,6 +350,9 @@ void opClick(Context& c, const Request& req, Json&)
         throw Refused("click: needs \"button\" (a name) or \"path\"");
     auto& button = control<engine::Button>(c.rt, req, "button", "button",
                                            [](const engine::Button& b) { return b.canPress(); });
+    // A tap lands on whatever is on top there; "force" presses a covered or hidden-from-view button anyway.
+    if (!(req.has("force") && req.boolean("force")))
+        pressPoint(c, "click", button.gameObject());
     button.press();
 }
 
@@ -607,7 +610,7 @@ const std::vector<Op>& ops()
         {"state", {}, opState},
         {"set_static", {"field", "value"}, opSetStatic},
         {"set_active", {"path", "name", "value", "all"}, opSetActive},
-        {"click", {"button", "path"}, opClick},
+        {"click", {"button", "path", "force"}, opClick},
         {"slider", {"name", "path", "value"}, opSlider},
         {"key", {"key", "action"}, opKey},
         {"press", {"name", "path"}, opPress},

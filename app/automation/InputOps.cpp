@@ -67,24 +67,6 @@ GameObject& controlNamed(Context& c, const Request& req)
                   pathList(ready) + "); give a \"path\" or an id");
 }
 
-// Where a finger would press the control: its centre, which must be the control on top there.
-glm::vec2 pressPoint(Context& c, const std::string& op, GameObject& control)
-{
-    if (!usable(control))
-        throw Refused(op + ": the control at " + quote(control.path()) + " is hidden or not interactable");
-    engine::UiSystem& ui = c.rt.service<engine::UiSystem>();
-    auto rect = control.getComponent<engine::UiRect>();
-    engine::ScreenRect r = rect ? ui.rectOf(*rect) : engine::ScreenRect{};
-    if (r.w <= 0 || r.h <= 0)
-        throw Refused(op + ": " + quote(control.path()) + " is not laid out on the screen");
-    glm::vec2 at = r.center();
-    GameObject* top = ui.controlAt(at);
-    if (top != &control)
-        throw Refused(op + ": " + quote(control.path()) + " is covered there by " +
-                      (top ? quote(top->path()) : std::string("nothing it can take")));
-    return at;
-}
-
 int64_t optFrames(const Request& req)
 {
     return req.has("frames") ? req.whole("frames", 1, AutomationDriver::kMaxFrames) : -1;
@@ -124,6 +106,28 @@ void only(const Request& req, bool allowed, const char* field, const std::string
 }
 
 } // namespace
+
+glm::vec2 pressPoint(Context& c, const std::string& op, GameObject& control)
+{
+    if (!usable(control))
+        throw Refused(op + ": the control at " + quote(control.path()) + " is hidden or not interactable");
+    engine::UiSystem& ui = c.rt.service<engine::UiSystem>();
+    auto rect = control.getComponent<engine::UiRect>();
+    engine::ScreenRect r = rect ? ui.rectOf(*rect) : engine::ScreenRect{};
+    if (r.w <= 0 || r.h <= 0)
+        throw Refused(op + ": " + quote(control.path()) + " is not laid out on the screen");
+    glm::vec2 at = r.center();
+    GameObject* top = ui.controlAt(at);
+    if (top == &control)
+        return at;
+    const auto& items = ui.layout();
+    if (!top) // a panel's image takes the tap: name the topmost one there
+        for (auto it = items.rbegin(); it != items.rend() && !top; ++it)
+            if (it->screen.contains(at) && it->object->getComponent<engine::Image>())
+                top = it->object;
+    throw Refused(op + ": " + quote(control.path()) + " is covered there by " +
+                  (top ? quote(top->path()) : std::string("nothing it can take")));
+}
 
 void opKey(Context& c, const Request& req, Json&)
 {

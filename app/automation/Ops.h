@@ -9,7 +9,10 @@
 #include "app/automation/Request.h"
 #include "app/automation/ScreenshotHook.h"
 
+#include <glm/vec2.hpp>
+
 namespace engine {
+class GameObject;
 class Runtime;
 }
 
@@ -33,6 +36,9 @@ struct Op {
 
 // Every frame the driver runs goes through here, so timed holds and axes count it.
 void runFrame(Context& c, float dt);
+
+// Where a finger would press the control: its centre, which must be the control on top there; refused otherwise.
+glm::vec2 pressPoint(Context& c, const std::string& op, engine::GameObject& control);
 
 void opList(Context&, const Request&, Json&);
 void opKey(Context&, const Request&, Json&);

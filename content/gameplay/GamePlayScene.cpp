@@ -45,6 +45,7 @@
 #include "game/level/OnScreenControls.h"
 #include "game/level/PointerLock.h"
 #include "game/level/PauseKey.h"
+#include "game/level/TimeStop.h"
 
 namespace content {
 
@@ -352,13 +353,13 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     auto& music = ui::slider(rt, "music", settings, ui::centered({300, 30}, {ui::kSliderX, ui::kMusicRow}), 1.0f);
     ui::onOptionsPage(pages, {&volumeLabel.gameObject(), &volume.gameObject(), &musicLabel.gameObject(),
                               &music.gameObject()});
+    pause.SettingsPanel = &settings;
     ui::button(rt, "Resume", settings, ui::centered({260, 56}, {0, ui::kCloseRow}), "关闭 Close")
-        .call(pause, "Resume")
-        .show(settings, false);
+        .call(pause, "CloseSettings");
     settings.setActive(false);
-    // From pause too; closing it plays on, as its 关闭 does from the corner button.
+    // From pause too, over the pause panel, which closing them shows again.
     ui::button(rt, "PauseSettings", pausePanel, ui::centered({320, 56}, {0, -195}), "设置 Settings")
-        .show(pausePanel, false)
+        .call(pause, "SettingsButton")
         .show(settings, true);
     auto& pauseKey = pauser.addComponent<game::PauseKey>();
     pauseKey.menu = &pause;
@@ -379,6 +380,13 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
                              "GameOverPanel", "levelFail"})
         if (GameObject* p = canvas.findChild(name))
             ui::modal(*p);
+    // Opened over any of the others, and on top of them until closed.
+    settings.getComponent<engine::UiRect>()->order = ui::kModalOrder + 1;
+    // What stops the game while shown; the typed message only once it waits for its OK.
+    for (const char* path : {"objectiveScreen", "MissionText/OkButton", "levelWin", "PausePanel", "SettingsPanel",
+                             "GameOverPanel", "levelFail"})
+        if (GameObject* p = canvas.findChild(path))
+            p->addComponent<game::TimeStop>();
     auto& touch = rt.createObject("OnScreenControls").addComponent<game::OnScreenControls>();
     for (const char* name : {"RobotCanvas", "CarCanvas", "TransformButton"})
         if (GameObject* c = canvas.findChild(name))

@@ -13,11 +13,16 @@ std::string objectiveText(int level, int enemies, int structures, int people)
            " and take down " + count(people, "pedestrian", "pedestrians") + ".";
 }
 
+std::string missionText(int enemies, int structures, int people)
+{
+    return "敌人" + std::to_string(enemies) + " 建筑" + std::to_string(structures) + " 行人" + std::to_string(people);
+}
+
 LevelData level(int n, glm::vec3 start, float yaw, int enemies, int structures, int people,
                 std::vector<EnemyPlacement> placed)
 {
-    return LevelData{objectiveText(n, enemies, structures, people), start, {0.0f, yaw, 0.0f}, enemies, structures,
-                     people, std::move(placed)};
+    return LevelData{objectiveText(n, enemies, structures, people), missionText(enemies, structures, people), start,
+                     {0.0f, yaw, 0.0f}, enemies, structures, people, std::move(placed)};
 }
 } // namespace
 

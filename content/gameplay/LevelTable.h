@@ -16,6 +16,9 @@ struct EnemyPlacement {
 
 struct LevelData {
     std::string objective;
+    // Typed over the street once the objective is confirmed: the three targets in the words of the targets row,
+    // short enough to be read before the nearest enemy can fire at a hero who runs at it.
+    std::string message;
     glm::vec3 start;      // the hero's start marker
     glm::vec3 startEuler; // degrees
     int targetEnemies;

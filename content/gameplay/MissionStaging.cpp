@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionTable.h"
 #include "content/gameplay/Population.h"
 #include "content/ui/UiBuilder.h"
@@ -73,7 +74,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
     GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -112}, {700, 84}));
     banner.addComponent<engine::AudioSource>().clip = typingSound();
     auto& typer = banner.addComponent<game::PlayingText>();
-    typer.message = {table[index].message};
+    typer.message = {levelTable()[index].message};
     typer.myText = &ui::text(rt, "Text", banner, ui::centered({570, 76}, {-55, 0}), "", 18.0f);
     auto& ok = ui::button(rt, "OkButton", banner, ui::centered({100, 56}, {290, 0}), "OK").call(typer, "okClick");
     ok.gameObject().setActive(false);

@@ -1,8 +1,8 @@
-// Each level's mission as data a designer edits: the typed message, the checkpoints on the way, the goal.
+// Each level's mission as data a designer edits: the checkpoints on the way and the goal. The typed message
+// comes with the level's targets (LevelTable).
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -10,7 +10,6 @@
 namespace content {
 
 struct MissionData {
-    std::string message;
     std::vector<glm::vec3> checkpoints;
     glm::vec3 goal;
 };

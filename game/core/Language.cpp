@@ -93,6 +93,17 @@ std::string english(const std::string& line)
         if (word.empty())
             return;
         auto it = words().find(word);
+        // A count written straight after its label ("敌人2") follows the label's English after a space.
+        size_t digits = word.size();
+        while (digits > 0 && word[digits - 1] >= '0' && word[digits - 1] <= '9')
+            --digits;
+        if (it == words().end() && digits > 0 && digits < word.size()) {
+            if (auto label = words().find(std::string_view(word).substr(0, digits)); label != words().end()) {
+                out += std::string(label->second) + " " + word.substr(digits);
+                word.clear();
+                return;
+            }
+        }
         all = all && (!hasChinese(word) || it != words().end());
         out += it != words().end() ? std::string(it->second) : word;
         word.clear();

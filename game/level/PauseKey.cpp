@@ -18,8 +18,8 @@ void PauseKey::Update()
         return;
     MenuHandlersScript& pause = *menu;
     if (SettingsPanel.valid() && SettingsPanel->activeSelf()) {
-        SettingsPanel->setActive(false);
-        pause.Resume();
+        // As its 关闭 does: back to what it was opened from.
+        pause.CloseSettings();
     } else if (pause.PausePanel->activeSelf()) {
         pause.Resume();
     } else if (runtime().time().timeScale() > 0.0f) {

@@ -13,7 +13,24 @@ void InitQuDao::reflect(engine::ClassInfo& info)
     info.method<&InitQuDao::Init>("Init").method<&InitQuDao::InitCallBack>("InitCallBack").field("text", &InitQuDao::text);
 }
 
-void InitQuDao::Start() { Init(); }
+namespace {
+// The channel is set up once a launch; the menu scene is built anew on every return, the host's answer is not.
+struct Channel {
+    bool asked = false;
+    std::string caption;
+};
+} // namespace
+
+void InitQuDao::Start()
+{
+    Channel& channel = runtime().state<Channel>();
+    if (!channel.caption.empty())
+        text->setText(channel.caption);
+    if (channel.asked)
+        return;
+    channel.asked = true;
+    Init();
+}
 
 void InitQuDao::Update()
 {
@@ -25,10 +42,15 @@ void InitQuDao::Init() { HostActivityCall(runtime(), "Init"); }
 
 void InitQuDao::InitCallBack(const std::string& str)
 {
+    std::string caption;
     if (str == "0")
-        text->setText("联系客服");
+        caption = "联系客服";
     else if (str == "1")
-        text->setText("更多精彩");
+        caption = "更多精彩";
+    else
+        return;
+    runtime().state<Channel>().caption = caption;
+    text->setText(caption);
 }
 
 void kefu::reflect(engine::ClassInfo& info) { info.method<&kefu::Kefu>("Kefu").method<&kefu::YinSi>("YinSi"); }

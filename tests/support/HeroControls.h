@@ -25,6 +25,7 @@ public:
     {
         playLevel(1);
         click("ObjectiveOK");
+        confirmMission(); // the level's message, read at once, as it stops time a second into play
         frame(30); // the hero lands on its start marker
     }
 

@@ -26,6 +26,18 @@ struct PlayingLevelOne : DriverFixture {
         playLevelOne();
         ok(R"({"op":"click","button":"ObjectiveOK"})");
     }
+    // Steps on until the level's typed message waits for its OK, and taps it.
+    void readMessage()
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (shown("Canvas/MissionText/OkButton")) {
+                ok(R"({"op":"press","name":"OkButton"})");
+                return;
+            }
+            ok(R"({"op":"step","frames":6})");
+        }
+        ADD_FAILURE() << "the typed message never waited for its OK";
+    }
     std::vector<std::string> enemyIds()
     {
         std::vector<std::string> ids;
@@ -126,6 +138,7 @@ TEST(AutomationObjects, APathSeveralObjectsShareIsRefusedWithTheCount)
 TEST(AutomationControls, HoldingTheSprintControlDrainsStamina)
 {
     PlayingLevelOne f;
+    f.readMessage();
     const std::string stamina = "Canvas/Hud/StaminaBarBack/StaminaBar";
     f.ok(R"({"op":"step","frames":60})");
     const double rested = f.number(stamina, "Image", "fillAmount");

@@ -302,6 +302,38 @@ TEST(AutomationRequests, ClicksPressTheOneUsableButtonAsATapWould)
     EXPECT_EQ(f.rt->scenes().activeName(), "StartUp");
 }
 
+// A tap lands on what is on top: "Play" under the first-run notice is refused as press refuses it, and changes
+// nothing; "force" presses it all the same.
+TEST(AutomationRequests, AClickOnACoveredButtonIsRefusedUnlessForced)
+{
+    DriverFixture f;
+    f.ok(R"({"op":"load","scene":"MainMenu"})");
+    ASSERT_TRUE(f.shown("Canvas/disclaimer"));
+    const struct {
+        const char* line;
+    } refused[] = {{R"({"op":"click","button":"Play"})"}, {R"({"op":"click","path":"Canvas/mainMenu/Column/Play"})"},
+                   {R"({"op":"press","name":"Play"})"}};
+    for (const auto& c : refused) {
+        const auto before = f.snapshot();
+        Json r = f.send(c.line);
+        EXPECT_EQ(r.value("ok", true), false) << c.line;
+        EXPECT_NE(r.value("error", std::string()).find("covered there by 'Canvas/disclaimer"), std::string::npos)
+            << c.line << " -> " << r.dump();
+        EXPECT_TRUE(f.snapshot() == before) << c.line;
+    }
+    EXPECT_FALSE(f.shown("Canvas/characterScreen"));
+    f.ok(R"({"op":"click","button":"Play","force":true})");
+    EXPECT_TRUE(f.shown("Canvas/characterScreen"));
+    EXPECT_EQ(f.send(R"({"op":"click","button":"Agree","force":1})").value("ok", true), false);
+
+    // Uncovered, it is the tap it always was.
+    f.ok(R"({"op":"load","scene":"MainMenu"})");
+    f.ok(R"({"op":"click","button":"Agree"})");
+    EXPECT_FALSE(f.shown("Canvas/disclaimer"));
+    f.ok(R"({"op":"click","button":"Play"})");
+    EXPECT_TRUE(f.shown("Canvas/characterScreen"));
+}
+
 TEST(AutomationRequests, ShowHideByPathOrUniqueName)
 {
     DriverFixture f;

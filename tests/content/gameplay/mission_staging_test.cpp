@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionTable.h"
 #include "game/level/Missions.h"
 #include "tests/support/GameFixture.h"
@@ -18,7 +19,7 @@ TEST(MissionStaging, EachLevelTypesItsOwnMissionOnceTimeRunsAndItsOkResumesPlay)
         auto& typer = *f.object("Canvas/MissionText").getComponent<game::PlayingText>();
         ASSERT_EQ(typer.message.size(), 1u) << level;
         messages.insert(typer.message.front());
-        EXPECT_EQ(typer.message.front(), content::missionTable()[static_cast<size_t>(level - 1)].message);
+        EXPECT_EQ(typer.message.front(), content::levelTable()[static_cast<size_t>(level - 1)].message);
         f.frame(120);
         EXPECT_TRUE(typer.currentWord.empty()) << "typing waits under the objective screen";
 

@@ -50,22 +50,32 @@ TEST(CityEdge, WalkersAndTheHelicopterStayInTheCity)
         HeroPlay p;
         if (c.flying) {
             ASSERT_TRUE(takeOff(p));
+            // Over the gunners' reach first: shot down on the way, it would never meet the boundary.
+            holdUntil(p, "E", 6.0f, [&] { return p.heli().transform().position().y > 40.0f; });
         }
-        engine::GameObject& hero = c.flying ? p.heli() : p.robot();
+        engine::Ref<engine::GameObject> held(c.flying ? &p.heli() : &p.robot());
+        engine::GameObject& hero = *held;
         if (c.held)
             p.runtime().input().setKey(c.held, true);
-        float lowest = hero.transform().position().y, highest = lowest;
+        float lowest = hero.transform().position().y, highest = lowest, farthest = 0.0f;
         bool left = false;
         holdUntil(p, c.key, 30.0f, [&] {
+            if (!held.valid() || !hero.activeInHierarchy())
+                return true;
             const glm::vec3 at = hero.transform().position();
             lowest = std::min(lowest, at.y);
             highest = std::max(highest, at.y);
             left = left || !insideTheCity(at);
+            farthest = std::max({farthest, std::fabs(at.x), std::fabs(at.z)});
             return false;
         });
+        ASSERT_TRUE(held.valid() && hero.activeInHierarchy()) << "the hero's form was lost on the way";
         EXPECT_FALSE(left) << "still in the city at " << hero.transform().position().x << ", "
                            << hero.transform().position().z;
         EXPECT_GT(lowest, -1.0f) << "never below the streets";
+        if (c.key != std::string("E")) {
+            EXPECT_GT(farthest, content::city::kWallInner - 10.0f) << "it met the edge";
+        }
         if (c.flying) {
             EXPECT_LE(highest, hero.getComponent<kits::HeliFlight>()->ceiling + 1.0f);
         }

@@ -47,6 +47,7 @@ TEST(EnemiesInTheScene, AGunnersShotsThroughAComradeOrAStructureHarmOnlyTheHero)
         GameFixture f;
         f.playLevel(1);
         f.click("ObjectiveOK");
+        f.confirmMission();
         f.frame();
         auto gunners = f.runtime().findAllWithTag(game::tags::Enemy);
         ASSERT_EQ(gunners.size(), 2u);
@@ -83,6 +84,7 @@ TEST(EnemiesInTheScene, GunnersFollowTheHelicopterAlongTheGround)
     GameFixture f;
     f.playLevel(1);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame();
     std::vector<engine::Ref<GameObject>> gunners;
     for (auto* g : f.runtime().findAllWithTag(game::tags::Enemy))

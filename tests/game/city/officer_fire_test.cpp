@@ -50,6 +50,7 @@ TEST(OfficerFire, TheLogFileFoldsTheHitsThatMemoryCountsOneByOne)
     ASSERT_TRUE(f.runtime().log().openFile(file));
     f.playLevel(1);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame();
     content::makeOfficer(f.runtime(), f.object("Player").transform().position() + glm::vec3(-12, 0, 0));
     f.frame(240);

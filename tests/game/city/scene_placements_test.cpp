@@ -16,6 +16,7 @@ TEST(ScenePlacements, APoliceCarArrivingOnAPedestrianKillsItUncountedAndSparesTh
     GameFixture f;
     f.playLevel(1);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame();
     auto& rt = f.runtime();
     auto people = rt.findAllWithTag(game::tags::Pedestrians);

@@ -9,13 +9,14 @@
 
 namespace {
 
-// Level 4 through its objective, a pause, and some play under a held stick and a shot.
+// Level 4 through its objective and its typed message, a pause, and some play under a held stick and a shot.
 uint64_t playScripted(uint64_t seed)
 {
     testing_support::GameFixture f;
     f.runtime().random().seed(seed);
     f.playLevel(4);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame(300);
     f.click("Pause");
     f.frame(30);
@@ -30,7 +31,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "c0e3d0f1baceb3d5";
+constexpr const char* kKnownHash = "dff945ae1be6a23e";
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "content/gameplay/LevelTable.h"
-#include "content/gameplay/MissionTable.h"
 #include "engine/audio/AudioService.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/Widgets.h"
@@ -34,6 +33,8 @@ TEST(Language, EachWayTheTextsAreWritten)
         {"生命 HP", "生命", "HP"},
         {"拳", "拳", "Punch"},
         {"500 金币", "500 金币", "500 coins"},
+        {"敌人2 建筑1 行人13", "敌人2 建筑1 行人13", "Enemies 2 Buildings 1 People 13"},
+        {"第2", "第2", "第2"},
         {"OK", "OK", "OK"},
         {"K / PadX", "K / PadX", "K / PadX"},
     };
@@ -76,10 +77,10 @@ TEST(Language, EveryTextOfEveryScene)
 TEST(Language, EveryLevelsObjectiveAndMission)
 {
     std::vector<std::string> texts;
-    for (const auto& l : content::levelTable())
+    for (const auto& l : content::levelTable()) {
         texts.push_back(l.objective);
-    for (const auto& m : content::missionTable())
-        texts.push_back(m.message);
+        texts.push_back(l.message);
+    }
     for (const auto& t : texts) {
         EXPECT_FALSE(hasChinese(shown(t, kEnglish))) << t;
         EXPECT_TRUE(hasChinese(shown(t, kChinese))) << t;

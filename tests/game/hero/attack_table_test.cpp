@@ -81,6 +81,7 @@ struct Attack : testing_support::GameFixture {
         DeathWitness::reported.clear();
         playLevel(1);
         click("ObjectiveOK");
+        confirmMission();
         frame();
         hero = &object("Player");
         forward = hero->transform().forward(); // along the level's street
@@ -405,7 +406,6 @@ void drive(Attack& a, Move move)
         a.run(3.5f);
         break;
     case Move::HeliGun:
-        a.confirmMission(); // the level's typed message would stop time in the middle of the flight
         in.pressButton("Transform");
         a.run(3.0f);
         flyInSights(a);

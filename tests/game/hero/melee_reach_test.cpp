@@ -37,8 +37,6 @@ float yawOf(glm::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
 float wrap(float a) { return std::remainder(a, 360.0f); }
 
 struct Arena : testing_support::HeroPlay {
-    Arena() { confirmMission(); } // the level's typed message would stop time between the blows
-
     GameObject& hero() { return robot(); }
     float yaw() { return yawOf(hero().transform().forward()); }
     // A gunner of the level's own kind, `distance` metres from the robot's centre at `bearing` degrees

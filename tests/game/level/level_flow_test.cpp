@@ -8,6 +8,7 @@
 #include "game/level/LevelMasterHandler.h"
 #include "tests/support/StoreTroubles.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/Taps.h"
 
 using game::StaticClass;
 using testing_support::GameFixture;
@@ -93,11 +94,45 @@ TEST(LevelFlow, ZeroCountLevelIsWonInItsFirstFrameAndPaidOneSecondAfterTheOK)
     EXPECT_EQ(f.logCount("Level Win"), 1u);
 }
 
+// The level is won when all three counters are down, not any one or two of them: a level a designer left with
+// one target of a single kind is played under its objective's OK and not won until that target falls.
+TEST(LevelFlow, TwoCountersAtZeroAndTheThirdAtOneIsNoWin)
+{
+    const struct {
+        int enemies, structures, people;
+        bool won;
+    } cases[] = {{1, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}, {0, 0, 0, true}};
+    for (const auto& c : cases) {
+        GameFixture f;
+        f.runtime().scenes().add("Counts", [c](engine::Runtime& rt) {
+            content::buildGamePlay(rt);
+            auto& handler = *rt.findPath("Level1")->getComponent<game::LevelHandler>();
+            handler.targetEnemies = c.enemies;
+            handler.targetDestroy = c.structures;
+            handler.targetPadestrians = c.people;
+        });
+        StaticClass::of(f.runtime()).levelIndex = 1;
+        f.load("Counts");
+        testing_support::tap(f, "ObjectiveOK");
+        f.frame(120);
+        const std::string row = std::to_string(c.enemies) + " enemies, " + std::to_string(c.structures) +
+                                " structures, " + std::to_string(c.people) + " pedestrians";
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetEnemies, c.enemies) << row;
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetDestruction, c.structures) << row;
+        EXPECT_EQ(StaticClass::of(f.runtime()).targetPeople, c.people) << row;
+        EXPECT_EQ(f.logCount("Level Win"), c.won ? 1u : 0u) << row;
+        EXPECT_EQ(f.shown("Canvas/levelWin"), c.won) << row;
+        EXPECT_EQ(f.stored("CurrentCash"), c.won ? 100 : 0) << row;
+        EXPECT_EQ(f.stored("LevelsUnlocked"), c.won ? 2 : 0) << row;
+    }
+}
+
 TEST(LevelFlow, CountersBelowZeroWinOnceAndLaterKillsPayNothing)
 {
     GameFixture f;
     f.playLevel(2);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame(10);
     StaticClass::of(f.runtime()).targetEnemies = -1; // two died in one frame when one remained
     StaticClass::of(f.runtime()).targetDestruction = 0;

@@ -31,6 +31,7 @@ void play(GameFixture& f)
 {
     f.playLevel(1);
     f.click("ObjectiveOK");
+    f.confirmMission();
     f.frame(5);
 }
 

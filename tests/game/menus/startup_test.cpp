@@ -1,4 +1,6 @@
 // Start-up: the login request and the hand-over to the main menu, with and without a host.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/UrlOpener.h"
@@ -6,6 +8,7 @@
 #include "engine/platform/Settings.h"
 #include "game/menus/DisclaimerHandler.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/Taps.h"
 
 using testing_support::GameFixture;
 
@@ -188,4 +191,36 @@ TEST(StartUp, APlayerGoesFromLaunchThroughTheShopIntoLevelThree)
     EXPECT_TRUE(f.shown("Level3"));
     EXPECT_FALSE(f.shown("Level1"));
     EXPECT_TRUE(f.shown("Canvas/objectiveScreen"));
+}
+
+// The channel is set up once a launch; coming back to the menu from a level keeps the host's caption.
+TEST(StartUp, TheChannelIsSetUpOnceALaunchAndItsCaptionOutlivesEveryReturnToTheMenu)
+{
+    GameFixture f;
+    auto initCalls = [&] {
+        auto calls = f.hostCalls();
+        return std::count(calls.begin(), calls.end(), std::string("Init"));
+    };
+    auto caption = [&] { return f.object("Canvas/mainMenu/Column/Kefu/Label").getComponent<engine::Text>()->text(); };
+    f.load("StartUp");
+    f.frame(61);
+    ASSERT_EQ(f.scene(), "MainMenu");
+    EXPECT_EQ(initCalls(), 1);
+    EXPECT_TRUE(f.runtime().deliverHostCallback({"InitQuDao", "InitCallBack", std::string("1")}));
+    EXPECT_EQ(caption(), "更多精彩");
+    testing_support::tap(f, "Agree");
+    for (int trip = 1; trip <= 2; ++trip) {
+        testing_support::tap(f, "Play");
+        testing_support::tap(f, "Next");
+        testing_support::tap(f, "Level1");
+        f.frame(100);
+        ASSERT_EQ(f.scene(), "GamePlay") << trip;
+        testing_support::tap(f, "ObjectiveOK");
+        testing_support::tap(f, "Pause");
+        testing_support::tap(f, "Home"); // through the start-up scene
+        f.frame(62);
+        ASSERT_EQ(f.scene(), "MainMenu") << trip;
+        EXPECT_EQ(initCalls(), 1) << "after return " << trip;
+        EXPECT_EQ(caption(), "更多精彩") << "after return " << trip;
+    }
 }
