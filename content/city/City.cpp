@@ -67,7 +67,10 @@ GameObject& buildCity(engine::Runtime& rt)
     for (const glm::vec3& side : sides) {
         const glm::vec3 size = side.x != 0.0f ? glm::vec3(kWallThickness, kWallHeight, along)
                                               : glm::vec3(along, kWallHeight, kWallThickness);
-        solid(rt, "Wall", walls, side + glm::vec3(0, kWallHeight * 0.5f, 0), size, art::sidewalk());
+        // Plain concrete: the sidewalk's checker tiled along 460 m of wall seen edge-on holds the software
+        // rasteriser for minutes a frame at some screen sizes.
+        solid(rt, "Wall", walls, side + glm::vec3(0, kWallHeight * 0.5f, 0), size,
+              art::color("CityWall", {0.56f, 0.55f, 0.53f, 1}));
         GameObject& holds = rt.createObject("WallCollider", &walls);
         holds.transform().setPosition(side + glm::vec3(0, kHolds * 0.5f, 0));
         const glm::vec3 box(size.x, kHolds, size.z);
