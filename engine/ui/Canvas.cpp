@@ -89,9 +89,16 @@ void VirtualButton::OnDisable()
         hold(p, false);
 }
 
+ScreenRect sliderTrack(const Slider& slider, const ScreenRect& box)
+{
+    if (!slider.showValue)
+        return box;
+    return {box.x, box.y, box.w * 0.75f, box.h};
+}
+
 // --- layout ------------------------------------------------------------------------------------
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime) { runtime.service<RenderService>().setInterface(this); }
+UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime), focus_(runtime, *this) { runtime.service<RenderService>().setInterface(this); }
 
 void UiSystem::setScreenSize(glm::ivec2 size) { runtime_->service<RenderService>().setScreenSize(size); }
 
@@ -113,6 +120,7 @@ void UiSystem::remove(UiRect& r)
 
 void UiSystem::frameEnd()
 {
+    focus_.update();
     guiCommands_.clear();
     const glm::ivec2 screen = screenSize();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
@@ -223,6 +231,7 @@ void UiSystem::drag(const Capture& c, int pointer, glm::vec2 p, bool released)
         return;
     ScreenRect r = rectOf(*g->getComponent<UiRect>());
     if (auto s = g->getComponent<Slider>(); s && s->interactable && s->isActiveAndEnabled() && r.w > 0) {
+        r = sliderTrack(*s, r);
         float t = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
         Slider* slider = s.get();
         runtime_->guarded(slider, "Slider", [&] { slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue)); });

@@ -11,6 +11,7 @@
 
 #include "engine/render/UiDrawList.h"
 #include "engine/runtime/RuntimeService.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ struct ScreenRect {
     bool contains(glm::vec2 p) const noexcept { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
     glm::vec2 center() const noexcept { return {x + w * 0.5f, y + h * 0.5f}; }
 };
+
+class Slider;
+// The part of a slider's box its track and knob use; the rest, on the right, shows its value.
+ScreenRect sliderTrack(const Slider& slider, const ScreenRect& box);
 
 class UiSystem : public RuntimeService, public InterfaceSource {
 public:
@@ -79,6 +84,9 @@ public:
     void add(UiRect& r) { rects_.push_back(&r); }
     void remove(UiRect& r);
 
+    // Keys and the pad over the panel on top (Focus.h).
+    FocusRing& focus() noexcept { return focus_; }
+
     // What OnGUI drew this frame (see Gui.h).
     std::vector<gui::Command>& guiCommands() noexcept { return guiCommands_; }
     const std::vector<gui::Command>& guiCommands() const noexcept { return guiCommands_; }
@@ -93,6 +101,7 @@ private:
     void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
 
     Runtime* runtime_;
+    FocusRing focus_;
     std::vector<UiRect*> rects_;
     std::vector<Item> items_;
     std::map<int, Capture> captures_;
