@@ -198,15 +198,15 @@ GameObject& buildLosePanel(engine::Runtime& rt, GameObject& canvas, game::Health
                             .call(choices, "ContinuePlay")
                             .gameObject();
     // Two ways on that read alike: each says what it does.
-    auto& reset = ui::button(rt, "ResetScene", lose, ui::centered({300, 64}, {-170, -50}),
+    auto& reset = ui::button(rt, "ResetScene", lose, ui::centered({330, 64}, {-170, -50}),
                              "重置: 原地继续\nReset: carry on here")
                       .call(vitals, "ResetScene")
                       .call(pause, "Resume");
-    auto& restart = ui::button(rt, "Restart", lose, ui::centered({300, 64}, {170, -50}),
+    auto& restart = ui::button(rt, "Restart", lose, ui::centered({330, 64}, {170, -50}),
                                "重玩: 本关从头再来\nRestart: start the level again")
                         .callWith(menu, "OnButton", "Restart");
     for (engine::Button* b : {&reset, &restart})
-        b->gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 21.0f;
+        b->gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 20.0f;
     ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
         .callWith(menu, "OnButton", "MainMenu");
     lose.setActive(false);
