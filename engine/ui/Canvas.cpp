@@ -203,9 +203,8 @@ ScreenRect UiSystem::rectOf(const UiRect& rect)
 
 // --- pointers ----------------------------------------------------------------------------------
 
-GameObject* UiSystem::hit(glm::vec2 p, bool controlsOnly)
+GameObject* UiSystem::hitIn(const std::vector<Item>& items, glm::vec2 p, bool controlsOnly)
 {
-    const auto& items = layout();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->screen.contains(p))
             continue;

@@ -12,6 +12,7 @@
 #include "engine/render/UiDrawList.h"
 #include "engine/runtime/RuntimeService.h"
 #include "engine/ui/Focus.h"
+#include "engine/ui/ScreenRect.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -28,13 +29,6 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     // 0 scales with the screen width, 1 with its height, between them a blend.
     float matchWidthOrHeight = 0.5f;
-};
-
-// A rectangle in window pixels, from the top-left corner.
-struct ScreenRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(glm::vec2 p) const noexcept { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-    glm::vec2 center() const noexcept { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
 class Slider;
@@ -74,6 +68,11 @@ public:
     bool overInterface(glm::vec2 position);
     // The topmost control (button, slider, stick, on-screen button) a press there would reach, or null.
     GameObject* controlAt(glm::vec2 position) { return hit(position, true); }
+    // The same over a layout already made this frame.
+    GameObject* controlAt(const std::vector<Item>& laidOut, glm::vec2 position) const
+    {
+        return hitIn(laidOut, position, true);
+    }
 
     void frameEnd();
     void sceneUnloading() override { captures_.clear(); }
@@ -97,7 +96,8 @@ private:
         Ref<GameObject> object;
         glm::vec2 start;
     };
-    GameObject* hit(glm::vec2 p, bool controlsOnly);
+    GameObject* hit(glm::vec2 p, bool controlsOnly) { return hitIn(layout(), p, controlsOnly); }
+    static GameObject* hitIn(const std::vector<Item>& items, glm::vec2 p, bool controlsOnly);
     void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
 
     Runtime* runtime_;

@@ -36,6 +36,13 @@ bool focusable(GameObject& g)
 
 int zone(float v) { return v >= kStickOn ? 1 : v <= -kStickOn ? -1 : 0; }
 
+template <class C>
+auto entry(const std::vector<C>& controls, const GameObject* g)
+{
+    auto it = std::find_if(controls.begin(), controls.end(), [&](const C& c) { return c.object == g; });
+    return it == controls.end() ? nullptr : &*it;
+}
+
 } // namespace
 
 void FocusRing::update()
@@ -45,7 +52,7 @@ void FocusRing::update()
     const auto& items = ui_->layout();
     // The topmost panel with a control a tap could reach, and those controls in drawing order.
     GameObject* scope = nullptr;
-    std::vector<GameObject*> controls;
+    std::vector<Control> controls;
     for (size_t i = items.size(); i-- > 0 && !scope;) {
         GameObject* s = items[i].object;
         auto fs = s->getComponent<FocusScope>();
@@ -53,8 +60,8 @@ void FocusRing::update()
             continue;
         for (size_t j = i + 1; j < items.size(); ++j) {
             GameObject* g = items[j].object;
-            if (within(g, s) && focusable(*g) && ui_->controlAt(items[j].screen.center()) == g)
-                controls.push_back(g);
+            if (within(g, s) && focusable(*g) && ui_->controlAt(items, items[j].screen.center()) == g)
+                controls.push_back({g, items[j].screen});
         }
         if (!controls.empty())
             scope = s;
@@ -74,23 +81,23 @@ void FocusRing::update()
         scopeShown_ = shown;
         grabbed_ = false;
         GameObject* first = scope->getComponent<FocusScope>()->first.tryGet();
-        focus_ = Ref<GameObject>(first && std::count(controls.begin(), controls.end(), first) ? *first : *controls.front());
+        focus_ = Ref<GameObject>(first && entry(controls, first) ? *first : *controls.front().object);
         // A lean already held when the panel came up is no step in it.
         zoneX_ = zone(in.axis(Input::kHorizontal));
         zoneY_ = zone(in.axis(Input::kVertical));
-    } else if (GameObject* f = focus_.tryGet(); !f || !std::count(controls.begin(), controls.end(), f)) {
+    } else if (GameObject* f = focus_.tryGet(); !f || !entry(controls, f)) {
         // Its control went (hidden, covered): the nearest that is left.
-        auto nearest = std::min_element(controls.begin(), controls.end(), [&](GameObject* a, GameObject* b) {
-            auto d = [&](GameObject* g) {
-                glm::vec2 v = ui_->rectOf(*g->getComponent<UiRect>()).center() - lastAt_;
+        auto nearest = std::min_element(controls.begin(), controls.end(), [&](const Control& a, const Control& b) {
+            auto d = [&](const Control& c) {
+                glm::vec2 v = c.rect.center() - lastAt_;
                 return v.x * v.x + v.y * v.y;
             };
             return d(a) < d(b);
         });
-        focus_ = Ref<GameObject>(**nearest);
+        focus_ = Ref<GameObject>(*nearest->object);
         grabbed_ = false;
     }
-    lastAt_ = ui_->rectOf(*focus_->getComponent<UiRect>()).center();
+    lastAt_ = entry(controls, focus_.tryGet())->rect.center();
     const Dir d = direction();
     // The keys that brought the panel up, or that a script took, are not this panel's.
     if (fresh || held)
@@ -159,19 +166,20 @@ FocusRing::Dir FocusRing::direction()
     return x > 0 ? Dir::Right : Dir::Left;
 }
 
-void FocusRing::move(Dir d, const std::vector<GameObject*>& controls)
+void FocusRing::move(Dir d, const std::vector<Control>& controls)
 {
     // Screen pixels, y down.
     const glm::vec2 dir = d == Dir::Up ? glm::vec2(0, -1) : d == Dir::Down ? glm::vec2(0, 1) : d == Dir::Left ? glm::vec2(-1, 0) : glm::vec2(1, 0);
     GameObject* from = focus_.tryGet();
-    const ScreenRect here = ui_->rectOf(*from->getComponent<UiRect>());
+    const ScreenRect here = entry(controls, from)->rect;
     GameObject* best = nullptr;
     GameObject* wrap = nullptr;
     float bestCost = std::numeric_limits<float>::max(), wrapCost = bestCost;
-    for (GameObject* g : controls) {
+    for (const Control& c : controls) {
+        GameObject* g = c.object;
         if (g == from)
             continue;
-        const ScreenRect r = ui_->rectOf(*g->getComponent<UiRect>());
+        const ScreenRect& r = c.rect;
         const glm::vec2 delta = r.center() - here.center();
         const float along = delta.x * dir.x + delta.y * dir.y;
         // How far it sits off the line past where the two boxes stop overlapping across it; the boxes of the

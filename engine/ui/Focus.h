@@ -10,6 +10,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/ScreenRect.h"
 
 namespace engine {
 
@@ -55,8 +56,12 @@ public:
 
 private:
     enum class Dir { None, Up, Down, Left, Right };
+    struct Control {
+        GameObject* object;
+        ScreenRect rect;
+    };
     Dir direction();
-    void move(Dir d, const std::vector<GameObject*>& controls);
+    void move(Dir d, const std::vector<Control>& controls);
     void press(GameObject& control);
 
     Runtime* runtime_;
