@@ -260,6 +260,7 @@ void UiSystem::pointerDown(int pointer, glm::vec2 p)
     if (!g)
         return;
     captures_[pointer] = Capture{Ref<GameObject>(g), p};
+    focus_.follow(*g);
     drag(captures_[pointer], pointer, p, false);
 }
 

@@ -134,6 +134,14 @@ void FocusRing::update()
         move(d, controls);
 }
 
+void FocusRing::follow(GameObject& control)
+{
+    if (GameObject* s = scope_.tryGet(); s && within(&control, s) && focusable(control)) {
+        focus_ = Ref<GameObject>(control);
+        grabbed_ = false;
+    }
+}
+
 FocusRing::Dir FocusRing::direction()
 {
     Input& in = runtime_->input();

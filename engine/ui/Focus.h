@@ -45,6 +45,8 @@ public:
     void update();
     // The keys of this frame belong to the caller (a binding being chosen).
     void hold() noexcept { held_ = true; }
+    // A control of the panel on top pressed by the pointer takes the focus, so the keys go on from there.
+    void follow(GameObject& control);
 
     GameObject* focused() const { return focus_.tryGet(); }
     GameObject* scope() const { return scope_.tryGet(); }

@@ -37,7 +37,8 @@ void ExitKey::reflect(engine::ClassInfo& info)
 
 void ExitKey::Update()
 {
-    if (!runtime().input().getKeyDown("Escape"))
+    // The pad's B is its way back, as Escape is the keyboard's.
+    if (!runtime().input().getKeyDown("Escape") && !runtime().input().getKeyDown("PadB"))
         return;
     for (const auto& cover : covers)
         if (cover.tryGet() && cover->activeInHierarchy())

@@ -32,7 +32,7 @@ public:
     void Disable();
 };
 
-// Escape (a phone's back key) on the bare main menu asks whether to leave the game.
+// Escape (a phone's back key) or the pad's B on the bare main menu asks whether to leave the game.
 class ExitKey : public engine::Behaviour<ExitKey> {
 public:
     static constexpr std::string_view className = "ExitKey";

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
 #include "game/combat/DamageManager.h"
 #include "game/core/Controls.h"
 #include "game/core/StaticClass.h"
@@ -277,4 +278,38 @@ TEST(KeysAndPad, BackPressesThePanelsWayBackAndNothingWhereThereIsNone)
             }
         }
     }
+}
+
+// The pointer and the keys share one focus: a tap takes it, and the keys go on from the control tapped.
+TEST(KeysAndPad, ATapMovesTheFocusToTheControlTapped)
+{
+    GameFixture f;
+    PadPlayer p(f, Device::Keyboard);
+    toMenu(f);
+    f.frame();
+    ASSERT_EQ(ring(f).focused(), &f.object("Canvas/mainMenu/Column/Play"));
+    auto& pointer = f.runtime().service<engine::PointerRouter>();
+    const glm::vec2 at = centre(f, f.object("Canvas/mainMenu/Column/Exit"));
+    pointer.mouseButton(0, true, at);
+    f.frame();
+    EXPECT_EQ(ring(f).focused(), &f.object("Canvas/mainMenu/Column/Exit"));
+    pointer.mouseButton(0, false, at + glm::vec2(0, 300)); // let go off it: no tap
+    f.frame();
+    p.step(Dir::Up);
+    EXPECT_NE(ring(f).focused(), &f.object("Canvas/mainMenu/Column/Exit"));
+    EXPECT_LT(centre(f, *ring(f).focused()).y, at.y) << "on from where the tap was";
+}
+
+// On the bare main menu the pad's B asks whether to leave, as Escape does; B again says no.
+TEST(KeysAndPad, ThePadsBackOnTheMainMenuAsksWhetherToLeave)
+{
+    GameFixture f;
+    PadPlayer p(f, Device::Cross);
+    toMenu(f);
+    f.frame();
+    p.back();
+    ASSERT_TRUE(f.shown("Canvas/exitScreen"));
+    EXPECT_EQ(ring(f).focused(), &f.object("Canvas/exitScreen/Box/No"));
+    p.back();
+    EXPECT_FALSE(f.shown("Canvas/exitScreen"));
 }
