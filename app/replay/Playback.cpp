@@ -66,6 +66,7 @@ void apply(engine::Runtime& rt, const engine::InputEvent& e)
     case Kind::Scroll: in.addMouseScroll(e.at); break;
     case Kind::MouseDelta: in.addMouseDelta(e.at); break;
     case Kind::Device: in.noteDevice(static_cast<engine::InputDevice>(e.number)); break;
+    case Kind::Focus: in.setFocused(e.down); break;
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using Json = nlohmann::json;
 using Kind = engine::InputEvent::Kind;
 
-constexpr std::array<std::pair<Kind, const char*>, 14> kKinds = {{
+constexpr std::array<std::pair<Kind, const char*>, 15> kKinds = {{
     {Kind::Key, "key"},
     {Kind::Press, "press"},
     {Kind::Axis, "axis"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<Kind, const char*>, 14> kKinds = {{
     {Kind::Scroll, "scroll"},
     {Kind::MouseDelta, "mouseDelta"},
     {Kind::Device, "device"},
+    {Kind::Focus, "focus"},
 }};
 
 const char* kindName(Kind k)

@@ -53,9 +53,10 @@ void frame(void*)
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 w.focused = false;
-                w.input->releaseAll();
+                w.input->setFocused(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 w.focused = true;
+                w.input->setFocused(true);
             }
         } else {
             w.input->handle(&e, windowSize, toPixels);

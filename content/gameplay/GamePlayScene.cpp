@@ -46,6 +46,8 @@
 #include "game/level/PointerLock.h"
 #include "game/level/PauseKey.h"
 #include "game/level/TimeStop.h"
+#include "game/level/FocusPause.h"
+#include "engine/ui/Focus.h"
 
 namespace content {
 
@@ -196,11 +198,16 @@ GameObject& buildLosePanel(engine::Runtime& rt, GameObject& canvas, game::Health
     choices.Continue = &ui::button(rt, "Resume", lose, ui::centered({300, 64}, {170, 40}), "继续 Continue")
                             .call(choices, "ContinuePlay")
                             .gameObject();
-    ui::button(rt, "ResetScene", lose, ui::centered({300, 64}, {-170, -50}), "重置 Reset")
-        .call(vitals, "ResetScene")
-        .call(pause, "Resume");
-    ui::button(rt, "Restart", lose, ui::centered({300, 64}, {170, -50}), "重玩 Restart")
-        .callWith(menu, "OnButton", "Restart");
+    // Two ways on that read alike: each says what it does.
+    auto& reset = ui::button(rt, "ResetScene", lose, ui::centered({330, 64}, {-170, -50}),
+                             "重置: 原地继续\nReset: carry on here")
+                      .call(vitals, "ResetScene")
+                      .call(pause, "Resume");
+    auto& restart = ui::button(rt, "Restart", lose, ui::centered({330, 64}, {170, -50}),
+                               "重玩: 本关从头再来\nRestart: start the level again")
+                        .callWith(menu, "OnButton", "Restart");
+    for (engine::Button* b : {&reset, &restart})
+        b->gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 20.0f;
     ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
         .callWith(menu, "OnButton", "MainMenu");
     lose.setActive(false);
@@ -364,6 +371,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     auto& pauseKey = pauser.addComponent<game::PauseKey>();
     pauseKey.menu = &pause;
     pauseKey.SettingsPanel = &settings;
+    pauser.addComponent<game::FocusPause>().menu = &pause;
     menu.volume = &volume;
     menu.music = &music;
 
@@ -387,6 +395,10 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
                              "GameOverPanel", "levelFail"})
         if (GameObject* p = canvas.findChild(path))
             p->addComponent<game::TimeStop>();
+    ui::keysAndPad(canvas, {{"objectiveScreen", "", ""}, {"MissionText", "", ""}, {"MissionPanel", "", ""},
+                            {"levelWin", "Next", ""}, {"PausePanel", "Resume", "Resume"},
+                            {"SettingsPanel", "Resume", "Resume"}, {"GameOverPanel", "", ""},
+                            {"levelFail", "Restart", ""}});
     auto& touch = rt.createObject("OnScreenControls").addComponent<game::OnScreenControls>();
     for (const char* name : {"RobotCanvas", "CarCanvas", "TransformButton"})
         if (GameObject* c = canvas.findChild(name))

@@ -153,6 +153,7 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
                kQuiet)
         .call(menu, "RewardVideoFunction");
 
+    std::vector<engine::Ref<GameObject>> marks;
     const char* names[] = {"泰坦 Titan", "金甲 Aurum", "赤焰 Blaze"};
     const char* prices[] = {"免费 Free", "500 金币", "1000 金币"};
     for (int i = 0; i < 3; ++i) {
@@ -184,18 +185,27 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
             lock.setActive(false);
         }
         shop.characterProperties.emplace_back(&card);
+        // The robot on show: a bright edge beside its card, and the card lit.
+        GameObject& mark = ui::panel(rt, "OnShow", card, ui::at({0, 0.5f}, {-14, 0}, {12, 84}), {1.0f, 0.7f, 0.15f, 1});
+        marks.emplace_back(&mark);
     }
     ui::button(rt, "Back", side, ui::at({0.5f, 0}, {-130, 60}, {220, 64}), "返回 Back", kQuiet)
         .callWith(shop, "OnButton", "Back");
 
-    // Right half, over the preview.
-    ui::button(rt, "PreviousCharacter", screen, ui::at({0.5f, 0.5f}, {40, 0}, {80, 110}), "<")
+    // Right half, under the preview's feet, so that neither arrow covers the robot on show.
+    ui::button(rt, "PreviousCharacter", screen, ui::at({0, 0}, {620, 60}, {80, 72}), "<")
         .callWith(shop, "OnButton", "PreviousCharacter");
-    ui::button(rt, "NextCharacter", screen, ui::at({1.0f, 0.5f}, {-60, 0}, {80, 110}), ">")
+    ui::button(rt, "NextCharacter", screen, ui::at({0, 0}, {720, 60}, {80, 72}), ">")
         .callWith(shop, "OnButton", "NextCharacter");
     auto& next = ui::button(rt, "Next", screen, ui::at({1.0f, 0}, {-170, 60}, {260, 72}), "出战 Next >")
                      .callWith(shop, "OnButton", "Next");
     shop.nextButton = &next.gameObject();
+
+    auto& shown = screen.addComponent<game::ShownCard>();
+    shown.shop = &shop;
+    shown.marks = std::move(marks);
+    shown.plain = {0.12f, 0.16f, 0.26f, 1};
+    shown.lit = {0.2f, 0.27f, 0.45f, 1};
 
     GameObject& low = ui::panel(rt, "lowCoins", screen, ui::centered({520, 120}, {0, 40}), {0.55f, 0.1f, 0.08f, 0.95f});
     ui::text(rt, "Notice", low, ui::stretch(), "金币不足 / Not enough coins", 34.0f);
@@ -210,6 +220,7 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
 {
     GameObject& screen = layer(rt, "levelScreen", canvas, {0.04f, 0.06f, 0.1f, 1.0f});
     auto& selection = screen.addComponent<game::LevelSelectionHandler>();
+    auto& notice = screen.addComponent<game::LockNotice>();
     ui::text(rt, "Heading", screen, ui::at({0.5f, 1}, {0, -70}, {800, 70}), "选择关卡 / Choose a level", 44.0f);
     for (int n = 1; n <= 10; ++n) {
         const int row = (n - 1) / 5, col = (n - 1) % 5;
@@ -225,6 +236,12 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
             ->color = {0.7f, 0.62f, 0.55f, 1};
         ui::text(rt, "Label", lock, ui::at({0.5f, 0.5f}, {0, -12}, {170, 50}), "锁 Locked", 28.0f);
         lock.setActive(n != 1);
+        // The lock takes the tap itself and says which level opens it.
+        auto& why = lock.addComponent<game::NumberButton>();
+        why.target = &notice;
+        why.method = "Explain";
+        why.number = n;
+        lock.addComponent<engine::Button>().call(why, "Press");
         auto& number = button.gameObject().addComponent<game::NumberButton>();
         number.target = &menu;
         number.method = "OnLevelButton";
@@ -236,7 +253,8 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
     menuButton(rt, menu, screen, "LevelBack", ui::at({0, 0}, {150, 60}, {240, 64}), "< 返回 Back", kQuiet);
     menuButton(rt, menu, screen, "LevelNext", ui::at({1, 0}, {-170, 60}, {280, 64}), "继续 Continue >");
     GameObject& guide = ui::panel(rt, "GuideControls", screen, ui::at({0.5f, 0}, {0, 150}, {700, 56}), {0, 0, 0, 0.55f});
-    ui::text(rt, "Hint", guide, ui::stretch(), "点击已解锁的关卡开始 / Tap an unlocked level to play", 24.0f);
+    notice.text = &ui::text(rt, "Hint", guide, ui::stretch(), "点击已解锁的关卡开始 / Tap an unlocked level to play", 24.0f);
+    notice.guide = &guide;
     guide.addComponent<game::GuideControls>();
     screen.setActive(false);
     menu.levelScreen = &screen;
@@ -357,6 +375,11 @@ void buildMainMenu(engine::Runtime& rt)
     for (const char* cover : {"settings", "characterScreen", "levelScreen", "loading", "DengLuPanel", "disclaimer",
                               "disclaimer2", "warning"})
         exitKey.covers.emplace_back(canvas.findChild(cover));
+    ui::keysAndPad(canvas, {{"mainMenu", "Column/Play", ""}, {"settings", "", "Box/Cross"},
+                            {"exitScreen", "Box/No", "Box/No"}, {"characterScreen", "Next", "ShopPanel/Back"},
+                            {"levelScreen", "Level1", "LevelBack"}, {"DengLuPanel", "", ""},
+                            {"disclaimer", "Box/Agree", ""}, {"disclaimer2", "Box/disclaimer2Agree", ""},
+                            {"warning", "Box/warningAgree", ""}});
 }
 
 } // namespace content

@@ -1,6 +1,8 @@
 // Interface object helpers.
 #include "content/ui/UiBuilder.h"
 
+#include "engine/ui/Focus.h"
+
 namespace content::ui {
 
 using engine::GameObject;
@@ -58,6 +60,20 @@ engine::Slider& slider(engine::Runtime& rt, std::string name, GameObject& parent
     auto& s = o.addComponent<engine::Slider>();
     s.setValueWithoutNotify(value);
     return s;
+}
+
+void keysAndPad(GameObject& root, std::initializer_list<KeysAndPad> panels)
+{
+    for (const KeysAndPad& k : panels) {
+        GameObject* panel = root.findChild(k.panel);
+        if (!panel)
+            continue;
+        auto& scope = panel->addComponent<engine::FocusScope>();
+        if (*k.first)
+            scope.first = panel->findChild(k.first);
+        if (*k.back)
+            scope.back = panel->findChild(k.back);
+    }
 }
 
 engine::Image& bar(engine::Runtime& rt, std::string name, GameObject& parent, Place place, glm::vec4 color, float fill)

@@ -1,6 +1,7 @@
 // Small helpers that build interface objects (panels, texts, buttons, sliders) the way scenes want them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -24,6 +25,15 @@ struct Place {
 // and the on-screen controls, so they are seen whole and take the taps that land on them.
 inline constexpr int kModalOrder = 100;
 inline void modal(engine::GameObject& panel) { panel.getComponent<engine::UiRect>()->order = kModalOrder; }
+
+// Lets the keys and the pad work the named panels under `root`: each with the child focused first and the
+// child Escape and the pad's B press (empty: the first control; no way back).
+struct KeysAndPad {
+    const char* panel;
+    const char* first;
+    const char* back;
+};
+void keysAndPad(engine::GameObject& root, std::initializer_list<KeysAndPad> panels);
 
 // Common places: centred box, whole parent, and corner boxes.
 Place centered(glm::vec2 size, glm::vec2 offset = {0, 0});

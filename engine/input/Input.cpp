@@ -148,9 +148,17 @@ void Input::setTouchCount(int n)
     touches_ = n;
 }
 
+void Input::setFocused(bool on)
+{
+    note(InputEvent::Kind::Focus, {}, {}, on);
+    focusLost_ = focusLost_ || (focused_ && !on);
+    focused_ = on;
+}
+
 void Input::endFrame()
 {
     Quiet quiet(*this);
+    focusLost_ = false;
     down_.clear();
     up_.clear();
     buttonDown_.clear();

@@ -93,6 +93,11 @@ public:
     int touchCount() const noexcept { return touches_; }
     void setTouchCount(int n);
 
+    // Whether the window has the keyboard's focus, and whether it lost it this frame (a game pauses then).
+    bool focused() const noexcept { return focused_; }
+    bool focusLost() const noexcept { return focusLost_; }
+    void setFocused(bool on);
+
     // The runtime calls this after each frame: this frame's edges end, pressed keys let go.
     void endFrame();
 
@@ -115,6 +120,7 @@ private:
     bool pointerLock_ = false;
     bool mouseHeld_[kMouseButtons] = {}, mouseDown_[kMouseButtons] = {}, mouseUp_[kMouseButtons] = {};
     int touches_ = 0;
+    bool focused_ = true, focusLost_ = false;
     InputRecorder* recorder_ = nullptr;
     int quiet_ = 0;
 };

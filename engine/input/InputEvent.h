@@ -23,6 +23,7 @@ struct InputEvent {
         Scroll,     // at: the wheel's notches
         MouseDelta, // at: pixels moved
         Device,     // number: the device the last input came from
+        Focus,      // down: the window has the keyboard's focus
     };
     Kind kind = Kind::Key;
     std::string name;

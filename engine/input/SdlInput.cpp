@@ -93,6 +93,13 @@ void SdlInput::releaseAll()
     runtime_->service<PointerRouter>().releaseAll();
 }
 
+void SdlInput::setFocused(bool on)
+{
+    if (!on)
+        releaseAll();
+    runtime_->input().setFocused(on);
+}
+
 bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
 {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);

@@ -23,6 +23,8 @@ public:
     bool handle(const void* event, glm::vec2 windowSize, glm::vec2 toPixels);
     // Lets go of everything held (focus lost: keys released elsewhere never arrive).
     void releaseAll();
+    // The window's keyboard focus: losing it lets go of everything and tells the game, which pauses.
+    void setFocused(bool on);
 
     // The key table's name for the key (engine/input/KeyNames.h); empty for keys the game does not name.
     static std::string keyName(int sdlScancode);

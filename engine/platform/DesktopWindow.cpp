@@ -80,9 +80,10 @@ DesktopWindow::Events DesktopWindow::poll(SdlInput& input)
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 out.focusLost = true;
-                input.releaseAll();
+                input.setFocused(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 out.focusGained = true;
+                input.setFocused(true);
             }
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
                    (e.key.keysym.sym == SDLK_F11 ||

@@ -89,9 +89,16 @@ void VirtualButton::OnDisable()
         hold(p, false);
 }
 
+ScreenRect sliderTrack(const Slider& slider, const ScreenRect& box)
+{
+    if (!slider.showValue)
+        return box;
+    return {box.x, box.y, box.w * 0.75f, box.h};
+}
+
 // --- layout ------------------------------------------------------------------------------------
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime) { runtime.service<RenderService>().setInterface(this); }
+UiSystem::UiSystem(Runtime& runtime) : runtime_(&runtime), focus_(runtime, *this) { runtime.service<RenderService>().setInterface(this); }
 
 void UiSystem::setScreenSize(glm::ivec2 size) { runtime_->service<RenderService>().setScreenSize(size); }
 
@@ -113,6 +120,7 @@ void UiSystem::remove(UiRect& r)
 
 void UiSystem::frameEnd()
 {
+    focus_.update();
     guiCommands_.clear();
     const glm::ivec2 screen = screenSize();
     // Drawn first, so the game's own OnGUI stays on top; a strip across the top of the screen.
@@ -195,9 +203,8 @@ ScreenRect UiSystem::rectOf(const UiRect& rect)
 
 // --- pointers ----------------------------------------------------------------------------------
 
-GameObject* UiSystem::hit(glm::vec2 p, bool controlsOnly)
+GameObject* UiSystem::hitIn(const std::vector<Item>& items, glm::vec2 p, bool controlsOnly)
 {
-    const auto& items = layout();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->screen.contains(p))
             continue;
@@ -223,6 +230,7 @@ void UiSystem::drag(const Capture& c, int pointer, glm::vec2 p, bool released)
         return;
     ScreenRect r = rectOf(*g->getComponent<UiRect>());
     if (auto s = g->getComponent<Slider>(); s && s->interactable && s->isActiveAndEnabled() && r.w > 0) {
+        r = sliderTrack(*s, r);
         float t = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
         Slider* slider = s.get();
         runtime_->guarded(slider, "Slider", [&] { slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue)); });
@@ -252,6 +260,7 @@ void UiSystem::pointerDown(int pointer, glm::vec2 p)
     if (!g)
         return;
     captures_[pointer] = Capture{Ref<GameObject>(g), p};
+    focus_.follow(*g);
     drag(captures_[pointer], pointer, p, false);
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/render/UiDrawList.h"
 #include "engine/runtime/RuntimeService.h"
+#include "engine/ui/Focus.h"
+#include "engine/ui/ScreenRect.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -29,12 +31,9 @@ public:
     float matchWidthOrHeight = 0.5f;
 };
 
-// A rectangle in window pixels, from the top-left corner.
-struct ScreenRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(glm::vec2 p) const noexcept { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-    glm::vec2 center() const noexcept { return {x + w * 0.5f, y + h * 0.5f}; }
-};
+class Slider;
+// The part of a slider's box its track and knob use; the rest, on the right, shows its value.
+ScreenRect sliderTrack(const Slider& slider, const ScreenRect& box);
 
 class UiSystem : public RuntimeService, public InterfaceSource {
 public:
@@ -69,6 +68,11 @@ public:
     bool overInterface(glm::vec2 position);
     // The topmost control (button, slider, stick, on-screen button) a press there would reach, or null.
     GameObject* controlAt(glm::vec2 position) { return hit(position, true); }
+    // The same over a layout already made this frame.
+    GameObject* controlAt(const std::vector<Item>& laidOut, glm::vec2 position) const
+    {
+        return hitIn(laidOut, position, true);
+    }
 
     void frameEnd();
     void sceneUnloading() override { captures_.clear(); }
@@ -78,6 +82,9 @@ public:
 
     void add(UiRect& r) { rects_.push_back(&r); }
     void remove(UiRect& r);
+
+    // Keys and the pad over the panel on top (Focus.h).
+    FocusRing& focus() noexcept { return focus_; }
 
     // What OnGUI drew this frame (see Gui.h).
     std::vector<gui::Command>& guiCommands() noexcept { return guiCommands_; }
@@ -89,10 +96,12 @@ private:
         Ref<GameObject> object;
         glm::vec2 start;
     };
-    GameObject* hit(glm::vec2 p, bool controlsOnly);
+    GameObject* hit(glm::vec2 p, bool controlsOnly) { return hitIn(layout(), p, controlsOnly); }
+    static GameObject* hitIn(const std::vector<Item>& items, glm::vec2 p, bool controlsOnly);
     void drag(const Capture& c, int pointer, glm::vec2 p, bool released);
 
     Runtime* runtime_;
+    FocusRing focus_;
     std::vector<UiRect*> rects_;
     std::vector<Item> items_;
     std::map<int, Capture> captures_;

@@ -86,6 +86,16 @@ void UiSystem::retained(UiDrawList& out)
         else if (auto b = g.getComponent<Button>(); b && b->enabled())
             out.push_back(rect(p0, p1, r.color * (b->interactable ? 1.0f : 0.55f), 6.0f * item.scale));
         if (auto sl = g.getComponent<Slider>(); sl && sl->enabled()) {
+            const ScreenRect& box = s;
+            const ScreenRect s = sliderTrack(*sl, box);
+            if (sl->showValue) {
+                UiDrawItem d = rect({s.x + s.w, box.y - box.h * 0.2f}, {box.x + box.w, box.y + box.h * 1.2f}, {1, 1, 1, 1});
+                d.kind = UiDrawItem::Kind::Text;
+                d.text = sl->valueText();
+                d.fontSize = std::max(12.0f, 20.0f * item.scale);
+                d.align = UiDrawItem::Align::Right;
+                out.push_back(std::move(d));
+            }
             float range = sl->maxValue - sl->minValue;
             float t = range != 0.0f ? (sl->value() - sl->minValue) / range : 0.0f;
             float midY = s.y + s.h * 0.5f, th = std::max(2.0f, s.h * 0.35f);
@@ -113,6 +123,24 @@ void UiSystem::retained(UiDrawList& out)
                       : tx->align == Text::Align::Right ? UiDrawItem::Align::Right
                                                         : UiDrawItem::Align::Center;
             out.push_back(std::move(d));
+        }
+    }
+    // The focus over everything it sits in: a bright frame just outside the control, and a light wash on it.
+    if (GameObject* f = focus_.focused()) {
+        for (const Item& item : items_) {
+            if (item.object != f)
+                continue;
+            const ScreenRect& s = item.screen;
+            const float t = std::max(3.0f, 4.0f * item.scale), gap = std::max(2.0f, 3.0f * item.scale);
+            const glm::vec2 a(s.x - gap, s.y - gap), b(s.x + s.w + gap, s.y + s.h + gap);
+            // A taken slider's ring turns from gold to green.
+            const glm::vec4 ring = focus_.grabbed() ? glm::vec4(0.3f, 1.0f, 0.45f, 1.0f) : glm::vec4(1.0f, 0.86f, 0.2f, 1.0f);
+            out.push_back(rect({s.x, s.y}, {s.x + s.w, s.y + s.h}, {1.0f, 1.0f, 1.0f, 0.16f}, 6.0f * item.scale));
+            out.push_back(rect(a - glm::vec2(t), {b.x + t, a.y}, ring));
+            out.push_back(rect({a.x - t, b.y}, b + glm::vec2(t), ring));
+            out.push_back(rect({a.x - t, a.y}, {a.x, b.y}, ring));
+            out.push_back(rect({b.x, a.y}, {b.x + t, b.y}, ring));
+            break;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
@@ -30,6 +31,13 @@ void Slider::reflect(ClassInfo& info)
 }
 
 void Slider::setValueWithoutNotify(float v) noexcept { value_ = std::clamp(v, minValue, maxValue); }
+
+std::string Slider::valueText() const
+{
+    const bool fraction = minValue >= 0.0f && maxValue <= 1.0f;
+    const long shown = std::lround(fraction ? value_ * 100.0f : value_);
+    return std::to_string(shown) + (fraction || maxValue == 100.0f ? "%" : "");
+}
 
 void Slider::setValue(float v)
 {

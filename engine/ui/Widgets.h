@@ -72,6 +72,9 @@ public:
     void setValueWithoutNotify(float v) noexcept;
     std::vector<UiBinding> onValueChanged;
     bool interactable = true;
+    // The value written at the track's right end: a 0..1 range as a percentage, others as they are.
+    bool showValue = true;
+    std::string valueText() const;
 
 private:
     float value_ = 0.0f;

@@ -11,6 +11,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/Controls.h"
 #include "game/core/Language.h"
 #include "game/core/StoredKeys.h"
@@ -82,6 +83,8 @@ void SettingsHandler::OnDisable()
 void SettingsHandler::Update()
 {
     // The key just taken stays the binding's for the rest of the frame it came in, whoever runs later.
+    if (shared(runtime()).Listening)
+        runtime().service<engine::UiSystem>().focus().hold();
     if (waiting_.empty())
         shared(runtime()).Listening = false;
     auto& store = runtime().settings();

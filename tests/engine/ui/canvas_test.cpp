@@ -123,10 +123,10 @@ TEST(Canvas, PointersPressButtonsAndDragSliders)
     ui.pointerUp(-1, {560, 320});
     EXPECT_EQ(target.count, 2) << "not interactable";
 
-    // Slider spans x 440..840 at the bottom (y 660..680).
-    ui.pointerDown(3, {540, 670});
+    // Slider spans x 440..840 at the bottom (y 660..680); its track the left three quarters, its value the rest.
+    ui.pointerDown(3, {515, 670});
     EXPECT_FLOAT_EQ(s.value(), 0.25f);
-    ui.pointerMove(3, {740, 100}); // drags keep hold of the slider even off its rectangle
+    ui.pointerMove(3, {665, 100}); // drags keep hold of the slider even off its rectangle
     EXPECT_FLOAT_EQ(s.value(), 0.75f);
     ui.pointerMove(3, {2000, 670});
     ui.pointerUp(3, {2000, 670});

@@ -219,6 +219,7 @@ TEST(TimeStops, NoKeyButAStatesOwnLeavesItOrStartsTheClock)
         pauseKeys.emplace_back(k.name);
     for (const auto& k : controls::of(controls::Act::Pause).pad)
         pauseKeys.emplace_back(k.name);
+    pauseKeys.emplace_back("PadB"); // the pad's way back, which those two panels have
     for (const Stop& s : stops()) {
         Stops f(s.zeroCounts);
         s.reach(f);
@@ -227,6 +228,11 @@ TEST(TimeStops, NoKeyButAStatesOwnLeavesItOrStartsTheClock)
         for (const auto& list : {engine::keyNames(), engine::buttonKeyNames()})
             for (const engine::KeyName& k : list) {
                 if (closedByPause && std::find(pauseKeys.begin(), pauseKeys.end(), k.name) != pauseKeys.end())
+                    continue;
+                // These press the panel's own focused control, as a tap on it would (the focus tests hold
+                // them to that).
+                if (k.name == std::string_view("Return") || k.name == std::string_view("Space") ||
+                    k.name == std::string_view("PadA"))
                     continue;
                 const Held before = held(f);
                 testing_support::pressKey(f, k.name);
