@@ -21,7 +21,9 @@ void KeyHints::reflect(engine::ClassInfo& info)
 void KeyHints::Update()
 {
     const OnScreenControls* controls = touch.tryGet();
-    shown_ = runtime().settings().getInt(keys::KeyHintsOff) != 1 && !(controls && controls->shown());
+    // Not over a panel that stops play: nothing there is worked by the hero's keys.
+    shown_ = runtime().settings().getInt(keys::KeyHintsOff) != 1 && !(controls && controls->shown()) &&
+             runtime().time().timeScale() > 0.0f;
     const bool robot = !RobotCanvas.valid() || RobotCanvas->activeSelf();
     auto show = [&](std::vector<engine::Ref<engine::GameObject>>& rows, bool on) {
         for (auto& r : rows) {

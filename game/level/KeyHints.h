@@ -1,5 +1,5 @@
 // The keys of the hero's actions, shown beside the play for a player on a keyboard: while the on-screen
-// controls are away, in the form the hero is in, with the keys in force now (rebinding shows at once).
+// controls are away and play runs, in the form the hero is in, with the keys in force now (rebinding shows at once).
 #pragma once
 
 #include <vector>

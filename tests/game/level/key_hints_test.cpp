@@ -71,11 +71,16 @@ TEST(KeyHints, TheOptionTurnsThemOffAndOn)
     play(g, false);
     ASSERT_TRUE(g.shown(kPunchRow));
     g.click("SettingsButton");
+    g.frame();
+    EXPECT_FALSE(g.shown(kPunchRow)) << "over the settings, which stop play";
     g.click("KeyHintsOff");
     EXPECT_EQ(g.stored(std::string(game::keys::KeyHintsOff)), 1);
+    g.click("Resume"); // the settings panel's close
     g.frame();
     EXPECT_FALSE(g.shown(kPunchRow));
+    g.click("SettingsButton");
     g.click("KeyHintsOff");
+    g.click("Resume");
     g.frame();
     EXPECT_TRUE(g.shown(kPunchRow));
 }
