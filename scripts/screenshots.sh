@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Takes the screenshots in docs/screens at 1280x720 and 1920x1080 through the automation driver, offscreen.
+# Takes the screenshots in docs/screens at 1280x720, 1920x1080, 1024x768 (a tablet) and 844x390 (a phone held
+# sideways) through the automation driver, offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=docs/screens
 mkdir -p "$out"
-for size in 1280x720 1920x1080; do
+for size in 1280x720 1920x1080 1024x768 844x390; do
     w=${size%x*} h=${size#*x}
+    # The driver takes points on the 1280x720 reference canvas, stretched to the window; the interface keeps its
+    # layout whole, scaled by the smaller ratio. ux/uy: where a point u canvas units from the bottom-left lands.
+    s=$(awk -v w="$w" -v h="$h" 'BEGIN { a = w / 1280; b = h / 720; print (a < b ? a : b) }')
+    ux() { awk -v s="$s" -v w="$w" -v u="$1" 'BEGIN { printf "%d", u * s * 1280 / w }'; }
+    uy() { awk -v s="$s" -v h="$h" -v u="$1" 'BEGIN { printf "%d", (h - u * s) * 720 / h }'; }
     rm -f "$out"/*-"$size".png # a screenshot request only makes new files
     shot() { printf '{"op":"screenshot","file":"%s-%s.png"}\n' "$1" "$size"; }
     {
         echo '{"op":"setting","key":"disclaimerdone","value":1}'
+        # The low tier without shadows: on a software rasteriser a fine, shadowed picture of the city takes minutes.
+        echo '{"op":"setting","key":"ShadowQuality","value":2}'
+        echo '{"op":"setting","key":"RenderQuality","value":2}'
         echo '{"op":"load","scene":"MainMenu"}'
         echo '{"op":"step","frames":10}'
         shot main-menu
@@ -35,10 +44,10 @@ for size in 1280x720 1920x1080; do
         echo '{"op":"step","frames":75}' # the level's message types to its end, then waits to be read
         echo '{"op":"click","button":"OkButton"}' # read: time runs again
         # A finger on the stick: the phone's controls stay up.
-        echo '{"op":"touch","action":"down","finger":1,"x":280,"y":550}'
-        echo '{"op":"touch","action":"move","finger":1,"x":280,"y":470}'
+        printf '{"op":"touch","action":"down","finger":1,"x":%s,"y":%s}\n' "$(ux 170)" "$(uy 170)"
+        printf '{"op":"touch","action":"move","finger":1,"x":%s,"y":%s}\n' "$(ux 170)" "$(uy 250)"
         echo '{"op":"step","frames":120}'
-        echo '{"op":"touch","action":"up","finger":1,"x":280,"y":470}'
+        printf '{"op":"touch","action":"up","finger":1,"x":%s,"y":%s}\n' "$(ux 170)" "$(uy 250)"
         echo '{"op":"step","frames":2}'
         shot play-touch
         # A key: a desktop player, no on-screen controls.

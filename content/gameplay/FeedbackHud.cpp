@@ -70,7 +70,7 @@ void buildFeedback(engine::Runtime& rt)
     auto& low = vitalsObject.addComponent<game::LowHealthWarning>();
     low.Health = vitals.HealthBar;
     low.Glow = &overlay(rt, "LowHealthRim", layer, ui::stretch(), "HitRim", {0.7f, 0.0f, 0.0f, 0.0f});
-    low.Label = &ui::text(rt, "LowHealth", layer, ui::at({0, 1}, {180, -152}, {320, 30}), "生命危险 Low Health", 26.0f);
+    low.Label = &ui::text(rt, "LowHealth", layer, ui::at({0, 1}, {160, -182}, {280, 30}), "生命危险 Low Health", 26.0f);
     low.Label->gameObject().getComponent<engine::UiRect>()->color = {1.0f, 0.85f, 0.8f, 0.0f};
     low.Sound = &sound;
     low.Beat = art::heartbeatSound();

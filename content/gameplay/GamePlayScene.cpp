@@ -42,6 +42,7 @@
 #include "game/level/LevelMasterHandler.h"
 #include "game/level/MenuHandlersScript.h"
 #include "game/level/OnPanel.h"
+#include "game/level/KeyHints.h"
 #include "game/level/OnScreenControls.h"
 #include "game/level/PointerLock.h"
 #include "game/level/PauseKey.h"
@@ -111,6 +112,9 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
     }
 }
 
+// Small enough that the English names ("Change", "Fire ball") stay inside the round controls.
+constexpr float kControlText = 26.0f;
+
 // An on-screen control that holds its action's named button while touched; anchored bottom right unless told.
 GameObject& holdControl(engine::Runtime& rt, GameObject& parent, const game::controls::Binding& action, size_t which,
                         glm::vec2 offset, glm::vec4 colour, glm::vec2 anchor = {1, 0})
@@ -121,35 +125,38 @@ GameObject& holdControl(engine::Runtime& rt, GameObject& parent, const game::con
     r.color = colour;
     b.addComponent<engine::Image>();
     b.addComponent<engine::VirtualButton>(std::string(action.button));
-    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), 34.0f);
+    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), kControlText);
     return b;
 }
 
 // The four bars the vitals handler reads and fills, labelled.
 void buildVitalBars(engine::Runtime& rt, GameObject& hud, game::HealthStaminaHandler& vitals)
 {
-    vitals.HealthBar = &ui::bar(rt, "HealthBar", hud, ui::at({0, 1}, {180, -30}, {320, 22}), {0.85f, 0.1f, 0.1f, 1}, 1.0f);
-    vitals.StaminaBar =
-        &ui::bar(rt, "StaminaBar", hud, ui::at({0, 1}, {180, -60}, {320, 22}), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
-    vitals.ExpBar = &ui::bar(rt, "ExpBar", hud, ui::at({0, 1}, {180, -90}, {320, 22}), {0.15f, 0.55f, 0.95f, 1}, 1.0f);
-    vitals.Stars = &ui::bar(rt, "Stars", hud, ui::at({0, 1}, {180, -120}, {320, 22}), {0.7f, 0.3f, 0.95f, 1}, 0.0f);
+    // Rows tall enough for a label a phone can read.
+    auto row = [](int i) { return ui::at({0, 1}, {160, -32.0f - 36.0f * static_cast<float>(i)}, {280, 30}); };
+    vitals.HealthBar = &ui::bar(rt, "HealthBar", hud, row(0), {0.85f, 0.1f, 0.1f, 1}, 1.0f);
+    vitals.StaminaBar = &ui::bar(rt, "StaminaBar", hud, row(1), {0.95f, 0.75f, 0.1f, 1}, 1.0f);
+    vitals.ExpBar = &ui::bar(rt, "ExpBar", hud, row(2), {0.15f, 0.55f, 0.95f, 1}, 1.0f);
+    vitals.Stars = &ui::bar(rt, "Stars", hud, row(3), {0.7f, 0.3f, 0.95f, 1}, 0.0f);
     const char* labels[][2] = {{"HealthLabel", "生命 HP"}, {"StaminaLabel", "体力 Stamina"}, {"ExpLabel", "能量 Energy"},
                                {"StarsLabel", "星 Stars"}};
     for (int i = 0; i < 4; ++i)
-        ui::text(rt, labels[i][0], hud, ui::at({0, 1}, {180, -30.0f - 30.0f * i}, {320, 22}), labels[i][1], 17.0f);
+        ui::text(rt, labels[i][0], hud, row(i), labels[i][1], ui::kLeastText);
 }
 
 // What is left of the level's three targets.
 void buildTargets(engine::Runtime& rt, GameObject& hud)
 {
-    GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -34}, {560, 52}), {0, 0, 0, 0.45f});
+    // Between the vital bars and the corner buttons on a 4:3 screen; both languages take two lines.
+    GameObject& targets = ui::panel(rt, "Targets", hud, ui::at({0.5f, 1}, {0, -38}, {600, 64}), {0, 0, 0, 0.45f});
     auto& stats = targets.addComponent<game::StatsHandler>();
-    ui::text(rt, "RobotsLabel", targets, ui::centered({110, 40}, {-215, 0}), "敌人", 24.0f);
-    stats.robotsLeft = &ui::text(rt, "robotsLeft", targets, ui::centered({60, 40}, {-140, 0}), "0", 30.0f);
-    ui::text(rt, "InstallmentsLabel", targets, ui::centered({110, 40}, {-45, 0}), "建筑", 24.0f);
-    stats.installmentsLeft = &ui::text(rt, "installmentsLeft", targets, ui::centered({60, 40}, {30, 0}), "0", 30.0f);
-    ui::text(rt, "PadestriansLabel", targets, ui::centered({110, 40}, {125, 0}), "行人", 24.0f);
-    stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 40}, {200, 0}), "0", 30.0f);
+    // The counters grow for a moment when they change: their boxes hold them grown.
+    ui::text(rt, "RobotsLabel", targets, ui::centered({130, 56}, {-225, 0}), "敌人", ui::kLeastText);
+    stats.robotsLeft = &ui::text(rt, "robotsLeft", targets, ui::centered({60, 56}, {-130, 0}), "0", 30.0f);
+    ui::text(rt, "InstallmentsLabel", targets, ui::centered({130, 56}, {-30, 0}), "建筑", ui::kLeastText);
+    stats.installmentsLeft = &ui::text(rt, "installmentsLeft", targets, ui::centered({60, 56}, {65, 0}), "0", 30.0f);
+    ui::text(rt, "PadestriansLabel", targets, ui::centered({130, 56}, {165, 0}), "行人", ui::kLeastText);
+    stats.padestriansLeft = &ui::text(rt, "padestriansLeft", targets, ui::centered({60, 56}, {260, 0}), "0", 30.0f);
 }
 
 // On-screen controls as on a phone: a stick for walking and buttons for the moves.
@@ -199,15 +206,15 @@ GameObject& buildLosePanel(engine::Runtime& rt, GameObject& canvas, game::Health
                             .call(choices, "ContinuePlay")
                             .gameObject();
     // Two ways on that read alike: each says what it does.
-    auto& reset = ui::button(rt, "ResetScene", lose, ui::centered({330, 64}, {-170, -50}),
+    auto& reset = ui::button(rt, "ResetScene", lose, ui::centered({360, 84}, {-185, -50}),
                              "重置: 原地继续\nReset: carry on here")
                       .call(vitals, "ResetScene")
                       .call(pause, "Resume");
-    auto& restart = ui::button(rt, "Restart", lose, ui::centered({330, 64}, {170, -50}),
+    auto& restart = ui::button(rt, "Restart", lose, ui::centered({360, 84}, {185, -50}),
                                "重玩: 本关从头再来\nRestart: start the level again")
                         .callWith(menu, "OnButton", "Restart");
     for (engine::Button* b : {&reset, &restart})
-        b->gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 20.0f;
+        b->gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 23.0f; // 12 px on a phone
     ui::button(rt, "MainMenu", lose, ui::centered({300, 64}, {0, -140}), "主菜单 Menu")
         .callWith(menu, "OnButton", "MainMenu");
     lose.setActive(false);
@@ -295,6 +302,39 @@ void buildCombatControls(engine::Runtime& rt, GameObject& canvas, const Hero& he
     holdControl(rt, carCanvas, game::controls::of(Act::HeliFire), 0, {-240, 110}, triggerColour);
 }
 
+// A keyboard player's reminder of the keys, in the corner where a phone shows its buttons.
+void buildKeyHints(engine::Runtime& rt, GameObject& canvas, game::OnScreenControls& touch)
+{
+    GameObject& panel = rt.createObject("KeyHints", &canvas);
+    panel.addComponent<engine::UiRect>().place({1, 0}, {1, 0}, {-190, 250}, {360, 480});
+    auto& hints = panel.addComponent<game::KeyHints>();
+    hints.touch = &touch;
+    hints.RobotCanvas = canvas.findChild("RobotCanvas");
+    using game::controls::Act;
+    auto rows = [&](std::initializer_list<Act> acts, std::vector<engine::Ref<GameObject>>& into) {
+        float y = 0.0f;
+        for (Act act : acts) {
+            const auto& b = game::controls::of(act);
+            GameObject& row = ui::panel(rt, "Hint" + std::string(b.id), panel, ui::at({0, 0}, {180, 20 + y}, {360, 34}),
+                                        {0, 0, 0, 0.45f});
+            row.getComponent<engine::UiRect>()->order = 1;
+            auto& key = ui::text(rt, "Key", row, ui::at({0, 0.5f}, {62, 0}, {116, 30}), "", 23.0f);
+            key.gameObject().getComponent<engine::UiRect>()->color = {1.0f, 0.85f, 0.3f, 1.0f};
+            const std::string label = act == Act::Walk || act == Act::Fly ? "移动 Move"
+                                      : act == Act::Pause                 ? "暂停"
+                                                                          : std::string(b.label);
+            auto& name = ui::text(rt, "Label", row, ui::at({0, 0.5f}, {245, 0}, {220, 30}), label, 23.0f);
+            name.align = engine::Text::Align::Left;
+            into.emplace_back(&row);
+            y += 38.0f;
+        }
+    };
+    rows({Act::Pause, Act::Transform, Act::Fire, Act::GunChange, Act::ShootOn, Act::Sprint, Act::Fireball, Act::Slam,
+          Act::Kick, Act::Jump, Act::Punch, Act::Walk},
+         hints.robotRows);
+    rows({Act::Pause, Act::Transform, Act::HeliFire, Act::Sink, Act::Climb, Act::Fly}, hints.helicopterRows);
+}
+
 void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const Hero& hero)
 {
     GameObject& canvas = ui::canvas(rt, "Canvas");
@@ -353,10 +393,10 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     ui::text(rt, "Heading", settings, ui::at({0.5f, 0.86f}, {0, 0}, {480, 60}), "设置 / Settings", 40.0f);
     auto pages = ui::settingsPages(rt, settings);
     auto& volumeLabel =
-        ui::text(rt, "VolumeLabel", settings, ui::centered({230, 40}, {ui::kLabelX, ui::kSoundRow}), "音效 Sound", 21.0f);
+        ui::text(rt, "VolumeLabel", settings, ui::centered({220, 50}, {ui::kLabelX - 10, ui::kSoundRow}), "音效 Sound", ui::kLeastText);
     auto& volume = ui::slider(rt, "volume", settings, ui::centered({300, 30}, {ui::kSliderX, ui::kSoundRow}), 1.0f);
     auto& musicLabel =
-        ui::text(rt, "MusicLabel", settings, ui::centered({230, 40}, {ui::kLabelX, ui::kMusicRow}), "音乐 Music", 21.0f);
+        ui::text(rt, "MusicLabel", settings, ui::centered({220, 50}, {ui::kLabelX - 10, ui::kMusicRow}), "音乐 Music", ui::kLeastText);
     auto& music = ui::slider(rt, "music", settings, ui::centered({300, 30}, {ui::kSliderX, ui::kMusicRow}), 1.0f);
     ui::onOptionsPage(pages, {&volumeLabel.gameObject(), &volume.gameObject(), &musicLabel.gameObject(),
                               &music.gameObject()});
@@ -376,7 +416,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
     menu.music = &music;
 
     ui::button(rt, "Pause", canvas, ui::at({1.0f, 1.0f}, {-60, -50}, {90, 70}), "II").call(pause, "Pause");
-    ui::button(rt, "SettingsButton", canvas, ui::at({1.0f, 1.0f}, {-160, -50}, {90, 70}), "设置")
+    ui::button(rt, "SettingsButton", canvas, ui::at({1.0f, 1.0f}, {-190, -50}, {150, 70}), "设置")
         .call(pause, "SettingsButton")
         .show(settings, true);
 
@@ -404,6 +444,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
         if (GameObject* c = canvas.findChild(name))
             touch.controls.emplace_back(c);
     touch.gameObject().addComponent<game::PointerLock>().controls = &touch;
+    buildKeyHints(rt, canvas, touch);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
     hint.gameObject().setActive(false);
 
     // Under the remaining targets, clear of the on-screen controls that would cover its OK.
-    GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -112}, {700, 84}));
+    GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -124}, {700, 84}));
     banner.addComponent<engine::AudioSource>().clip = typingSound();
     auto& typer = banner.addComponent<game::PlayingText>();
     typer.message = {levelTable()[index].message};

@@ -72,7 +72,7 @@ void holdButton(engine::Runtime& rt, GameObject& parent, const game::controls::B
     r.color = {0.2f, 0.45f, 0.9f, 0.75f};
     b.addComponent<engine::Image>();
     b.addComponent<engine::VirtualButton>(std::string(action.button));
-    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), 34.0f);
+    ui::text(rt, "Label", b, ui::stretch(), std::string(action.label), 26.0f); // "Up", "Down", "Fire" inside
 }
 
 } // namespace

@@ -107,11 +107,11 @@ void buildSettings(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHandl
     ui::text(rt, "Heading", box, ui::at({0.5f, 0.86f}, {0, 0}, {560, 60}), "设置 / Settings", 40.0f);
     auto pages = ui::settingsPages(rt, box);
     auto& volumeLabel =
-        ui::text(rt, "VolumeLabel", box, ui::centered({230, 40}, {ui::kLabelX, ui::kSoundRow}), "音效 Sound", 21.0f);
+        ui::text(rt, "VolumeLabel", box, ui::centered({220, 50}, {ui::kLabelX - 10, ui::kSoundRow}), "音效 Sound", ui::kLeastText);
     menu.volumeSlider =
         &ui::slider(rt, "volumeSlider", box, ui::centered({300, 30}, {ui::kSliderX, ui::kSoundRow}), 1.0f).gameObject();
     auto& musicLabel =
-        ui::text(rt, "MusicLabel", box, ui::centered({230, 40}, {ui::kLabelX, ui::kMusicRow}), "音乐 Music", 21.0f);
+        ui::text(rt, "MusicLabel", box, ui::centered({220, 50}, {ui::kLabelX - 10, ui::kMusicRow}), "音乐 Music", ui::kLeastText);
     menu.musicSlider =
         &ui::slider(rt, "musicSlider", box, ui::centered({300, 30}, {ui::kSliderX, ui::kMusicRow}), 1.0f).gameObject();
     ui::onOptionsPage(pages, {&volumeLabel.gameObject(), menu.volumeSlider.tryGet(), &musicLabel.gameObject(),
@@ -149,7 +149,7 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
     auto& coins = ui::text(rt, "coins", side, ui::at({0.5f, 1}, {110, -110}, {160, 44}), "0", 32.0f);
     coins.gameObject().getComponent<engine::UiRect>()->color = {1.0f, 0.85f, 0.2f, 1.0f};
     shop.coins = &coins.gameObject();
-    ui::button(rt, "RewardVideoFunction", side, ui::at({0.5f, 1}, {0, -165}, {380, 52}), "看视频 +500 金币 / Watch video",
+    ui::button(rt, "RewardVideoFunction", side, ui::at({0.5f, 1}, {0, -165}, {440, 52}), "看视频 +500 金币 / Watch a video: +500",
                kQuiet)
         .call(menu, "RewardVideoFunction");
 
@@ -173,7 +173,7 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
             b.call(number, "Press");
             buy = &b.gameObject();
         }
-        GameObject& lock = ui::text(rt, "Lock", card, ui::centered({60, 40}, {-215, 0}), "锁", 26.0f).gameObject();
+        GameObject& lock = ui::lockIcon(rt, "Lock", card, ui::centered({40, 48}, {-222, 0}));
         ui::text(rt, "Name", card, ui::centered({200, 40}, {-110, 0}), names[i], 26.0f);
         // Beneath the buy button, so it reads only once the purchase widgets are gone.
         auto& owned = ui::text(rt, "Owned", card, ui::centered({130, 40}, {180, 0}), "已拥有 Owned", 22.0f);
@@ -207,7 +207,8 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
     shown.plain = {0.12f, 0.16f, 0.26f, 1};
     shown.lit = {0.2f, 0.27f, 0.45f, 1};
 
-    GameObject& low = ui::panel(rt, "lowCoins", screen, ui::centered({520, 120}, {0, 40}), {0.55f, 0.1f, 0.08f, 0.95f});
+    // In the shop's panel, between the robots and Back, clear of the preview's arrows.
+    GameObject& low = ui::panel(rt, "lowCoins", screen, ui::at({0, 0}, {280, 160}, {520, 100}), {0.55f, 0.1f, 0.08f, 0.95f});
     ui::text(rt, "Notice", low, ui::stretch(), "金币不足 / Not enough coins", 34.0f);
     low.addComponent<game::LowCashHandler>();
     low.setActive(false);
@@ -234,7 +235,8 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
         ui::text(rt, "Number", lock, ui::at({0.5f, 1}, {0, -32}, {170, 44}), std::to_string(n), 30.0f)
             .getComponent<engine::UiRect>()
             ->color = {0.7f, 0.62f, 0.55f, 1};
-        ui::text(rt, "Label", lock, ui::at({0.5f, 0.5f}, {0, -12}, {170, 50}), "锁 Locked", 28.0f);
+        ui::lockIcon(rt, "Icon", lock, ui::at({0.5f, 0.5f}, {0, -2}, {34, 40}));
+        ui::text(rt, "Label", lock, ui::at({0.5f, 0}, {0, 28}, {170, 40}), "未解锁 Locked", 24.0f);
         lock.setActive(n != 1);
         // The lock takes the tap itself and says which level opens it.
         auto& why = lock.addComponent<game::NumberButton>();
@@ -265,10 +267,10 @@ void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& column)
 {
     // On objects of their own that stay active, so the host's answers reach them whatever is shown.
     auto& service = rt.createObject("kefu").addComponent<game::kefu>();
-    auto& channel = ui::button(rt, "Kefu", column, ui::at({0.5f, 0}, {180, 36}, {170, 46}), "联系客服", kQuiet)
+    auto& channel = ui::button(rt, "Kefu", column, ui::at({0.5f, 0}, {182, 40}, {176, 62}), "联系客服", kQuiet)
                         .call(service, "Kefu");
     rt.createObject("InitQuDao").addComponent<game::InitQuDao>().text = channel.gameObject().findChild("Label")->getComponent<engine::Text>();
-    ui::button(rt, "YinSi", column, ui::at({0.5f, 0}, {0, 36}, {170, 46}), "隐私政策", kQuiet).call(service, "YinSi");
+    ui::button(rt, "YinSi", column, ui::at({0.5f, 0}, {0, 40}, {176, 62}), "隐私政策\nPrivacy policy", kQuiet).call(service, "YinSi");
 
     GameObject& holder = rt.createObject("Disclaimer");
     auto& disclaimer = holder.addComponent<game::DisclaimerHandler>();
@@ -308,7 +310,7 @@ void buildServices(engine::Runtime& rt, GameObject& canvas, GameObject& column)
     disclaimer.disclaimer = &first;
     disclaimer.disclaimer2 = &second;
     disclaimer.warning = &warning;
-    answer(column, "Showdisclaimer", ui::at({0.5f, 0}, {-180, 36}, {170, 46}), "隐私声明", kQuiet);
+    answer(column, "Showdisclaimer", ui::at({0.5f, 0}, {-182, 40}, {176, 62}), "隐私声明\nPrivacy notice", kQuiet);
 }
 
 } // namespace
@@ -369,6 +371,9 @@ void buildMainMenu(engine::Runtime& rt)
     login.setActive(false);
 
     buildServices(rt, canvas, column);
+    // Two lines in the footer's buttons when both languages are shown.
+    for (const char* footer : {"Kefu", "YinSi", "Showdisclaimer"})
+        column.findChild(footer)->findChild("Label")->getComponent<engine::Text>()->fontSize = ui::kLeastText;
 
     auto& exitKey = mainMenu.addComponent<game::ExitKey>();
     exitKey.exitScreen = menu.exitScreen;

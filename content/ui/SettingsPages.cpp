@@ -22,9 +22,10 @@ constexpr size_t kBindRows = 10; // per column on the keys page
 constexpr float kRightLabelX = 120.0f;
 constexpr float kRightControlX = 360.0f;
 
-void label(engine::Runtime& rt, GameObject& page, std::string name, glm::vec2 at, std::string text)
+// Clear of the slider or button to its right; two lines when both languages do not fit in one.
+void label(engine::Runtime& rt, GameObject& page, std::string name, glm::vec2 at, std::string text, float height = 50.0f)
 {
-    content::ui::text(rt, std::move(name), page, centered({230, 40}, at), std::move(text), 21.0f);
+    content::ui::text(rt, std::move(name), page, centered({220, height}, at - glm::vec2(10, 0)), std::move(text), kLeastText);
 }
 
 engine::Slider& percent(engine::Runtime& rt, GameObject& page, std::string_view key, float row, const char* text,
@@ -62,6 +63,10 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         &percent(rt, options, k::MouseSensitivity, kTop - 4 * kRow, "鼠标灵敏度 Mouse speed", 1.0f));
     handler.sliders.emplace_back(
         &percent(rt, options, k::ResolutionScale, kTop - 5 * kRow, "分辨率 Resolution %", 50.0f));
+    label(rt, options, std::string(k::KeyHintsOff) + "Label", {kLabelX, kTop - 6 * kRow}, "按键提示 Key hints");
+    auto& hints = button(rt, std::string(k::KeyHintsOff), options, centered({220, 44}, {kSliderX, kTop - 6 * kRow}), "", kStep)
+                      .callWith(handler, "OnOption", std::string(k::KeyHintsOff));
+    handler.choices.emplace_back(&hints.gameObject());
 
     const struct {
         std::string_view key;
@@ -88,7 +93,7 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         const float row = 170.0f - 42.0f * static_cast<float>(right ? n - kBindRows : n);
         std::string name = (b.label.empty() || b.label == "II" ? std::string("暂停") : std::string(b.label)) + " " +
                            std::string(b.name) + (b.form == game::controls::Form::Helicopter ? " (heli)" : "");
-        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row}, name);
+        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row}, name, 40.0f);
         auto& bind = button(rt, "Bind" + std::string(b.id), keysPage,
                             centered({240, 36}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
                          .callWith(handler, "OnBind", std::string(b.id));

@@ -1,6 +1,9 @@
 // Interface object helpers.
 #include "content/ui/UiBuilder.h"
 
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Focus.h"
 
 namespace content::ui {
@@ -24,7 +27,9 @@ GameObject& element(engine::Runtime& rt, std::string name, GameObject* parent, c
 
 GameObject& canvas(engine::Runtime& rt, std::string name)
 {
-    return element(rt, std::move(name), nullptr, stretch(), {0, 0, 0, 0});
+    GameObject& o = element(rt, std::move(name), nullptr, stretch(), {0, 0, 0, 0});
+    o.addComponent<engine::Canvas>().fitInside = true;
+    return o;
 }
 
 GameObject& panel(engine::Runtime& rt, std::string name, GameObject& parent, Place place, glm::vec4 color)
@@ -39,8 +44,26 @@ engine::Text& text(engine::Runtime& rt, std::string name, GameObject& parent, Pl
     GameObject& o = element(rt, std::move(name), &parent, place, {1, 1, 1, 1});
     auto& t = o.addComponent<engine::Text>();
     t.setText(std::move(value));
-    t.fontSize = size;
+    t.fontSize = std::max(size, kLeastText);
     return t;
+}
+
+GameObject& lockIcon(engine::Runtime& rt, std::string name, GameObject& parent, Place place, glm::vec4 color)
+{
+    // No image of its own: the icon takes no taps from the card or button it marks.
+    GameObject& icon = element(rt, std::move(name), &parent, place, {0, 0, 0, 0});
+    auto part = [&](const char* n, glm::vec2 aMin, glm::vec2 aMax) {
+        element(rt, n, &icon, Place{aMin, aMax, {0, 0}, {0, 0}}, color).addComponent<engine::Image>().raycastTarget = false;
+    };
+    // The shackle's two legs and its top over the body, which has a dark keyhole.
+    part("ShackleLeft", {0.22f, 0.45f}, {0.34f, 0.92f});
+    part("ShackleRight", {0.66f, 0.45f}, {0.78f, 0.92f});
+    part("ShackleTop", {0.22f, 0.84f}, {0.78f, 0.96f});
+    part("Body", {0.1f, 0.04f}, {0.9f, 0.52f});
+    GameObject& hole = element(rt, "Keyhole", &icon, Place{{0.44f, 0.14f}, {0.56f, 0.38f}, {0, 0}, {0, 0}},
+                               {0.08f, 0.06f, 0.05f, 1.0f});
+    hole.addComponent<engine::Image>().raycastTarget = false;
+    return icon;
 }
 
 engine::Button& button(engine::Runtime& rt, std::string name, GameObject& parent, Place place, std::string label,

@@ -43,8 +43,14 @@ Place at(glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 engine::GameObject& canvas(engine::Runtime& rt, std::string name);
 engine::GameObject& panel(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place,
                           glm::vec4 color = {0.05f, 0.07f, 0.12f, 0.85f});
+// The smallest text size on the reference canvas: 12 pixels on a phone held sideways (844x390).
+inline constexpr float kLeastText = 23.0f;
+// A text; sizes below kLeastText are raised to it.
 engine::Text& text(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place, std::string value,
                    float size = 28.0f);
+// A padlock drawn from shapes, so it reads the same in every language.
+engine::GameObject& lockIcon(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place,
+                             glm::vec4 color = {0.95f, 0.8f, 0.35f, 1.0f});
 // A button with a label; bind what it does with Button::call / callWith / show.
 engine::Button& button(engine::Runtime& rt, std::string name, engine::GameObject& parent, Place place,
                        std::string label, glm::vec4 color = {0.85f, 0.45f, 0.1f, 1.0f});

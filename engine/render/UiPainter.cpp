@@ -1,9 +1,11 @@
 // The interface's draw lists through Dear ImGui draw lists, with a CJK font loaded on demand.
 #include "engine/render/UiPainter.h"
+#include "engine/render/TextMetrics.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,7 +18,7 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kFontPath = kInterfaceFont;
 // Each text is drawn from glyphs rasterised at its own pixel size, so a title is as sharp as a label.
 constexpr int kMinPixels = 6, kMaxPixels = 256;
 
@@ -206,6 +208,30 @@ void UiPainter::paint(ImDrawList* dl, const UiDrawList& list, const TextureHandl
             else if (d.align == UiDrawItem::Align::Right)
                 x = p0.x + w - ext.x;
             float y = p0.y + (p1.y - p0.y - ext.y) * 0.5f;
+            if (d.align != UiDrawItem::Align::Left && w > 0 && ext.y > d.fontSize * 1.5f) {
+                // Several lines: each is placed on its own, so a centred label's second line is centred too.
+                const float scale = d.fontSize / font->FontSize;
+                for (const char* s = b; s < e;) {
+                    const char* eol = font->CalcWordWrapPositionA(scale, s, e, w);
+                    if (const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(e - s)));
+                        nl && nl < eol)
+                        eol = nl;
+                    if (eol == s)
+                        eol = s + 1;
+                    const float lw = font->CalcTextSizeA(d.fontSize, FLT_MAX, 0.0f, s, eol).x;
+                    const float lx = d.align == UiDrawItem::Align::Center ? p0.x + (w - lw) * 0.5f : p0.x + w - lw;
+                    dl->AddText(font, d.fontSize, ImVec2(std::round(lx), std::round(y)), col, s, eol);
+                    y += d.fontSize;
+                    s = eol;
+                    while (s < e && (*s == ' ' || *s == '\n')) {
+                        const bool newline = *s == '\n';
+                        ++s;
+                        if (newline)
+                            break;
+                    }
+                }
+                break;
+            }
             // Whole pixels: glyphs baked at this size then land on the screen's grid, unblurred.
             dl->AddText(font, d.fontSize, ImVec2(std::round(x), std::round(y)), col, b, e, w > 0 ? w + 1.0f : 0.0f);
             break;

@@ -181,12 +181,15 @@ const std::vector<UiSystem::Item>& UiSystem::layout()
     for (GameObject* root : roots) {
         glm::vec2 ref(1280.0f, 720.0f);
         float match = 0.5f;
+        bool fit = false;
         if (auto c = root->getComponent<Canvas>()) {
             ref = glm::max(c->referenceResolution, glm::vec2(1.0f));
             match = std::clamp(c->matchWidthOrHeight, 0.0f, 1.0f);
+            fit = c->fitInside;
         }
         // Blend the width and height ratios in log space so that 0.5 treats both sides alike.
-        float scale = std::exp2(std::log2(screen.x / ref.x) * (1.0f - match) + std::log2(screen.y / ref.y) * match);
+        float scale = fit ? std::min(screen.x / ref.x, screen.y / ref.y)
+                          : std::exp2(std::log2(screen.x / ref.x) * (1.0f - match) + std::log2(screen.y / ref.y) * match);
         Box canvas{{0.0f, 0.0f}, screen / scale};
         walk(walk, root, canvas, scale, screen.y);
     }

@@ -29,6 +29,9 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     // 0 scales with the screen width, 1 with its height, between them a blend.
     float matchWidthOrHeight = 0.5f;
+    // Scales by the smaller of the two ratios instead, so the whole reference area is on every screen: a
+    // layout made for 1280x720 keeps every control in sight on a 4:3 tablet and on a wide phone alike.
+    bool fitInside = false;
 };
 
 class Slider;

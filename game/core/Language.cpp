@@ -1,6 +1,7 @@
 // Picking one language out of a two-language text.
 #include "game/core/Language.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -120,13 +121,40 @@ std::string english(const std::string& line)
     return all ? out : line;
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), digit); }
+
+// The figure a line opens with ("+100 ", "500 "), with its space; empty when it opens otherwise.
+std::string leadingFigure(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const size_t digits = i;
+    while (i < s.size() && digit(s[i]))
+        ++i;
+    if (i == digits || i >= s.size() || s[i] != ' ')
+        return {};
+    return s.substr(0, i + 1);
+}
+
+// A figure written once, on the Chinese side ("+100 金币 / coins"), belongs to both.
+std::string withFigure(std::string shownPart, const std::string& otherPart)
+{
+    if (hasDigit(shownPart))
+        return shownPart;
+    return leadingFigure(otherPart) + shownPart;
+}
+
 // One line, both languages in it: Chinese runs until its last Chinese character, English follows.
 std::string pick(const std::string& line, int mode)
 {
     if (const size_t slash = line.find(" / "); slash != std::string::npos) {
-        std::string a = line.substr(0, slash), b = line.substr(slash + 3);
-        if (hasChinese(a) != hasChinese(b))
-            return trimmed(hasChinese(a) == (mode == Chinese) ? a : b);
+        std::string a = trimmed(line.substr(0, slash)), b = trimmed(line.substr(slash + 3));
+        if (hasChinese(a) != hasChinese(b)) {
+            const bool first = hasChinese(a) == (mode == Chinese);
+            return withFigure(first ? a : b, first ? b : a);
+        }
     }
     if (!hasChinese(line))
         return line;
@@ -139,20 +167,44 @@ std::string pick(const std::string& line, int mode)
     std::string first = trimmed(line.substr(0, end)), rest = trimmed(line.substr(end));
     if (!hasLatin(rest)) // English inside the Chinese ("第1关 HP 值"): nothing to split off
         return mode == English ? english(line) : line;
-    return mode == Chinese ? first : rest;
+    return mode == Chinese ? first : withFigure(rest, first);
+}
+
+// Both languages: a Chinese-only label gains its English from the word list ("敌人 Enemies",
+// "500 金币 coins"); every other line is written in both already, or in neither.
+std::string both(const std::string& line)
+{
+    if (!hasChinese(line) || hasLatin(line))
+        return line;
+    std::string e = english(line);
+    if (e == line || hasChinese(e))
+        return line;
+    const std::string figure = leadingFigure(line);
+    if (!figure.empty() && e.compare(0, figure.size(), figure) == 0)
+        e = e.substr(figure.size());
+    return line + " " + e;
 }
 
 } // namespace
 
 std::string shown(const std::string& text, int mode)
 {
-    if (mode != Chinese && mode != English)
-        return text;
     std::vector<std::string> lines;
     size_t from = 0;
     for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
         lines.push_back(text.substr(from, nl - from));
     lines.push_back(text.substr(from));
+    if (mode != Chinese && mode != English) {
+        // A text with an English line of its own needs none from the word list.
+        if (std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return hasLatin(l) && !hasChinese(l); }))
+            return text;
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            out += i ? "\n" : "";
+            out += both(lines[i]);
+        }
+        return out;
+    }
     // A Chinese line over its English one: keep the lines of the language shown, if the text has any.
     bool anyChinese = false, anyEnglish = false;
     for (const auto& l : lines) {
@@ -179,10 +231,7 @@ void use(engine::Runtime& rt, int mode)
 {
     const int m = mode == Chinese || mode == English ? mode : Both;
     rt.state<Chosen>().mode = m;
-    if (m == Both)
-        rt.service<engine::UiSystem>().setTextFilter(nullptr);
-    else
-        rt.service<engine::UiSystem>().setTextFilter([m](const std::string& t) { return shown(t, m); });
+    rt.service<engine::UiSystem>().setTextFilter([m](const std::string& t) { return shown(t, m); });
 }
 
 int current(engine::Runtime& rt) { return rt.state<Chosen>().mode; }

@@ -34,10 +34,12 @@ inline constexpr std::string_view ShadowQuality = "ShadowQuality"; // 0 high, 1 
 inline constexpr std::string_view RenderQuality = "RenderQuality";
 // 0 both, Chinese first and English after it, as the texts were written; 1 Chinese only; 2 English only.
 inline constexpr std::string_view Language = "Language";
+// 0 the keys of the actions are shown beside the play while no on-screen controls are; 1 they are not.
+inline constexpr std::string_view KeyHintsOff = "KeyHintsOff";
 
-inline constexpr std::array<std::string_view, 11> options = {MasterVolume,     EffectsVolume, MouseSensitivity,
+inline constexpr std::array<std::string_view, 12> options = {MasterVolume,     EffectsVolume, MouseSensitivity,
                                                              InvertMouse,      OnScreenControls, FullScreen,
                                                              VSyncOff,         ResolutionScale,  ShadowQuality,
-                                                             RenderQuality,    Language};
+                                                             RenderQuality,    Language,         KeyHintsOff};
 
 } // namespace game::keys

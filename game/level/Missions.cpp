@@ -46,9 +46,13 @@ void PlayingText::Start()
 engine::Routine PlayingText::TypeText()
 {
     logInfo("TypeText Called");
-    // Only the language shown is typed: half a text in the other would be drawn as it is.
-    const std::vector<std::string> letters =
-        utf8Letters(message.empty() ? std::string() : language::shown(message.front(), language::current(runtime())));
+    // Only the language shown is typed: half a text in the other would be drawn as it is. With both shown the
+    // text is typed as written; the English that the word list lends it is drawn beside it and costs no wait.
+    const int mode = language::current(runtime());
+    const std::string text = message.empty()            ? std::string()
+                             : mode == language::Both ? message.front()
+                                                      : language::shown(message.front(), mode);
+    const std::vector<std::string> letters = utf8Letters(text);
     size_t typed = 0;
     for (const std::string& letter : letters) {
         co_await engine::seconds(letterPause);

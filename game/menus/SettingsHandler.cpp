@@ -61,8 +61,8 @@ std::string SettingsHandler::describe(std::string_view key, int value)
     if (key == keys::RenderQuality)
         return value == 1 ? "高 High" : value == 2 ? "低 Low" : "自动 Auto";
     if (key == keys::Language)
-        return value == 1 ? "中文" : value == 2 ? "English" : "中文 + English";
-    if (key == keys::VSyncOff) // stored the other way round, so that absent is on
+        return value == 1 ? "中文 Chinese" : value == 2 ? "English" : "中文 + English";
+    if (key == keys::VSyncOff || key == keys::KeyHintsOff) // stored the other way round, so that absent is on
         value = value ? 0 : 1;
     return value ? "开 On" : "关 Off";
 }

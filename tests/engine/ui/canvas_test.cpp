@@ -1,4 +1,6 @@
 // Interface layout on different screens, and pointers pressing buttons, dragging sliders and working the on-screen controls.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
@@ -81,6 +83,30 @@ TEST(Canvas, AnchoredLayoutScalesWithTheScreen)
     panel.setActive(false);
     ASSERT_EQ(ui.layout().size(), 1u) << "hidden panels and their children are not laid out";
     EXPECT_EQ(ui.layout()[0].object, &bar);
+}
+
+// A canvas that fits inside keeps its whole reference area on screen, however the screen's shape differs.
+TEST(Canvas, FittingKeepsTheWholeLayoutOnScreen)
+{
+    Runtime rt(testing_support::quietOptions());
+    auto& canvas = element(rt, "Canvas", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    canvas.addComponent<Canvas>().fitInside = true;
+    // The reference area's corners: bottom left, top right.
+    auto& low = element(rt, "Low", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-620, -340}, {40, 40});
+    auto& high = element(rt, "High", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {620, 340}, {40, 40});
+    auto& ui = rt.service<UiSystem>();
+    for (glm::ivec2 screen : {glm::ivec2{1280, 720}, {844, 390}, {1024, 768}, {1920, 1080}, {720, 1280}}) {
+        ui.setScreenSize(screen);
+        const float scale = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+        for (GameObject* g : {&low, &high}) {
+            ScreenRect r = ui.rectOf(*g->getComponent<UiRect>());
+            EXPECT_GE(r.x, -0.01f) << g->name() << " at " << screen.x << "x" << screen.y;
+            EXPECT_GE(r.y, -0.01f) << g->name() << " at " << screen.x << "x" << screen.y;
+            EXPECT_LE(r.x + r.w, screen.x + 0.01f) << g->name() << " at " << screen.x << "x" << screen.y;
+            EXPECT_LE(r.y + r.h, screen.y + 0.01f) << g->name() << " at " << screen.x << "x" << screen.y;
+            EXPECT_NEAR(r.w, 40.0f * scale, 0.01f);
+        }
+    }
 }
 
 TEST(Canvas, PointersPressButtonsAndDragSliders)

@@ -23,23 +23,31 @@ TEST(Language, EachWayTheTextsAreWritten)
         const char* text;
         const char* chinese;
         const char* english;
+        const char* both; // null: the text as written
     } cases[] = {
-        {"复活 Revive", "复活", "Revive"},
-        {"胜利! / Level Complete", "胜利!", "Level Complete"},
-        {"+100 金币 / coins", "+100 金币", "coins"},
+        {"复活 Revive", "复活", "Revive", nullptr},
+        {"胜利! / Level Complete", "胜利!", "Level Complete", nullptr},
+        // The figure is written once and read in both languages.
+        {"+100 金币 / coins", "+100 金币", "+100 coins", nullptr},
         {"第1关 / Level 1\n摧毁 3 个敌人, 2 座建筑\nDestroy 3 enemies, wreck 2 structures.", "第1关\n摧毁 3 个敌人, 2 座建筑",
-         "Level 1\nDestroy 3 enemies, wreck 2 structures."},
-        {"穿过检查点, 到达绿色信标。 Pass the checkpoints.", "穿过检查点, 到达绿色信标。", "Pass the checkpoints."},
-        {"生命 HP", "生命", "HP"},
-        {"拳", "拳", "Punch"},
-        {"500 金币", "500 金币", "500 coins"},
-        {"敌人2 建筑1 行人13", "敌人2 建筑1 行人13", "Enemies 2 Buildings 1 People 13"},
-        {"第2", "第2", "第2"},
-        {"OK", "OK", "OK"},
-        {"K / PadX", "K / PadX", "K / PadX"},
+         "Level 1\nDestroy 3 enemies, wreck 2 structures.", nullptr},
+        {"穿过检查点, 到达绿色信标。 Pass the checkpoints.", "穿过检查点, 到达绿色信标。", "Pass the checkpoints.", nullptr},
+        {"生命 HP", "生命", "HP", nullptr},
+        // Labels written in Chinese only take their English from the word list when both are shown.
+        {"拳", "拳", "Punch", "拳 Punch"},
+        {"敌人", "敌人", "Enemies", "敌人 Enemies"},
+        {"联系客服", "联系客服", "Support", "联系客服 Support"},
+        {"隐私政策\nPrivacy policy", "隐私政策", "Privacy policy", nullptr},
+        {"500 金币", "500 金币", "500 coins", "500 金币 coins"},
+        {"未知", "未知", "未知", nullptr},
+        {"敌人2 建筑1 行人13", "敌人2 建筑1 行人13", "Enemies 2 Buildings 1 People 13",
+         "敌人2 建筑1 行人13 Enemies 2 Buildings 1 People 13"},
+        {"第2", "第2", "第2", nullptr},
+        {"OK", "OK", "OK", nullptr},
+        {"K / PadX", "K / PadX", "K / PadX", nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shown(c.text, kBoth), c.text);
+        EXPECT_EQ(shown(c.text, kBoth), c.both ? c.both : c.text);
         EXPECT_EQ(shown(c.text, kChinese), c.chinese) << c.text;
         EXPECT_EQ(shown(c.text, kEnglish), c.english) << c.text;
     }

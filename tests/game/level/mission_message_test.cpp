@@ -97,13 +97,20 @@ TEST(MissionMessage, EachLevelsMessageNamesItsTargetsAndIsReadBeforeAnyEnemyCanF
                 return t;
             };
             const std::string shownText = game::language::shown(text, language);
-            for (const auto& t : targets) {
-                const std::string word =
-                    game::language::shown(f.object(t.label).getComponent<engine::Text>()->text(), language);
-                const std::string said = word + std::to_string(t.count);
-                EXPECT_NE(packed(shownText).find(packed(said)), std::string::npos)
-                    << row << ": \"" << shownText << "\" does not say " << said;
-            }
+            // With both shown, each language names each target in its own words.
+            std::vector<int> ways;
+            if (language != game::language::English)
+                ways.push_back(game::language::Chinese);
+            if (language != game::language::Chinese)
+                ways.push_back(game::language::English);
+            for (const auto& t : targets)
+                for (int way : ways) {
+                    const std::string word =
+                        game::language::shown(f.object(t.label).getComponent<engine::Text>()->text(), way);
+                    const std::string said = word + std::to_string(t.count);
+                    EXPECT_NE(packed(shownText).find(packed(said)), std::string::npos)
+                        << row << ": \"" << shownText << "\" does not say " << said;
+                }
             // In English the three labels alone are 22 letters and more, over two seconds of typing: no English
             // line that names the targets is read in time, so that mode is left out of the race.
             const bool raced = language != game::language::English;
