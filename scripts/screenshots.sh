@@ -16,9 +16,6 @@ for size in 1280x720 1920x1080 1024x768 844x390; do
     shot() { printf '{"op":"screenshot","file":"%s-%s.png"}\n' "$1" "$size"; }
     {
         echo '{"op":"setting","key":"disclaimerdone","value":1}'
-        # The low tier without shadows: on a software rasteriser a fine, shadowed picture of the city takes minutes.
-        echo '{"op":"setting","key":"ShadowQuality","value":2}'
-        echo '{"op":"setting","key":"RenderQuality","value":2}'
         echo '{"op":"load","scene":"MainMenu"}'
         echo '{"op":"step","frames":10}'
         shot main-menu
