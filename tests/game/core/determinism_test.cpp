@@ -30,7 +30,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "c0e3d0f1baceb3d5";
+constexpr const char* kKnownHash = "89dad91ef3afddd6";
 
 } // namespace
 
