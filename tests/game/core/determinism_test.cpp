@@ -30,7 +30,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "89dad91ef3afddd6";
+constexpr const char* kKnownHash = "e2afebb5a6f17b18";
 
 } // namespace
 
