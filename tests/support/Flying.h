@@ -13,7 +13,7 @@ namespace testing_support {
 
 // Plays on, reading and confirming any message that stops the game, until `done` or the time runs out.
 template <class Done>
-bool playUntil(HeroPlay& p, float seconds, Done done)
+bool playUntil(GameFixture& p, float seconds, Done done)
 {
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
         if (done())
@@ -24,7 +24,7 @@ bool playUntil(HeroPlay& p, float seconds, Done done)
     return done();
 }
 
-inline void playFor(HeroPlay& p, float seconds)
+inline void playFor(GameFixture& p, float seconds)
 {
     playUntil(p, seconds, [] { return false; });
 }

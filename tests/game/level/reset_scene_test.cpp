@@ -8,25 +8,12 @@
 #include "engine/input/Input.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
+#include "tests/support/Flying.h"
 #include "tests/support/GameFixture.h"
 
 using testing_support::GameFixture;
 
-namespace {
-
-template <class Done>
-bool playUntil(GameFixture& f, float seconds, Done done)
-{
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-        if (done())
-            return true;
-        f.confirmMessages();
-        f.frame();
-    }
-    return done();
-}
-
-} // namespace
+using testing_support::playUntil;
 
 // Level 1 begun by the game's own bot; then the player walks into the gunners' fire and stands there until
 // the level is lost, and taps the panel's reset. The level is back as it was owed: as many enemies stand in
