@@ -10,7 +10,6 @@
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
 #include "content/art/Music.h"
-#include "game/hero/CameraOrbit.h"
 #include "engine/platform/Settings.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
@@ -79,7 +78,6 @@ Hero buildHero(engine::Runtime& rt)
     lens.farClipPlane = 700.0f;
     lens.fieldOfView = 55.0f;
     camera.addComponent<kits::FollowCamera>().target = &hero;
-    camera.addComponent<game::CameraOrbit>();
     hero::rigRobot(rt, hero, camera);
     return {hero, car, camera};
 }

@@ -1,6 +1,7 @@
 // Follow camera.
 #include "kits/thirdperson/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,10 +20,19 @@ void FollowCamera::reflect(engine::ClassInfo& info)
         .field("height", &FollowCamera::height)
         .field("smoothing", &FollowCamera::smoothing)
         .field("recenterDelay", &FollowCamera::recenterDelay)
-        .field("recenterSpeed", &FollowCamera::recenterSpeed);
+        .field("recenterSpeed", &FollowCamera::recenterSpeed)
+        .field("centreHeight", &FollowCamera::centreHeight)
+        .field("wallMargin", &FollowCamera::wallMargin)
+        .field("pullOutSpeed", &FollowCamera::pullOutSpeed)
+        .field("climbOver", &FollowCamera::climbOver)
+        .field("climbSpeed", &FollowCamera::climbSpeed);
 }
 
 namespace {
+
+// A line with this share of its length clear is room enough; the camera climbs in steps of this many degrees.
+constexpr float kRoomy = 0.6f;
+constexpr float kClimbStep = 12.0f;
 
 float wrapDegrees(float d) { return d - 360.0f * std::floor((d + 180.0f) / 360.0f); }
 
@@ -63,6 +73,8 @@ void FollowCamera::orbit(float degrees)
 void FollowCamera::snap()
 {
     free_ = false;
+    reach_ = -1.0f;
+    elevation_ = -180.0f;
     transform().setPosition(desired());
     LateUpdate();
 }
@@ -80,16 +92,67 @@ void FollowCamera::LateUpdate()
         goal = desired();
     }
     float k = smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * dt);
-    if (glm::distance(goal, transform().position()) > distance) {
+    // The seat eases on from where it was, not from where a wall pushed the camera.
+    glm::vec3 seat = reach_ >= 0.0f ? seat_ : transform().position();
+    if (glm::distance(goal, seat) > distance) {
         k = 1.0f; // the target was put somewhere else (level start, reset): cut, don't fly
         free_ = false;
         goal = desired();
+        reach_ = -1.0f;
+        elevation_ = -180.0f;
     }
+    seat_ = seat + (goal - seat) * k;
 
-    glm::vec3 pos = transform().position() + (goal - transform().position()) * k;
-    const glm::vec3 pivot = target->transform().position() + glm::vec3(0, lookHeight, 0);
-    transform().setPosition(clearView(runtime(), pivot, pos, *target));
-    lookAtTarget(transform(), target->transform(), lookHeight);
+    const glm::vec3 pivot = target->transform().position() + glm::vec3(0, centreHeight, 0);
+    const glm::vec3 line = seat_ - pivot;
+    const float full = glm::length(line);
+    if (full < 1e-4f) {
+        transform().setPosition(seat_);
+        return;
+    }
+    glm::vec3 flat(line.x, 0.0f, line.z);
+    flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : glm::vec3(0, 0, -1);
+    const float base = glm::degrees(std::asin(std::clamp(line.y / full, -1.0f, 1.0f)));
+    auto along = [&](float elevation) {
+        const float e = glm::radians(elevation);
+        return flat * std::cos(e) + glm::vec3(0, std::sin(e), 0);
+    };
+    auto clearAt = [&](float elevation) {
+        return clearDistance(runtime(), pivot, pivot + along(elevation) * full, *target, wallMargin);
+    };
+    // Pressed close by what stands behind, the camera climbs to look over the target's shoulders from above,
+    // to the lowest height that leaves it room.
+    float wanted = base;
+    if (clearAt(base) < kRoomy * full) {
+        float best = clearAt(base);
+        const float top = std::max(base, climbOver);
+        for (float step = base + kClimbStep; step < top + kClimbStep; step += kClimbStep) {
+            const float e = std::min(step, top);
+            const float c = clearAt(e);
+            if (c > best + 0.5f) {
+                best = c;
+                wanted = e;
+            }
+            if (c >= kRoomy * full)
+                break;
+        }
+    }
+    if (elevation_ < -90.0f)
+        elevation_ = wanted;
+    else
+        elevation_ += (wanted - elevation_) * (1.0f - std::exp(-(wanted > elevation_ ? climbSpeed : pullOutSpeed) * dt));
+    if (std::fabs(elevation_ - wanted) < 0.1f)
+        elevation_ = wanted;
+
+    const float clear = clearAt(elevation_);
+    if (reach_ < 0.0f || clear <= reach_)
+        reach_ = clear;
+    else
+        reach_ = std::min(clear, reach_ + (clear - reach_) * (1.0f - std::exp(-pullOutSpeed * dt)) + 0.01f);
+    reach_ = std::min(reach_, full);
+    transform().setPosition(pivot + along(elevation_) * reach_);
+    const float close = std::clamp(reach_ / (0.5f * distance), 0.0f, 1.0f);
+    lookAtTarget(transform(), target->transform(), centreHeight + (lookHeight - centreHeight) * close);
 }
 
 } // namespace kits

@@ -18,6 +18,9 @@ public:
     float height = 13.0f;
     // Where on the target to look, above its feet.
     float lookHeight = 5.0f;
+    // The target's middle, above its feet: the camera keeps a clear line to it, and when a wall has pressed
+    // it close it looks down to it, so the target stays in the picture.
+    float centreHeight = 3.5f;
     // 0: snap; otherwise how quickly (per second) the camera catches up, in real time so it still
     // settles while the game is paused.
     float smoothing = 6.0f;
@@ -26,6 +29,16 @@ public:
     // target, and how quickly (per second) it swings.
     float recenterDelay = 2.5f;
     float recenterSpeed = 2.0f;
+
+    // What stands between the target and the camera's seat brings the camera in front of it at once, keeping
+    // `wallMargin` off every surface; once the way clears it goes back out at `pullOutSpeed` (per second,
+    // real time), so a corner passing by does not make it bounce.
+    float wallMargin = 1.5f;
+    float pullOutSpeed = 3.0f;
+    // When that leaves it too close, it climbs (at `climbSpeed` per second) up to this many degrees above
+    // the horizon, looking down over the target from where there is room.
+    float climbOver = 80.0f;
+    float climbSpeed = 6.0f;
 
     void Start() override { snap(); }
     void LateUpdate() override;
@@ -40,6 +53,9 @@ private:
     float targetHeading() const;
     float heading_ = 0.0f; // degrees about the vertical, the way the camera looks
     float idle_ = 0.0f;
+    glm::vec3 seat_{0.0f}; // where the camera would stand with nothing in the way
+    float reach_ = -1.0f;
+    float elevation_ = -180.0f; // degrees above the horizon of the line from the target out to the camera // how far out from the look-at point the camera stands now; below 0: not yet placed
     bool free_ = false;
 };
 

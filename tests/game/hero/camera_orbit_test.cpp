@@ -30,7 +30,7 @@ public:
         confirmMission();
         frame(30);
     }
-    float cameraHeading() { return heading(object("MainCamera").transform()); }
+    float cameraHeading() { return heading(object("RobotCamera").transform()); }
     float heroHeading() { return heading(object("Player").transform()); }
 };
 
