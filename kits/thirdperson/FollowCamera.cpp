@@ -122,9 +122,10 @@ void FollowCamera::LateUpdate()
     };
     // Pressed close by what stands behind, the camera climbs to look over the target's shoulders from above,
     // to the lowest height that leaves it room.
+    const float atBase = clearAt(base);
     float wanted = base;
-    if (clearAt(base) < kRoomy * full) {
-        float best = clearAt(base);
+    if (atBase < kRoomy * full) {
+        float best = atBase;
         const float top = std::max(base, climbOver);
         for (float step = base + kClimbStep; step < top + kClimbStep; step += kClimbStep) {
             const float e = std::min(step, top);
@@ -144,7 +145,7 @@ void FollowCamera::LateUpdate()
     if (std::fabs(elevation_ - wanted) < 0.1f)
         elevation_ = wanted;
 
-    const float clear = clearAt(elevation_);
+    const float clear = elevation_ == base ? atBase : clearAt(elevation_);
     if (reach_ < 0.0f || clear <= reach_)
         reach_ = clear;
     else
