@@ -314,21 +314,21 @@ TEST(KeyBindings, WalkingFlyingAndTheCameraTakeNewKeys)
     auto& in = f.runtime().input();
     engine::GameObject& hero = f.object("Player");
     const engine::Transform& camera = f.object("RobotCamera").transform();
-    auto held = [&](const char* key, int frames) {
-        for (int i = 0; i < 20; ++i) { // settle: the turn to walk does not count
+    auto play = [&](int frames) { // reading and confirming what stops the game, as a player does
+        for (int i = 0; i < frames; ++i) {
             f.confirmMessages();
             f.frame();
         }
+    };
+    auto held = [&](const char* key, int frames) {
+        play(20); // settle: the turn to walk does not count
         glm::vec3 ahead = camera.forward();
         ahead.y = 0.0f;
         ahead = glm::normalize(ahead);
         const glm::vec3 right(ahead.z, 0.0f, -ahead.x);
         const glm::vec3 from = hero.transform().position();
         in.setKey(key, true);
-        for (int i = 0; i < frames; ++i) {
-            f.confirmMessages();
-            f.frame();
-        }
+        play(frames);
         in.setKey(key, false);
         const glm::vec3 moved = hero.transform().position() - from;
         return glm::vec2(glm::dot(moved, right), glm::dot(moved, ahead));
@@ -342,23 +342,24 @@ TEST(KeyBindings, WalkingFlyingAndTheCameraTakeNewKeys)
     for (const auto& [key, turns] : {std::pair{"N", true}, std::pair{"U", false}}) {
         const float before = heading();
         in.setKey(key, true);
-        f.frame(30);
+        play(30);
         in.setKey(key, false);
         EXPECT_EQ(std::fabs(std::remainder(heading() - before, glm::two_pi<float>())) > 0.3f, turns) << key;
     }
 
     in.press("M");
-    for (int i = 0; i < 400 && !f.shown("PlayerCar"); ++i) {
-        f.confirmMessages();
-        f.frame();
-    }
+    for (int i = 0; i < 400 && !f.shown("PlayerCar"); ++i)
+        play(1);
     ASSERT_TRUE(f.shown("PlayerCar"));
     engine::GameObject& heli = f.object("PlayerCar");
+    in.setKey("E", true); // up over the street's clutter
+    play(90);
+    in.setKey("E", false);
     for (const auto& [key, flies] : {std::pair{"T", true}, std::pair{"W", false}}) {
-        f.frame(120); // to a hover
+        play(120); // to a hover
         const glm::vec3 from = heli.transform().position();
         in.setKey(key, true);
-        f.frame(60);
+        play(60);
         in.setKey(key, false);
         const glm::vec3 moved = heli.transform().position() - from;
         EXPECT_EQ(glm::length(glm::vec2(moved.x, moved.z)) > 5.0f, flies) << key;
