@@ -20,7 +20,7 @@ constexpr float kTop = 150.0f;
 constexpr float kRow = 60.0f;
 constexpr size_t kBindRows = 12; // per column on the keys page
 constexpr float kBindTop = 172.0f;
-constexpr float kBindPitch = 34.0f;
+constexpr float kBindPitch = 31.0f; // twelve rows and a two-line note above the footer
 constexpr float kRightLabelX = 120.0f;
 constexpr float kRightControlX = 360.0f;
 
@@ -92,17 +92,9 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         if (!game::controls::canRebind(b.act))
             continue;
         const bool right = n >= kBindRows;
-<<<<<<< HEAD
-        const float row = 170.0f - 42.0f * static_cast<float>(right ? n - kBindRows : n);
-        std::string name = (b.label.empty() || b.label == "II" ? std::string("暂停") : std::string(b.label)) + " " +
-                           std::string(b.name) + (b.form == game::controls::Form::Helicopter ? " (heli)" : "");
-        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row}, name, 40.0f);
-=======
         const float row = kBindTop - kBindPitch * static_cast<float>(right ? n - kBindRows : n);
-        content::ui::text(rt, "BindLabel" + std::string(b.id), keysPage,
-                          centered({230, kBindPitch - 4.0f}, {right ? kRightLabelX : kLabelX, row}),
-                          game::SettingsHandler::rowName(b), 20.0f);
->>>>>>> 9bead45 (Walking, flying and the camera rebind like the other actions: the stick's four ways (ahead, back, left, right; W S A D, with the arrows as well) are rows of the keys page for both forms, the input layer's axes take their keys from the bindings; the page lists the keys that work besides each first one (Space for the jump and the climb, ...), and a rebinding that takes another action's key says which two swapped)
+        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row},
+              game::SettingsHandler::rowName(b), kBindPitch - 4.0f);
         auto& bind = button(rt, "Bind" + std::string(b.id), keysPage,
                             centered({240, kBindPitch - 4.0f}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
                          .callWith(handler, "OnBind", std::string(b.id));
@@ -112,8 +104,9 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
     button(rt, "ResetKeys", keysPage,
            centered({240, kBindPitch - 4.0f}, {kRightControlX, kBindTop - kBindPitch * (kBindRows - 1)}), "默认 Defaults", kTab)
         .call(handler, "ResetKeys");
-    handler.KeysNote = &content::ui::text(rt, "KeysNote", keysPage,
-                                          centered({1000, 34}, {0, kBindTop - kBindPitch * kBindRows + 1.0f}), "", 15.0f);
+    const float lastRowFoot = kBindTop - kBindPitch * (kBindRows - 1) - (kBindPitch - 4.0f) / 2.0f;
+    handler.KeysNote = &content::ui::text(rt, "KeysNote", keysPage, centered({1000, 56}, {0, lastRowFoot - 32.0f}), "",
+                                          kLeastText);
     keysPage.setActive(false);
     return {options, keysPage, handler};
 }

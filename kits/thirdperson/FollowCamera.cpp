@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/messages/Fields.h"
-#include "kits/common/ChaseView.h"
+#include "kits/common/ChaseView.h" // lookAtTarget
 #include "kits/common/ClearView.h"
 #include "engine/runtime/Runtime.h"
 
@@ -21,6 +21,7 @@ void FollowCamera::reflect(engine::ClassInfo& info)
         .field("smoothing", &FollowCamera::smoothing)
         .field("recenterDelay", &FollowCamera::recenterDelay)
         .field("recenterSpeed", &FollowCamera::recenterSpeed)
+        .field("followCone", &FollowCamera::followCone)
         .field("centreHeight", &FollowCamera::centreHeight)
         .field("wallMargin", &FollowCamera::wallMargin)
         .field("pullOutSpeed", &FollowCamera::pullOutSpeed)
@@ -52,51 +53,53 @@ float FollowCamera::targetHeading() const
 
 glm::vec3 FollowCamera::desired() const
 {
-    if (!free_)
-        return chasePosition(target->transform(), distance, height);
     return target->transform().position() - headingVector(heading_) * distance + glm::vec3(0, height, 0);
 }
 
 void FollowCamera::orbit(float degrees)
 {
-    if (!free_) {
-        // Start from where the camera really looks from, which lags behind the facing while it catches up.
-        glm::vec3 look = target->transform().position() - transform().position();
-        look.y = 0.0f;
-        heading_ = glm::length(look) > 1e-3f ? glm::degrees(std::atan2(look.x, look.z)) : targetHeading();
-        free_ = true;
-    }
     heading_ = wrapDegrees(heading_ + degrees);
     idle_ = 0.0f;
+    turned_ = true;
 }
 
 void FollowCamera::snap()
 {
-    free_ = false;
+    heading_ = targetHeading();
+    idle_ = 0.0f;
+    turned_ = false;
     reach_ = -1.0f;
     elevation_ = -180.0f;
+    lastTarget_ = target->transform().position();
     transform().setPosition(desired());
     LateUpdate();
 }
 
 void FollowCamera::LateUpdate()
 {
-    glm::vec3 goal = desired();
     float dt = runtime().time().unscaledDeltaTime();
-    if (free_ && (idle_ += dt) > recenterDelay) {
-        const float off = wrapDegrees(targetHeading() - heading_);
-        if (std::fabs(off) < 0.5f)
-            free_ = false;
-        else
-            heading_ = wrapDegrees(heading_ + off * (1.0f - std::exp(-recenterSpeed * dt)));
-        goal = desired();
+    // The view keeps a heading of its own. A hero walking across it or toward it is followed, not chased round
+    // (a chase view turns with every step aside, so a held key walks a circle); walking on ahead swings it
+    // gently back behind. Turned by the player, it holds for a while, then comes back behind the hero.
+    const glm::vec3 at = target->transform().position();
+    const bool moving = glm::distance(glm::vec2(at.x, at.z), glm::vec2(lastTarget_.x, lastTarget_.z)) > 1e-3f;
+    lastTarget_ = at;
+    idle_ += dt;
+    const float off = wrapDegrees(targetHeading() - heading_);
+    if (turned_ && idle_ > recenterDelay) {
+        heading_ = wrapDegrees(heading_ + off * (1.0f - std::exp(-recenterSpeed * dt)));
+        turned_ = std::fabs(off) >= 0.5f;
+    } else if (!turned_ && moving && std::fabs(off) < followCone) {
+        heading_ = wrapDegrees(heading_ + off * (1.0f - std::exp(-recenterSpeed * dt)));
     }
+    glm::vec3 goal = desired();
     float k = smoothing <= 0.0f ? 1.0f : 1.0f - std::exp(-smoothing * dt);
     // The seat eases on from where it was, not from where a wall pushed the camera.
     glm::vec3 seat = reach_ >= 0.0f ? seat_ : transform().position();
     if (glm::distance(goal, seat) > distance) {
         k = 1.0f; // the target was put somewhere else (level start, reset): cut, don't fly
-        free_ = false;
+        heading_ = targetHeading();
+        turned_ = false;
         goal = desired();
         reach_ = -1.0f;
         elevation_ = -180.0f;

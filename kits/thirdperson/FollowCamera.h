@@ -1,4 +1,4 @@
-// A third-person camera that keeps behind and above its target and looks at it.
+// A third-person camera that stands behind and above its target, on a heading of its own, and looks at it.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -26,9 +26,11 @@ public:
     float smoothing = 6.0f;
 
     // How long (real seconds) the view stays where the player turned it before it swings back behind the
-    // target, and how quickly (per second) it swings.
+    // target, and how quickly (per second) it swings; untouched, it swings in behind a target that walks on
+    // within `followCone` degrees of the way the view looks, and walking further aside or back leaves it.
     float recenterDelay = 2.5f;
-    float recenterSpeed = 2.0f;
+    float recenterSpeed = 1.0f;
+    float followCone = 60.0f;
 
     // What stands between the target and the camera's seat brings the camera in front of it at once, keeping
     // `wallMargin` off every surface; once the way clears it goes back out at `pullOutSpeed` (per second,
@@ -43,10 +45,9 @@ public:
     void Start() override { snap(); }
     void LateUpdate() override;
     void snap();
-    // Turns the view about the target by `degrees` (positive: to the right). While the player turns it the
-    // camera keeps a heading of its own, so that a hero walking relative to the camera does not spin it.
+    // Turns the view about the target by `degrees` (positive: to the right).
     void orbit(float degrees);
-    bool turnedByPlayer() const noexcept { return free_; }
+    bool turnedByPlayer() const noexcept { return turned_; }
 
 private:
     glm::vec3 desired() const;
@@ -56,7 +57,8 @@ private:
     glm::vec3 seat_{0.0f}; // where the camera would stand with nothing in the way
     float reach_ = -1.0f;
     float elevation_ = -180.0f; // degrees above the horizon of the line from the target out to the camera // how far out from the look-at point the camera stands now; below 0: not yet placed
-    bool free_ = false;
+    bool turned_ = false;
+    glm::vec3 lastTarget_{0.0f};
 };
 
 } // namespace kits
