@@ -31,7 +31,7 @@ S& make(Runtime& runtime, std::vector<std::unique_ptr<RuntimeService>>& services
 } // namespace
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
+    : World(*this), options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
 {
     log_.setEcho(options_.echoLog);
     std::filesystem::path settingsFile;
@@ -61,6 +61,16 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 void Runtime::setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
+
+void Runtime::schedule(Component& target, Name method, double due, double every)
+{
+    scheduler_.schedule(target, method, due, every);
+}
+void Runtime::cancelCalls(const Component& target) { scheduler_.cancel(target); }
+void Runtime::cancelCall(const Component& target, Name method) { scheduler_.cancel(target, method); }
+bool Runtime::callPending(const Component& target, Name method) const { return scheduler_.pending(target, method); }
+void Runtime::startRoutine(Component& owner, Routine&& routine) { routines_.start(*this, owner, std::move(routine)); }
+void Runtime::stopRoutines(const Component& owner) { routines_.stopComponent(owner); }
 
 Runtime::~Runtime()
 {

@@ -21,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/time/RoutineRunner.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -74,7 +75,7 @@ enum class Phase {
     Platform,      // finished browser processes collected, input's frame closed
 };
 
-class Runtime {
+class Runtime final : public World {
 public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
@@ -135,8 +136,8 @@ public:
 
     // --- services -------------------------------------------------------------------------
     Time& time() noexcept { return time_; }
-    const Time& time() const noexcept { return time_; }
-    Log& log() noexcept { return log_; }
+    const Time& time() const noexcept override { return time_; }
+    Log& log() noexcept override { return log_; }
     Settings& settings() noexcept { return *settings_; }
     HostBridge& host() noexcept { return *host_; }
     void setHost(std::unique_ptr<HostBridge> host);
@@ -147,7 +148,7 @@ public:
     RoutineRunner& routines() noexcept { return routines_; }
     const RuntimeOptions& options() const noexcept { return options_; }
     // The slots behind every handle to this runtime's objects.
-    ObjectRegistry& registry() noexcept { return registry_; }
+    ObjectRegistry& registry() noexcept override { return registry_; }
 
     // What a game keeps for the life of this runtime beside its scenes, one T per runtime, made on first
     // use: state that would otherwise be process-wide and leak into a second runtime or the next test.
@@ -188,45 +189,25 @@ public:
     // object of that name. Returns false (and logs) when nothing received it.
     bool deliverHostCallback(const HostCallback& callback);
 
-    // Runs a call into a component; a MissingObject or other error is logged and swallowed.
-    template <class F>
-    void guarded(const Component* component, const char* what, F&& call) noexcept
-    {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            reportFailure(component, what, e);
-        } catch (...) {
-            reportFailure(component, what, std::runtime_error("unknown error"));
-        }
-    }
-
-    // The same, naming the failing call by an interned name (looked up only on failure).
-    template <class F>
-    void guarded(const Component* component, Name what, F&& call) noexcept
-    {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            reportFailure(component, what.str().c_str(), e);
-        } catch (...) {
-            reportFailure(component, what.str().c_str(), std::runtime_error("unknown error"));
-        }
-    }
-
     // How many calls into components have failed so far, and the log text of the latest failure.
     uint64_t failureCount() const noexcept { return failures_; }
     const std::string& lastFailure() const noexcept { return lastFailure_; }
 
-    // --- internal hooks used by GameObject and Component ----------------------------------
-    void componentAttached(Component& component);
-    void componentActivated(Component& component);
-    void componentDeactivated(Component& component);
-    void objectDeactivated(GameObject& object);
-    void retagged(GameObject& object, Name old);
+    // --- the world's face: hooks used by GameObject and Component, timers and routines ------
+    void componentAttached(Component& component) override;
+    void componentActivated(Component& component) override;
+    void componentDeactivated(Component& component) override;
+    void objectDeactivated(GameObject& object) override;
+    void retagged(GameObject& object, Name old) override;
+    void schedule(Component& target, Name method, double due, double every) override;
+    void cancelCalls(const Component& target) override;
+    void cancelCall(const Component& target, Name method) override;
+    bool callPending(const Component& target, Name method) const override;
+    void startRoutine(Component& owner, Routine&& routine) override;
+    void stopRoutines(const Component& owner) override;
 
 private:
-    void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept;
+    void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept override;
     void closeBuildScope();
     void runStarts();
     void runList(std::vector<Component*>& list, void (Component::*method)(), const char* what);
