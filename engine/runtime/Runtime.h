@@ -2,8 +2,8 @@
 // and drives the frame through the phases listed in Phase below.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
@@ -32,27 +33,6 @@ class HostBridge;
 class Input;
 class Settings;
 struct HostCallback;
-
-struct RuntimeOptions {
-    uint64_t seed = 1;
-    // Where settings and the log file live; empty keeps settings in memory and writes no log file.
-    std::filesystem::path dataDir;
-    // The engine's own hosts, "none" or "record"; a game sets any other with setHost.
-    std::string host = "none";
-    bool echoLog = true;
-    // Whether sound may open a device; off, as headless runs and tests want, it keeps to the silent backend.
-    bool audioDevice = false;
-    // One slow frame runs at most this many physics steps; the rest of its time is dropped.
-    int maxPhysicsStepsPerFrame = 8;
-};
-
-class PhysicsWorld;
-class NavMeshService;
-class RenderService;
-class AudioService;
-class UiSystem;
-class PointerRouter;
-class UrlOpener;
 
 // A frame, top to bottom. Components made so far start before the first fixed step and again before
 // Update; FixedUpdate and PhysicsStep run in turn as many times as the frame's game time holds fixed
@@ -175,12 +155,15 @@ public:
     static constexpr double kNoticeSeconds = 6.0;
 
     // The runtime's one service of type S: PhysicsWorld, NavMeshService, RenderService, AudioService,
-    // UiSystem, PointerRouter or UrlOpener, all made with the runtime in that order.
+    // UiSystem, PointerRouter or UrlOpener, all made with the runtime in that order (ServiceSlot).
     template <class S>
     S& service()
     {
-        static_assert(!std::is_same_v<S, S>, "not one of the engine's services");
+        static_assert(std::is_base_of_v<RuntimeService, S>, "not one of the engine's services");
+        return static_cast<S&>(*slots_[static_cast<size_t>(ServiceSlotOf<S>::slot)]);
     }
+    // Takes a service into its slot; makeEngineServices calls it once for each slot, in order.
+    void adopt(ServiceSlot slot, std::unique_ptr<RuntimeService> service);
 
     // Told as each phase begins (benchmarks time the phases this way); empty stops it.
     void watchPhases(std::function<void(Phase)> watcher) { phaseWatcher_ = std::move(watcher); }
@@ -252,15 +235,10 @@ private:
     SceneManager scenes_;
     Scheduler scheduler_;
     RoutineRunner routines_;
-    // Slots for the engine's services, in the order they are made; services_ owns them.
+    // The engine's services in the order they are made (services_ owns them), and each by its slot.
     std::vector<std::unique_ptr<RuntimeService>> services_;
-    PhysicsWorld* physics_ = nullptr;
-    NavMeshService* navigation_ = nullptr;
-    RenderService* render_ = nullptr;
-    AudioService* audio_ = nullptr;
-    UiSystem* ui_ = nullptr;
-    PointerRouter* pointers_ = nullptr;
-    UrlOpener* pages_ = nullptr;
+    std::array<RuntimeService*, static_cast<size_t>(ServiceSlot::Count)> slots_{};
+    RuntimeService& slot(ServiceSlot s) noexcept { return *slots_[static_cast<size_t>(s)]; }
     std::function<void(Phase)> phaseWatcher_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -287,41 +265,5 @@ private:
     bool quit_ = false;
     bool sweepLists_ = false;
 };
-
-template <>
-inline PhysicsWorld& Runtime::service<PhysicsWorld>()
-{
-    return *physics_;
-}
-template <>
-inline NavMeshService& Runtime::service<NavMeshService>()
-{
-    return *navigation_;
-}
-template <>
-inline RenderService& Runtime::service<RenderService>()
-{
-    return *render_;
-}
-template <>
-inline AudioService& Runtime::service<AudioService>()
-{
-    return *audio_;
-}
-template <>
-inline UiSystem& Runtime::service<UiSystem>()
-{
-    return *ui_;
-}
-template <>
-inline PointerRouter& Runtime::service<PointerRouter>()
-{
-    return *pointers_;
-}
-template <>
-inline UrlOpener& Runtime::service<UrlOpener>()
-{
-    return *pages_;
-}
 
 } // namespace engine
