@@ -3,8 +3,10 @@
 Runtime.cpp are one); module A points at B when a file of A includes a file of B. Prints every strongly
 connected component of more than one module, largest first, and exits 1 when there is one.
 
-Usage: scripts/include-cycles.py [--under engine] [--quiet] [root]
-  --under PREFIX  only modules whose path starts with PREFIX (repeatable); arrows to others are dropped
+Usage: scripts/include-cycles.py [--under engine/] [--across-folders] [--quiet] [root]
+  --under PREFIX    only modules whose path starts with PREFIX (repeatable); arrows to others are dropped
+  --across-folders  fails only on a cycle through two folders (engine/audio and engine/runtime, say): a
+                    service and its own components may know each other, folders may not
 """
 import os
 import re
@@ -81,11 +83,13 @@ def components(graph):
 
 
 def main(argv):
-    under, quiet, root = [], False, None
+    under, quiet, across, root = [], False, False, None
     args = iter(argv)
     for a in args:
         if a == "--under":
             under.append(next(args))
+        elif a == "--across-folders":
+            across = True
         elif a == "--quiet":
             quiet = True
         else:
@@ -99,10 +103,12 @@ def main(argv):
     arrows = sum(len(a) for a in graph.values())
     print(f"modules: {len(graph)}, arrows: {arrows}, cycles: {len(cycles)}, "
           f"modules in cycles: {sum(len(c) for c in cycles)}, largest: {len(cycles[0]) if cycles else 0}")
-    if not quiet:
-        for c in cycles:
-            print(f"  {len(c)}: {' '.join(c)}")
-    return 1 if cycles else 0
+    folder = lambda m: "/".join(m.split("/")[:2])
+    crossing = [c for c in cycles if len({folder(m) for m in c}) > 1]
+    print(f"cycles through two folders or more: {len(crossing)}")
+    for c in crossing if quiet else cycles:
+        print(f"  {len(c)}: {' '.join(c)}")
+    return 1 if (crossing if across else cycles) else 0
 
 
 if __name__ == "__main__":
