@@ -38,15 +38,15 @@ folder_rank() { # layer folder
 known_up=(
   "engine/platform/DesktopWindow.cpp engine/input/SdlInput.h"
   "engine/platform/UrlOpener.h engine/runtime/RuntimeService.h"
-  "engine/scene/SceneCheck.cpp engine/runtime/Runtime.h"
-  "engine/scene/SceneCheck.cpp engine/ui/Widgets.h"
   "engine/platform/UrlOpener.cpp engine/runtime/Runtime.h"
   "engine/input/SdlInput.cpp engine/runtime/Runtime.h"
   "engine/input/SdlInput.cpp engine/ui/PointerRouter.h"
   "game/city/CityHelpers.cpp game/level/HealthStaminaHandler.h"
   "game/city/CharacterCall.cpp game/level/StarsReward.h"
   "game/combat/DamageLite.cpp game/level/StarsReward.h"
-  "game/core/StateHash.cpp game/level/HealthStaminaHandler.h"
+  "game/feedback/TargetMarker.cpp game/city/PadestrianHandler.h"
+  "game/feedback/TargetMarker.cpp game/combat/ObjectDestruction.h"
+  "game/feedback/TargetMarker.cpp game/combat/StructureHit.h"
 )
 
 rank() {

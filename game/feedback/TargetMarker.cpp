@@ -1,5 +1,5 @@
 // Target markers: drawn by the renderers below the marker, turned on and off here, spun so they catch the eye.
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 
 #include <glm/gtc/quaternion.hpp>
 
