@@ -15,7 +15,7 @@ void RoutineRunner::start(World& world, Component& owner, Routine routine)
         return;
     if (!owner.gameObject().activeInHierarchy()) {
         world.log().error("Routine of " + owner.info().name() + " on '" + owner.gameObject().name() +
-                            "' could not start: the object is inactive");
+                          "' could not start: the object is inactive");
         return;
     }
     auto entry = std::make_unique<Entry>();

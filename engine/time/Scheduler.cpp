@@ -63,7 +63,7 @@ void Scheduler::runDue(World& world, double now)
         const MethodInfo* m = target->info().find(method);
         if (!m || m->argType) {
             world.log().error("Trying to invoke method " + target->info().name() + "." + method.str() +
-                                " which cannot be called without an argument, or does not exist");
+                              " which cannot be called without an argument, or does not exist");
             continue;
         }
         // `call` may move while the method schedules more; only locals from here on.

@@ -24,7 +24,8 @@ bool TargetMarker::showing() const
     }
     if (counts == Structures) {
         engine::GameObject* structure = gameObject().parent();
-        if (!structure || StaticClass::of(runtime()).targetDestruction <= 0 || structure->getComponent<CountedStructure>())
+        if (!structure || StaticClass::of(runtime()).targetDestruction <= 0 ||
+            structure->getComponent<CountedStructure>())
             return false;
         // A tower counts when its collapse ends; from the blow on it no longer needs the player.
         auto collapse = structure->getComponent<ObjectDestruction>();

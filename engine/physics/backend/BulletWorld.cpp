@@ -85,10 +85,7 @@ bool unheard(const Body& a, const Body& b)
 
 // What a compound pair's algorithm keeps of the shape it was made for (Bullet keeps it protected).
 struct CompoundPeek : btCompoundCollisionAlgorithm {
-    static int revision(const btCompoundCollisionAlgorithm& a)
-    {
-        return a.*(&CompoundPeek::m_compoundShapeRevision);
-    }
+    static int revision(const btCompoundCollisionAlgorithm& a) { return a.*(&CompoundPeek::m_compoundShapeRevision); }
     static int children(const btCompoundCollisionAlgorithm& a)
     {
         return (a.*(&CompoundPeek::m_childCollisionAlgorithms)).size();
@@ -220,7 +217,8 @@ WorldImpl::~WorldImpl()
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const
 {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
     auto* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     auto* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -305,10 +303,7 @@ glm::vec3 lossyScale(const Transform& t)
     return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
 }
 
-btTransform poseOf(const Transform& t)
-{
-    return btTransform(bt(t.rotation()), bt(t.position()));
-}
+btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
 btTransform colliderPose(const Collider& c, const ShapeDesc& d)
 {
@@ -322,7 +317,8 @@ btQuaternion capsuleTurn(const ShapeDesc& d)
 {
     if (d.kind != ShapeDesc::Capsule || d.axis == 1)
         return btQuaternion::getIdentity();
-    return d.axis == 0 ? btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI) : btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI);
+    return d.axis == 0 ? btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI)
+                       : btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI);
 }
 
 } // namespace physics_detail
