@@ -16,7 +16,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/RenderService.h"
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 #include "game/core/StaticClass.h"
 
 namespace app {

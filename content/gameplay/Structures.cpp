@@ -18,7 +18,7 @@
 #include "game/combat/DamageManager.h"
 #include "game/combat/ObjectDestruction.h"
 #include "game/core/Tags.h"
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 #include "game/props/PropScripts.h"
 
 namespace content {

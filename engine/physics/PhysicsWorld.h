@@ -32,7 +32,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    void fixedStep(float dt);
+    void fixedStep(float dt) override;
 
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 g);

@@ -2,7 +2,7 @@
 // in simulation order shows here rather than as a silent drift.
 #include <gtest/gtest.h>
 
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 
 #include "engine/input/Input.h"
