@@ -3,254 +3,95 @@
 #include "content/gameplay/LevelTable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "content/gameplay/EnemyTemplates.h"
+#include "engine/platform/DataFile.h"
 
 namespace content {
 
 namespace {
 
-using nlohmann::json;
+using engine::DataValue;
 
-// Counts the lines the parser has read through, so that each key and value is known by its line.
-class LineCounter {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    LineCounter() = default;
-    LineCounter(const char* at, int* line) : at_(at), line_(line) {}
-    reference operator*() const { return *at_; }
-    LineCounter& operator++()
-    {
-        if (*at_ == '\n')
-            ++*line_;
-        ++at_;
-        return *this;
-    }
-    LineCounter operator++(int)
-    {
-        LineCounter was = *this;
-        ++*this;
-        return was;
-    }
-    bool operator==(const LineCounter& o) const { return at_ == o.at_; }
-    bool operator!=(const LineCounter& o) const { return at_ != o.at_; }
-
-private:
-    const char* at_ = nullptr;
-    int* line_ = nullptr;
-};
-
-// Builds the document as the library does and notes the line of every key and element by its JSON pointer.
-class LineNotingParser {
-public:
-    LineNotingParser(json& into, const int& line) : dom_(into, false), line_(line) {}
-
-    std::map<std::string, int> lines;
-    std::string syntaxError;
-    int syntaxLine = 0;
-
-    bool null() { return value(dom_.null()); }
-    bool boolean(bool v) { return value(dom_.boolean(v)); }
-    bool number_integer(json::number_integer_t v) { return value(dom_.number_integer(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return value(dom_.number_unsigned(v)); }
-    bool number_float(json::number_float_t v, const json::string_t& s) { return value(dom_.number_float(v, s)); }
-    bool string(json::string_t& v) { return value(dom_.string(v)); }
-    bool binary(json::binary_t& v) { return value(dom_.binary(v)); }
-    bool start_object(std::size_t n)
-    {
-        enter(false);
-        return dom_.start_object(n);
-    }
-    bool key(json::string_t& k)
-    {
-        frames_.back().key = k;
-        note(path());
-        return dom_.key(k);
-    }
-    bool end_object()
-    {
-        leave();
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n)
-    {
-        enter(true);
-        return dom_.start_array(n);
-    }
-    bool end_array()
-    {
-        leave();
-        return dom_.end_array();
-    }
-    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e)
-    {
-        syntaxLine = line_;
-        std::string what = e.what();
-        // The library's own position is in bytes and lines of its own count; the line above is the file's.
-        if (auto colon = what.find(": "); colon != std::string::npos)
-            what = what.substr(colon + 2);
-        syntaxError = what;
-        return dom_.parse_error(position, token, e);
-    }
-
-private:
-    struct Frame {
-        bool array;
-        size_t index = 0;
-        std::string key;
-        std::string at; // this container's own pointer
-    };
-
-    std::string path() const
-    {
-        if (frames_.empty())
-            return "";
-        const Frame& f = frames_.back();
-        return f.at + "/" + (f.array ? std::to_string(f.index) : f.key);
-    }
-    void note(const std::string& p) { lines.emplace(p, line_); }
-    void enter(bool array)
-    {
-        const std::string at = path();
-        note(at);
-        frames_.push_back({array, 0, {}, at});
-    }
-    void leave()
-    {
-        frames_.pop_back();
-        if (!frames_.empty() && frames_.back().array)
-            ++frames_.back().index;
-    }
-    bool value(bool ok)
-    {
-        note(path());
-        if (!frames_.empty() && frames_.back().array)
-            ++frames_.back().index;
-        return ok;
-    }
-
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
-    const int& line_;
-    std::vector<Frame> frames_;
-};
-
-// Checks one parsed level and collects its faults with their lines.
+// Checks one level file's values and collects its faults, each with its line.
 class LevelChecker {
 public:
-    LevelChecker(const std::string& file, const std::map<std::string, int>& lines) : file_(file), lines_(lines) {}
+    explicit LevelChecker(const std::string& file) : file_(file) {}
 
     std::vector<std::string> faults;
 
-    void fault(const std::string& pointer, const std::string& what)
-    {
-        faults.push_back(file_ + ":" + std::to_string(lineOf(pointer)) + ": " + what);
-    }
+    void fault(const DataValue& at, const std::string& what) { fault(at.line(), what); }
+    void fault(int line, const std::string& what) { faults.push_back(file_ + ":" + std::to_string(line) + ": " + what); }
 
-    // The members of an object, each known and none missing.
-    bool members(const json& object, const std::string& pointer, std::initializer_list<const char*> required,
-                 std::initializer_list<const char*> optional = {})
+    // A table whose keys are all known and none missing.
+    bool table(const DataValue& v, const std::string& name, std::initializer_list<const char*> keys)
     {
-        if (!object.is_object()) {
-            fault(pointer, name(pointer) + " should be an object { ... }");
+        if (!v.isTable()) {
+            fault(v, name + " should be a table { ... }");
             return false;
         }
         bool whole = true;
-        for (const char* k : required)
-            if (!object.contains(k)) {
-                fault(pointer, name(pointer) + " has no \"" + k + "\"");
+        for (const char* k : keys)
+            if (!v.find(k)) {
+                fault(v, name + " has no \"" + k + "\"");
                 whole = false;
             }
-        for (const auto& [k, v] : object.items()) {
-            const auto known = [&](std::initializer_list<const char*> list) {
-                return std::any_of(list.begin(), list.end(), [&](const char* n) { return k == n; });
-            };
-            if (!known(required) && !known(optional)) {
-                fault(pointer + "/" + k, "unknown key \"" + k + "\" in " + name(pointer));
+        for (size_t i = 0; i < v.keys().size(); ++i) {
+            const std::string& k = v.keys()[i];
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; })) {
+                fault(v.items()[i], "unknown key \"" + k + "\" in " + name);
                 whole = false;
             }
         }
         return whole;
     }
 
-    std::optional<std::string> text(const json& v, const std::string& pointer)
+    std::string text(const DataValue& v, const std::string& name)
     {
-        if (!v.is_string() || v.get<std::string>().empty()) {
-            fault(pointer, name(pointer) + " should be a text in quotes, not empty");
-            return std::nullopt;
+        if (!v.isText() || v.text().empty()) {
+            fault(v, name + " should be a text in quotes, not empty");
+            return {};
         }
-        return v.get<std::string>();
+        return v.text();
     }
 
-    std::optional<float> number(const json& v, const std::string& pointer)
+    float number(const DataValue& v, const std::string& name)
     {
-        if (!v.is_number()) {
-            fault(pointer, name(pointer) + " should be a number");
-            return std::nullopt;
+        if (!v.isNumber()) {
+            fault(v, name + " should be a number");
+            return 0.0f;
         }
-        return v.get<float>();
+        return static_cast<float>(v.number());
     }
 
-    std::optional<int> count(const json& v, const std::string& pointer)
+    int count(const DataValue& v, const std::string& name)
     {
-        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000) {
-            fault(pointer, name(pointer) + " should be a whole number from 0");
-            return std::nullopt;
+        if (!v.isWhole() || v.number() < 0 || v.number() > 1000) {
+            fault(v, name + " should be a whole number from 0");
+            return 0;
         }
-        return v.get<int>();
+        return static_cast<int>(v.number());
     }
 
-    std::optional<glm::vec3> point(const json& v, const std::string& pointer)
+    std::optional<glm::vec3> point(const DataValue& v, const std::string& name)
     {
-        if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const json& c) { return c.is_number(); })) {
-            fault(pointer, name(pointer) + " should be a point [x, height, z] in metres");
+        const auto& c = v.items();
+        if (!v.isList() || c.size() != 3 || !std::all_of(c.begin(), c.end(), [](const DataValue& n) { return n.isNumber(); })) {
+            fault(v, name + " should be a point [x, height, z] in metres");
             return std::nullopt;
         }
-        return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        return glm::vec3(static_cast<float>(c[0].number()), static_cast<float>(c[1].number()),
+                         static_cast<float>(c[2].number()));
     }
 
 private:
-    // "enemies 3 at" for "/enemies/2/at": what a designer reads in the file, counted from 1.
-    static std::string name(const std::string& pointer)
-    {
-        if (pointer.empty())
-            return "the level";
-        std::string out;
-        std::stringstream parts(pointer.substr(1));
-        for (std::string part; std::getline(parts, part, '/');) {
-            const bool index = !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-            out += (out.empty() ? "" : " ") + (index ? std::to_string(std::stoul(part) + 1) : "\"" + part + "\"");
-        }
-        return out;
-    }
-
-    int lineOf(std::string pointer) const
-    {
-        for (;;) {
-            if (auto it = lines_.find(pointer); it != lines_.end())
-                return it->second;
-            if (pointer.empty())
-                return 1;
-            pointer.erase(pointer.rfind('/'));
-        }
-    }
-
     const std::string& file_;
-    const std::map<std::string, int>& lines_;
 };
 
 std::string joined(const std::vector<std::string>& faults)
@@ -278,78 +119,74 @@ std::optional<std::vector<LevelData>>& readTable()
 LevelRead readLevelText(const std::string& text, const std::string& file)
 {
     LevelRead out;
-    json doc;
-    int line = 1;
-    LineNotingParser parser(doc, line);
-    const char* begin = text.data();
-    const bool parsed = json::sax_parse(LineCounter(begin, &line), LineCounter(begin + text.size(), &line), &parser);
-    if (!parsed || !parser.syntaxError.empty()) {
-        out.error = file + ":" + std::to_string(parser.syntaxLine ? parser.syntaxLine : line) + ": not JSON: " +
-                    (parser.syntaxError.empty() ? "unreadable" : parser.syntaxError);
+    const engine::DataFile read = engine::readJson(text);
+    if (!read.ok()) {
+        out.error = file + ":" + std::to_string(read.errorLine) + ": not JSON: " + read.error;
         return out;
     }
-    LevelChecker check(file, parser.lines);
+    const DataValue& doc = read.root;
+    LevelChecker check(file);
     LevelData level{};
-    check.members(doc, "", {"objective", "message", "start", "targets", "enemies", "mission"});
-    if (!doc.is_object()) {
+    check.table(doc, "the level", {"objective", "message", "start", "targets", "enemies", "mission"});
+    if (!doc.isTable()) {
         out.error = joined(check.faults);
         return out;
     }
-    if (doc.contains("objective"))
-        level.objective = check.text(doc["objective"], "/objective").value_or("");
-    if (doc.contains("message"))
-        level.message = check.text(doc["message"], "/message").value_or("");
+    if (const DataValue* v = doc.find("objective"))
+        level.objective = check.text(*v, "\"objective\"");
+    if (const DataValue* v = doc.find("message"))
+        level.message = check.text(*v, "\"message\"");
 
-    if (doc.contains("start") && check.members(doc["start"], "/start", {"at", "facing"})) {
-        const json& start = doc["start"];
-        level.start = check.point(start["at"], "/start/at").value_or(glm::vec3(0));
-        level.startEuler = {0.0f, check.number(start["facing"], "/start/facing").value_or(0.0f), 0.0f};
+    if (const DataValue* start = doc.find("start"); start && check.table(*start, "\"start\"", {"at", "facing"})) {
+        level.start = check.point(*start->find("at"), "\"start\" \"at\"").value_or(glm::vec3(0));
+        level.startEuler = {0.0f, check.number(*start->find("facing"), "\"start\" \"facing\""), 0.0f};
     }
 
-    if (doc.contains("enemies")) {
-        const json& placed = doc["enemies"];
-        if (!placed.is_array())
-            check.fault("/enemies", "\"enemies\" should be a list [ ... ] of placements");
-        else
-            for (size_t i = 0; i < placed.size(); ++i) {
-                const std::string at = "/enemies/" + std::to_string(i);
-                if (!check.members(placed[i], at, {"template", "at"}))
-                    continue;
-                EnemyPlacement e{check.text(placed[i]["template"], at + "/template").value_or(""),
-                                 check.point(placed[i]["at"], at + "/at").value_or(glm::vec3(0))};
-                if (!e.kind.empty() && !enemyTemplate(e.kind))
-                    check.fault(at + "/template", "unknown enemy template \"" + e.kind +
-                                                      "\" (the templates are named in content/gameplay/EnemyTemplates.cpp)");
-                level.enemies.push_back(e);
-            }
+    if (const DataValue* placed = doc.find("enemies")) {
+        if (!placed->isList())
+            check.fault(*placed, "\"enemies\" should be a list [ ... ] of placements");
+        for (size_t i = 0; placed->isList() && i < placed->items().size(); ++i) {
+            const DataValue& e = placed->items()[i];
+            const std::string name = "enemy " + std::to_string(i + 1);
+            if (!check.table(e, name, {"template", "at"}))
+                continue;
+            EnemyPlacement p{check.text(*e.find("template"), name + " \"template\""),
+                             check.point(*e.find("at"), name + " \"at\"").value_or(glm::vec3(0))};
+            if (!p.kind.empty() && !enemyTemplate(p.kind))
+                check.fault(*e.find("template"), "unknown enemy template \"" + p.kind +
+                                                     "\" (the templates are named in content/gameplay/EnemyTemplates.cpp)");
+            level.enemies.push_back(p);
+        }
     }
 
-    if (doc.contains("targets") && check.members(doc["targets"], "/targets", {"enemies", "structures", "pedestrians"})) {
-        const json& targets = doc["targets"];
-        level.targetEnemies = check.count(targets["enemies"], "/targets/enemies").value_or(0);
-        level.targetDestroy = check.count(targets["structures"], "/targets/structures").value_or(0);
-        level.targetPadestrians = check.count(targets["pedestrians"], "/targets/pedestrians").value_or(0);
+    if (const DataValue* targets = doc.find("targets");
+        targets && check.table(*targets, "\"targets\"", {"enemies", "structures", "pedestrians"})) {
+        const DataValue& enemies = *targets->find("enemies");
+        const DataValue& structures = *targets->find("structures");
+        level.targetEnemies = check.count(enemies, "\"targets\" \"enemies\"");
+        level.targetDestroy = check.count(structures, "\"targets\" \"structures\"");
+        level.targetPadestrians = check.count(*targets->find("pedestrians"), "\"targets\" \"pedestrians\"");
         // Spawned groups come and go with the hero's wanderings: only the placed enemies are sure to be there.
         if (level.targetEnemies > static_cast<int>(level.enemies.size()))
-            check.fault("/targets/enemies", "the target of " + std::to_string(level.targetEnemies) +
-                                                " enemies cannot be reached: the level places " +
-                                                std::to_string(level.enemies.size()));
+            check.fault(enemies, "the target of " + std::to_string(level.targetEnemies) +
+                                     " enemies cannot be reached: the level places " + std::to_string(level.enemies.size()));
         if (level.targetDestroy > kMostStructures)
-            check.fault("/targets/structures", "the target of " + std::to_string(level.targetDestroy) +
-                                                   " structures cannot be reached: a level's street holds " +
-                                                   std::to_string(kMostStructures));
+            check.fault(structures, "the target of " + std::to_string(level.targetDestroy) +
+                                        " structures cannot be reached: a level's street holds " +
+                                        std::to_string(kMostStructures));
     }
 
-    if (doc.contains("mission") && check.members(doc["mission"], "/mission", {"checkpoints", "goal"})) {
-        const json& points = doc["mission"]["checkpoints"];
-        if (!points.is_array())
-            check.fault("/mission/checkpoints", "\"checkpoints\" should be a list [ ... ] of points");
-        else
-            for (size_t i = 0; i < points.size(); ++i)
-                if (auto p = check.point(points[i], "/mission/checkpoints/" + std::to_string(i)))
-                    level.mission.checkpoints.push_back(*p);
-        level.mission.goal = check.point(doc["mission"]["goal"], "/mission/goal").value_or(glm::vec3(0));
+    if (const DataValue* mission = doc.find("mission");
+        mission && check.table(*mission, "\"mission\"", {"checkpoints", "goal"})) {
+        const DataValue& points = *mission->find("checkpoints");
+        if (!points.isList())
+            check.fault(points, "\"checkpoints\" should be a list [ ... ] of points");
+        for (size_t i = 0; points.isList() && i < points.items().size(); ++i)
+            if (auto p = check.point(points.items()[i], "checkpoint " + std::to_string(i + 1)))
+                level.mission.checkpoints.push_back(*p);
+        level.mission.goal = check.point(*mission->find("goal"), "\"goal\"").value_or(glm::vec3(0));
     }
+
     if (!check.faults.empty())
         out.error = joined(check.faults);
     else
