@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "game/core/StoredKeys.h"
 #include "game/core/Tags.h"
+#include "game/hero/HeroGuns.h"
 #include "game/level/LoadingHandler.h"
 #include "game/menus/ChannelServices.h"
 #include "game/menus/CharacterSelectionHandler.h"
@@ -90,7 +91,9 @@ GameObject& buildStage(engine::Runtime& rt, game::CharacterSelectionHandler& sho
     wind.loop = true;
     wind.playOnAwake = true;
 
+    // A turntable: the robot on show turns before the player, whichever is picked.
     GameObject& preview = rt.createObject("characterPreview");
+    preview.addComponent<game::CharacterRotation>();
     for (int i = 0; i < 3; ++i) {
         GameObject& model = rt.createObject("Character" + std::to_string(i + 1), &preview);
         model.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
