@@ -254,7 +254,6 @@ std::filesystem::path levelFolder()
         candidates.push_back(binary.parent_path().parent_path() / "data" / "levels");
     }
     candidates.push_back(std::filesystem::current_path(ec) / "data" / "levels");
-    candidates.push_back("/data/levels");
     for (const auto& c : candidates)
         if (std::filesystem::is_directory(c, ec))
             return c;

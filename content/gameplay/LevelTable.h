@@ -49,8 +49,8 @@ LevelRead readLevelText(const std::string& text, const std::string& file);
 // Every levelNN.json in `folder`, level 1 first; the numbers run 1, 2, 3... without a gap.
 LevelRead readLevelFolder(const std::filesystem::path& folder);
 
-// The folder the game reads its levels from: the one set below, else data/levels beside the binary, above it
-// (a build folder inside the tree), or in the working folder (the browser's packaged files).
+// The folder the game reads its levels from: the one set below (--levels; the browser page's packaged /levels),
+// else data/levels beside the binary, above it (a build folder inside the tree), or in the working folder.
 std::filesystem::path levelFolder();
 // Reads the levels from `folder` from now on (empty: look again as above); the next levelTable() reads it.
 void useLevelFolder(const std::filesystem::path& folder);
