@@ -1,4 +1,4 @@
-// The gameplay scene: the city, the hero, the ten level groups and the in-game panels.
+// The gameplay scene: the city, the hero, a group for each level of the data and the in-game panels.
 #include <string>
 
 #include "content/Scenes.h"
@@ -473,7 +473,8 @@ void buildGamePlay(engine::Runtime& rt)
     buildPanels(rt, master, hero);
     buildFeedback(rt);
     // The scene reset puts the hero back at the level's own start marker.
-    const int level = game::StaticClass::of(rt).levelIndex >= 1 && game::StaticClass::of(rt).levelIndex <= 10 ? game::StaticClass::of(rt).levelIndex : 1;
+    const int chosen = game::StaticClass::of(rt).levelIndex;
+    const int level = chosen >= 1 && chosen <= static_cast<int>(levelTable().size()) ? chosen : 1;
     rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =
         rt.findPath("Level" + std::to_string(level) + "/playerPosition");
 }

@@ -51,6 +51,10 @@ void enemyShotHit(const kits::WeaponHit& hit)
                          engine::Receiver::NotRequired);
             return;
         }
+    // Anything else takes the shot as a plain amount: only what keeps such hit points (a street lamp's
+    // DamageManagerLite) feels it, so no comrade falls and no structure the player is sent to wreck is touched.
+    if (hit.target)
+        engine::send(*hit.target, names::ApplyDamage, static_cast<float>(hit.damage), engine::Receiver::NotRequired);
 }
 
 void EnemyFiringScript::reflect(engine::ClassInfo& info)
