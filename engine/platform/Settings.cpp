@@ -305,6 +305,8 @@ bool Settings::setInt(std::string_view key, int32_t value)
     sqlite3_bind_int64(set_, 2, value);
     int rc = sqlite3_step(set_);
     sqlite3_reset(set_);
+    if (rc == SQLITE_DONE && valueWritten_)
+        valueWritten_(key);
     if (rc != SQLITE_DONE) {
         const std::string why = sqlite3_errmsg(db_);
         log_.error("Settings: could not store " + std::string(key) + ": " + why);

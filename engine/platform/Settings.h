@@ -54,6 +54,8 @@ public:
     void onWriteFailure(std::function<void(const std::string&)> handler) { writeFailed_ = std::move(handler); }
     // Told after each write that reached the store (a browser copies its files to lasting storage then).
     void onWritten(std::function<void()> handler) { written_ = std::move(handler); }
+    // Told as each value goes into the store, before its transaction commits: where a crash test breaks in.
+    void onValueWritten(std::function<void(std::string_view key)> handler) { valueWritten_ = std::move(handler); }
 
 private:
     int open(const std::filesystem::path& file);
@@ -74,6 +76,7 @@ private:
     std::string problem_;
     std::function<void(const std::string&)> writeFailed_;
     std::function<void()> written_;
+    std::function<void(std::string_view)> valueWritten_;
     mutable std::set<std::string, std::less<>> oddValuesReported_;
     // Screens read some values every frame; only this run writes the store, so what it read stays true.
     mutable std::map<std::string, std::optional<int32_t>, std::less<>> known_;
