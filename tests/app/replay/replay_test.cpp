@@ -172,8 +172,11 @@ TEST_F(Replay, ARecordingThatClaimsTooMuchOrHasNoEndIsRefused)
     for (int i = 0; i < 100'000; ++i)
         manySettings += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
     manySettings += "}}";
-    std::vector<std::string> inputLate = lines;
-    inputLate.insert(inputLate.end() - 1, R"({"f":1000000000000000,"in":"key","name":"W","source":"keys","down":true,"value":0,"n":0,"at":[0,0]})");
+    auto withInputAt = [&](const std::string& frame) {
+        std::vector<std::string> l = lines;
+        l.insert(l.end() - 1, R"({"f":)" + frame + R"(,"in":"key","name":"W","source":"keys","down":true,"value":0,"n":0,"at":[0,0]})");
+        return l;
+    };
     std::vector<std::string> noEnd(lines.begin(), lines.end() - 1);
     std::vector<std::string> tooMany = lines;
     tooMany[0] = manySettings;
@@ -187,7 +190,8 @@ TEST_F(Replay, ARecordingThatClaimsTooMuchOrHasNoEndIsRefused)
         {"an end at frame 10^15", withEnd("1000000000000000"), "", "frames at most"},
         {"an end at frame 2^64-1", withEnd("18446744073709551615"), "", "frames at most"},
         {"an end at frame -1", withEnd("-1"), "", "line " + std::to_string(lines.size())},
-        {"an input after the end", inputLate, "", "after the recording's end"},
+        {"an input at frame 10^15", withInputAt("1000000000000000"), "", "frames at most"},
+        {"an input after the end", withInputAt("1000"), "", "after the recording's end at frame 30"},
         {"100,000 settings", tooMany, "", "settings at most"},
         {"no end line", noEnd, "", "has no end line"},
         {"cut in its last line", noEnd, lines.back().substr(0, lines.back().size() / 2), "cut short"},
@@ -216,10 +220,14 @@ TEST_F(Replay, AKilledReplaysFolderIsClearedByTheNextOne)
     ASSERT_EQ(quick.code, 0) << quick.out;
     const std::filesystem::path tmp = dir_ / "tmp";
     std::filesystem::create_directories(tmp);
+    // Scratch folders in which a game has begun (it has taken the folder's lock file).
     auto scratch = [&] {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(tmp))
-            n += e.path().filename().string().starts_with("colossus-replay-") ? 1 : 0;
+            n += e.path().filename().string().starts_with("colossus-replay-") &&
+                         std::filesystem::exists(e.path() / "colossus.lock")
+                     ? 1
+                     : 0;
         return n;
     };
     auto start = [&] {
@@ -234,7 +242,7 @@ TEST_F(Replay, AKilledReplaysFolderIsClearedByTheNextOne)
             _exit(127);
         }
         // Its folder is made before the first frame; waited for by its appearance, not by the clock.
-        for (int i = 0; i < 20000 && scratch() == 0; ++i)
+        for (const int before = scratch(); scratch() == before && waitpid(pid, nullptr, WNOHANG) == 0;)
             usleep(500);
         return pid;
     };

@@ -182,9 +182,10 @@ TEST(ProgressCommit, KilledAtRandomAPurchaseOrAWinIsWholeOrNotAtAll)
                 for (const char* field : {"targetEnemies", "targetDestruction", "targetPeople"})
                     game.ok(std::string(R"({"op":"set_static","field":")") + field + R"(","value":0})");
                 game.ok(R"({"op":"click","button":"ObjectiveOK"})");
-                game.post(R"({"op":"step","frames":75})");
+                game.ok(R"({"op":"step","frames":50})"); // the win is paid a second after the OK
+                game.post(R"({"op":"step","frames":25})");
             }
-            std::uniform_int_distribution<int> waitUs(0, buying ? 3000 : 40000);
+            std::uniform_int_distribution<int> waitUs(0, buying ? 3000 : 12000);
             std::this_thread::sleep_for(std::chrono::microseconds(waitUs(rng)));
             const auto replies = game.repliesSoFar();
             const bool acknowledged = !replies.empty() && replies[0].find("\"ok\":true") != std::string::npos;
