@@ -1072,6 +1072,14 @@ bool NavMeshService::build() { return impl_->build(); }
 bool NavMeshService::built() const noexcept { return impl_->built && impl_->mesh; }
 const NavMeshBuildStats& NavMeshService::lastBuild() const noexcept { return impl_->stats; }
 
+bool NavMeshService::readsCacheFile(const std::filesystem::path& file, uint64_t key)
+{
+    std::vector<unsigned char> bytes;
+    CachedMesh m;
+    return NavMeshCacheFile(file).find(key, bytes) == NavMeshCacheFile::Found::Yes && unpackMesh(bytes, m) &&
+           meshProblem(m).empty() && Impl::loads(m);
+}
+
 void NavMeshService::clearCache()
 {
     std::lock_guard lock(cacheMutex());
