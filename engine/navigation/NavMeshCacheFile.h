@@ -27,7 +27,7 @@ public:
     const std::filesystem::path& path() const noexcept { return file_; }
 
     static constexpr size_t kMaxMeshes = 12;
-    // Far above the ten levels' meshes (some 3 MB in all), far below what would strain the memory.
+    // Far above the ten levels' meshes (under 2 MB in all), far below what would strain the memory.
     static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
 private:

@@ -484,7 +484,8 @@ bool unpackMesh(const std::vector<unsigned char>& in, CachedMesh& m)
         f = v;
     }
     ok = ok && get(m.params.tileWidth) && get(m.params.tileHeight) && get(maxTiles) && get(maxPolys) && get(count);
-    if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 || count > static_cast<uint32_t>(maxTiles))
+    if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 ||
+        count > static_cast<uint32_t>(std::min(maxTiles, navcache::kMaxTiles)))
         return false;
     m.grid.width = width;
     m.grid.height = height;
