@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,26 +213,29 @@ TEST_F(Replay, ARecordingThatClaimsTooMuchOrHasNoEndIsRefused)
 // the folder of one still playing.
 TEST_F(Replay, AKilledReplaysFolderIsClearedByTheNextOne)
 {
-    Exit recorded = colossus("--headless --scene GamePlay --frames 20000 --data-dir " + path("data") + " --record " +
-                            path("long.replay"));
-    ASSERT_EQ(recorded.code, 0) << recorded.out;
     Exit quick = colossus("--headless --scene MainMenu --frames 5 --data-dir " + path("data2") + " --record " +
                           path("quick.replay"));
     ASSERT_EQ(quick.code, 0) << quick.out;
+    // The same run said to end a million frames on: it plays far longer than the test needs it to.
+    std::vector<std::string> lines = linesOf(path("quick.replay"));
+    lines.back() = R"({"end":1000000,"hash":"0000000000000000"})";
+    writeLines(path("long.replay"), lines);
     const std::filesystem::path tmp = dir_ / "tmp";
     std::filesystem::create_directories(tmp);
     // Scratch folders in which a game has begun (it has taken the folder's lock file).
+    using Names = std::set<std::string>;
     auto scratch = [&] {
-        int n = 0;
+        Names names;
         for (const auto& e : std::filesystem::directory_iterator(tmp))
-            n += e.path().filename().string().starts_with("colossus-replay-") &&
-                         std::filesystem::exists(e.path() / "colossus.lock")
-                     ? 1
-                     : 0;
-        return n;
+            if (e.path().filename().string().starts_with("colossus-replay-") &&
+                std::filesystem::exists(e.path() / "colossus.lock"))
+                names.insert(e.path().filename().string());
+        return names;
     };
-    auto start = [&] {
-        pid_t pid = fork();
+    // A long replay, held still once its game has begun in a new folder: waited for by that folder, not the clock.
+    auto start = [&](pid_t& pid) {
+        const Names before = scratch();
+        pid = fork();
         if (pid == 0) {
             setenv("TMPDIR", tmp.c_str(), 1);
             int null = open("/dev/null", O_WRONLY);
@@ -241,24 +245,34 @@ TEST_F(Replay, AKilledReplaysFolderIsClearedByTheNextOne)
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Its folder is made before the first frame; waited for by its appearance, not by the clock.
-        for (const int before = scratch(); scratch() == before && waitpid(pid, nullptr, WNOHANG) == 0;)
-            usleep(500);
-        return pid;
+        for (;;) {
+            for (const std::string& name : scratch())
+                if (!before.count(name)) {
+                    kill(pid, SIGSTOP);
+                    return name;
+                }
+            if (waitpid(pid, nullptr, WNOHANG) != 0)
+                return std::string();
+            usleep(200);
+        }
     };
-    const pid_t killed = start();
-    ASSERT_GT(killed, 0);
-    ASSERT_EQ(scratch(), 1);
+    pid_t killed = -1, playing = -1;
+    const std::string stale = start(killed);
+    ASSERT_FALSE(stale.empty());
     kill(killed, SIGKILL);
     waitpid(killed, nullptr, 0);
-    ASSERT_EQ(scratch(), 1) << "a killed replay cannot clear up after itself";
+    ASSERT_EQ(scratch(), Names{stale}) << "a killed replay cannot clear up after itself";
 
-    const pid_t playing = start(); // its folder stands beside the stale one
+    const std::string live = start(playing);
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(scratch(), Names{live}) << "the next replay clears the killed one's folder";
     Exit next = colossusBounded("--replay " + path("quick.replay") + " --headless", "TMPDIR=" + tmp.string());
     EXPECT_EQ(next.code, 0) << next.out;
-    EXPECT_EQ(scratch(), 1) << "the stale folder is cleared, the playing one's kept";
+    EXPECT_EQ(scratch(), Names{live}) << "a playing replay's folder is kept";
     kill(playing, SIGKILL);
     waitpid(playing, nullptr, 0);
+    colossusBounded("--replay " + path("quick.replay") + " --headless", "TMPDIR=" + tmp.string());
+    EXPECT_EQ(scratch(), Names{});
 }
 
 // A driven run recorded: what the driver did (loading a level, pressing its buttons, setting a static) is in the
