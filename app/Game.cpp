@@ -70,7 +70,7 @@ bool Game::start(std::string& error)
     if (ok && !options_.record.empty()) {
         replay::Start start;
         start.seed = options_.seed;
-        start.scene = options_.scene;
+        start.scene = options_.scene.empty() ? scenes.nameOf(0) : options_.scene; // named, or the first
         if (options_.level && !options_.autoplay)
             start.level = options_.level;
         start.host = options_.host;
@@ -97,7 +97,12 @@ std::string Game::finishRecording()
 
 int Game::runReplay(const replay::Recording& recording)
 {
-    replay::Playback playback(*runtime_, recording);
+    // What a driver did besides inputs, done again by a driver at the same frames.
+    AutomationDriver driver(*runtime_);
+    replay::Playback playback(*runtime_, recording, [&driver](const std::string& request) {
+        std::string refused; // refused as it was when recorded, in the same state
+        driver.replay(request, refused);
+    });
     if (options_.headless) {
         float dt = 0.0f;
         while (playback.next(dt) && !runtime_->quitRequested())
@@ -112,14 +117,9 @@ int Game::runReplay(const replay::Recording& recording)
     }
     const std::string hash = game::hashText(game::stateHash(*runtime_));
     const unsigned long long frames = playback.frames();
-    if (!recording.hash) {
-        std::printf("replay: %llu frames, state hash %s (the recording has no end: the run did not finish)\n", frames,
-                    hash.c_str());
-        return 0;
-    }
-    const bool same = hash == *recording.hash && frames == *recording.frames;
+    const bool same = hash == recording.hash && frames == recording.frames;
     std::printf("replay: %llu frames, state hash %s, recorded %s after %llu frames: %s\n", frames, hash.c_str(),
-                recording.hash->c_str(), static_cast<unsigned long long>(*recording.frames),
+                recording.hash.c_str(), static_cast<unsigned long long>(recording.frames),
                 same ? "the same" : "DIFFERENT");
     return same ? 0 : 1;
 }
@@ -131,6 +131,8 @@ int Game::runAutomation()
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
     // A request names a new file in one folder; only the command line may name any path.
     AutomationDriver driver(*runtime_);
+    if (recorder_)
+        driver.setRecorder([this](const std::string& request) { recorder_->request(request); });
     driver.setScreenshot([this](const std::string& file, const engine::UiRect* crop) -> std::string {
         std::string error;
         if (renderScreenshot(*runtime_, file, options_.width, options_.height, crop, &error,

@@ -11,6 +11,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Settings.h"
 
 namespace app {
@@ -33,6 +34,30 @@ int runHeadless(Game& game, const Options& o)
     return 0;
 }
 
+// The folders of replays that were killed: a playing replay's game holds the lock in its folder, a killed
+// one's no longer does. A folder without its lock file yet is one being made.
+void clearStaleReplayFolders(const std::filesystem::path& tmp)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::filesystem::path folder = entry.path();
+        if (!folder.filename().string().starts_with("colossus-replay-") ||
+            !std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)))
+            continue;
+        bool stale = false;
+        if (!std::filesystem::exists(folder / engine::DataFolderLock::kFileName, ec)) {
+            // Killed before its game began, or one being made now: only an old one is stale.
+            const auto made = std::filesystem::last_write_time(folder, ec);
+            stale = !ec && std::filesystem::file_time_type::clock::now() - made > std::chrono::minutes(1);
+        } else {
+            engine::DataFolderLock probe(folder);
+            stale = probe.held();
+        }
+        if (stale)
+            std::filesystem::remove_all(folder, ec);
+    }
+}
+
 // The run a recording describes, on a fresh data folder so that it starts from the recorded settings
 // and leaves the player's own progress alone.
 int replayFile(Options o)
@@ -43,6 +68,7 @@ int replayFile(Options o)
         std::fprintf(stderr, "colossus: %s\n", error.c_str());
         return 2;
     }
+    clearStaleReplayFolders(std::filesystem::temp_directory_path());
     std::string dir = (std::filesystem::temp_directory_path() / "colossus-replay-XXXXXX").string();
     if (!mkdtemp(dir.data())) {
         std::fprintf(stderr, "colossus: cannot make a data folder for the replay\n");
@@ -56,8 +82,7 @@ int replayFile(Options o)
     int code = 2;
     {
         Game game(o);
-        for (const auto& [key, value] : recording.start.settings)
-            game.runtime().settings().setInt(key, value);
+        game.runtime().settings().setInts(recording.start.settings); // one commit, not one a key
         if (game.start(error))
             code = game.runReplay(recording);
         else

@@ -259,7 +259,8 @@ void opLoad(Context& c, const Request& req, Json& reply)
     } else {
         scenes.load(static_cast<int>(req.whole("index", 0, scenes.count() - 1)));
     }
-    stepFrames(c, 1, AutomationDriver::kDefaultDt);
+    if (!c.replaying)
+        stepFrames(c, 1, AutomationDriver::kDefaultDt);
     reply["scene"] = scenes.activeName();
 }
 
@@ -543,7 +544,7 @@ void opSettings(Context& c, const Request&, Json& reply)
     reply["values"] = std::move(values);
 }
 
-void opSetting(Context& c, const Request& req, Json&)
+void opSetting(Context& c, const Request& req, Json& reply)
 {
     const std::string key = req.text("key");
     bool known = false;
@@ -556,8 +557,13 @@ void opSetting(Context& c, const Request& req, Json&)
         throw Refused("setting: " + quote(key) + " is not a key the game stores (keys: " + names + ")");
     auto value = static_cast<int32_t>(
         req.whole("value", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    if (!c.rt.settings().setInt(key, value))
+    auto& settings = c.rt.settings();
+    if (!settings.setInt(key, value))
         throw Refused("setting: the store refused the write (see the log)");
+    // This run holds the value either way; whether a later run sees it is the caller's to know.
+    reply["stored"] = settings.saving();
+    if (!settings.saving())
+        reply["warning"] = "setting: " + key + " is kept for this run but not stored: " + settings.problem();
 }
 
 void opScreenshot(Context& c, const Request& req, Json& reply)
@@ -604,14 +610,14 @@ void opQuit(Context& c, const Request&, Json&)
 const std::vector<Op>& ops()
 {
     static const std::vector<Op> table = {
-        {"load", {"scene", "index"}, opLoad},
+        {"load", {"scene", "index"}, opLoad, true},
         {"step", {"frames", "dt"}, opStep},
         {"wait", {"seconds", "dt"}, opWait},
         {"state", {}, opState},
-        {"set_static", {"field", "value"}, opSetStatic},
-        {"set_active", {"path", "name", "value", "all"}, opSetActive},
-        {"click", {"button", "path", "force"}, opClick},
-        {"slider", {"name", "path", "value"}, opSlider},
+        {"set_static", {"field", "value"}, opSetStatic, true},
+        {"set_active", {"path", "name", "value", "all"}, opSetActive, true},
+        {"click", {"button", "path", "force"}, opClick, true},
+        {"slider", {"name", "path", "value"}, opSlider, true},
         {"key", {"key", "action"}, opKey},
         {"press", {"name", "path"}, opPress},
         {"hold", {"name", "path", "frames"}, opHold},
@@ -622,13 +628,13 @@ const std::vector<Op>& ops()
         {"find", {"tag", "name", "path", "includeInactive"}, opFind},
         {"list", {"depth", "under"}, opList},
         {"get", {"path", "component", "field"}, opGet},
-        {"set_field", {"path", "component", "field", "value"}, opSetField},
-        {"callback", {"object", "method", "arg"}, opCallback},
-        {"send", {"tag", "path", "message", "damage", "all"}, opSend},
+        {"set_field", {"path", "component", "field", "value"}, opSetField, true},
+        {"callback", {"object", "method", "arg"}, opCallback, true},
+        {"send", {"tag", "path", "message", "damage", "all"}, opSend, true},
         {"hostcalls", {}, opHostCalls},
         {"log", {}, opLog},
         {"settings", {}, opSettings},
-        {"setting", {"key", "value"}, opSetting},
+        {"setting", {"key", "value"}, opSetting, true},
         {"screenshot", {"file", "crop"}, opScreenshot},
         {"quit", {}, opQuit},
     };
@@ -755,7 +761,13 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
         if (id)
             reply["id"] = *id;
         reply["ok"] = true;
-        Context context{rt_, quit_, *held_, screenshotFolder(), screenshot_};
+        if (op->recorded && record_) {
+            // Kept before it runs, so that it comes before the frame a load runs; one refused now is
+            // refused again on replay, in the same state.
+            body.erase("id");
+            record_(dump(body));
+        }
+        Context context{rt_, quit_, *held_, screenshotFolder(), screenshot_, replaying_};
         op->run(context, Request(body, opName), reply);
         return dump(reply);
     } catch (const Refused& e) {
@@ -765,6 +777,18 @@ std::string AutomationDriver::handle(std::string_view line) noexcept
     } catch (...) {
         return failure(id, "internal error");
     }
+}
+
+bool AutomationDriver::replay(std::string_view request, std::string& error) noexcept
+{
+    replaying_ = true;
+    const std::string reply = handle(request);
+    replaying_ = false;
+    Json parsed = Json::parse(reply, nullptr, false);
+    if (parsed.is_object() && parsed.value("ok", false))
+        return true;
+    error = parsed.is_object() ? parsed.value("error", reply) : reply;
+    return false;
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ public:
     // The reply to a line that was too long to read (the session skips to the next newline).
     static std::string overlongReply(size_t limit);
 
+    // Told each request that changes the game other than through its inputs (a scene load, a button pressed
+    // by name, a static set...), before it runs: a recording of the run keeps them.
+    void setRecorder(std::function<void(const std::string& request)> record) { record_ = std::move(record); }
+    // Runs a request kept by a recorder at the frame it came before. A load runs no frame of its own here:
+    // the recording has that frame. False with the error when the request is refused.
+    bool replay(std::string_view request, std::string& error) noexcept;
+
     // After "quit", or when the game itself asked to end (a host "Quit").
     bool finished() const noexcept;
 
@@ -50,6 +58,8 @@ private:
     std::filesystem::path screenshotFolder_;
     ScreenshotFunction screenshot_;
     bool quit_ = false;
+    bool replaying_ = false;
+    std::function<void(const std::string&)> record_;
     std::unique_ptr<automation::HeldInputs> held_; // controls and axes held between requests
 };
 

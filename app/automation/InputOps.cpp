@@ -247,9 +247,18 @@ void opAxis(Context& c, const Request& req, Json&)
     const int64_t frames = optFrames(req);
     const Json& v = req.raw("value");
     if (req.oneOf({"name", "stick"}) == 0) {
+        // Only those the game reads: walking (keys, pad and stick feed them too) and the pad's aim. Any other
+        // name would be kept and read by nothing.
+        static constexpr const char* kAxes[] = {"Horizontal", "Vertical", "AimHorizontal", "AimVertical"};
         const std::string name = req.text("name");
-        if (name.empty())
-            throw Refused("axis: \"name\" is empty");
+        if (std::find(std::begin(kAxes), std::end(kAxes), name) == std::end(kAxes)) {
+            std::string names;
+            for (const char* a : kAxes)
+                names += (names.empty() ? "" : ", ") + std::string(a);
+            std::string shown = name; // a NUL would end the error's text
+            std::replace_if(shown.begin(), shown.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }, '?');
+            throw Refused("axis: " + quote(shown) + " is not an axis the game reads (axes: " + names + ")");
+        }
         float value = req.single("value");
         if (value < -1.0f || value > 1.0f)
             throw Refused("axis: \"value\" must be from -1 to 1, not " + kindOf(v));

@@ -24,6 +24,8 @@ struct Context {
     HeldInputs& held;
     std::filesystem::path screenshotFolder;
     const ScreenshotFunction& screenshot;
+    // Played back from a recording: a load runs no frame of its own, the recording has that frame.
+    bool replaying = false;
 };
 
 using Handler = void (*)(Context&, const Request&, Json& reply);
@@ -32,6 +34,8 @@ struct Op {
     const char* name;
     std::vector<const char*> fields;
     Handler run;
+    // Changes the game other than through its inputs, so a recording of the run must hold the request.
+    bool recorded = false;
 };
 
 // Every frame the driver runs goes through here, so timed holds and axes count it.

@@ -1,7 +1,7 @@
 // Replay playback.
 #include "app/replay/Playback.h"
 
-#include <fstream>
+#include "engine/platform/BoundedFile.h"
 
 #include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
@@ -11,39 +11,67 @@ namespace app::replay {
 
 bool readRecording(const std::string& file, Recording& out, std::string& error)
 {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read the replay " + file;
+    std::string text;
+    switch (engine::readDataFile(file, kMaxRecordingBytes, text, error)) {
+    case engine::DataFileRead::Absent: error = "cannot read the replay " + file + " (there is no such file)"; return false;
+    case engine::DataFileRead::Refused: return false;
+    case engine::DataFileRead::Read: break;
+    }
+    auto fail = [&](size_t number, const std::string& why) {
+        error = file + ": line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    // The recorder ends every line: a last one without its newline is where a write was cut off.
+    const bool cut = !text.empty() && text.back() != '\n';
+    size_t at = 0, number = 0;
+    auto nextLine = [&](std::string& line) {
+        if (at >= text.size())
+            return false;
+        size_t nl = text.find('\n', at);
+        if (nl == std::string::npos)
+            nl = text.size();
+        line.assign(text, at, nl - at);
+        at = nl + 1;
+        ++number;
+        return true;
+    };
+    std::string line;
+    if (!nextLine(line)) {
+        error = file + ": empty file";
         return false;
     }
-    std::string line;
-    if (!std::getline(in, line) || !parseStart(line, out.start, error)) {
-        error = file + ": " + (error.empty() ? "empty file" : error);
+    if (!parseStart(line, out.start, error)) {
+        error = file + ": " + error;
         return false;
     }
     out.entries.clear();
-    for (int number = 2; std::getline(in, line); ++number) {
+    bool ended = false;
+    while (!ended && nextLine(line)) {
         if (line.empty())
             continue;
+        if (cut && at >= text.size())
+            return fail(number, "cut short in its last line: the recording did not finish, so it checks nothing");
         Entry e;
-        if (!parseEntry(line, e, error)) {
-            // A run killed mid-write leaves half a last line; everything before it still replays.
-            if (in.peek() == std::ifstream::traits_type::eof())
-                break;
-            error = file + ":" + std::to_string(number) + ": " + error;
-            return false;
-        }
-        if (!out.entries.empty() && e.frame < out.entries.back().frame) {
-            error = file + ":" + std::to_string(number) + ": frames out of order";
-            return false;
-        }
+        if (!parseEntry(line, e, error))
+            return fail(number, error);
+        // In order, so nothing is later than the end, which bounds every frame the replay runs.
+        if (!out.entries.empty() && e.frame < out.entries.back().frame)
+            return fail(number, e.kind == Entry::Kind::End
+                                    ? "an input at frame " + std::to_string(out.entries.back().frame) +
+                                          ", after the recording's end at frame " + std::to_string(e.frame)
+                                    : std::string("frames out of order"));
         out.entries.push_back(e);
         if (e.kind == Entry::Kind::End) {
             out.hash = e.hash;
             out.frames = e.frame;
-            break;
+            ended = true;
         }
     }
+    if (!ended)
+        return fail(number, file + " has no end line: the recorded run did not finish, so the replay would check nothing");
+    for (; nextLine(line);)
+        if (!line.empty())
+            return fail(number, "a line after the recording's end");
     return true;
 }
 
@@ -79,6 +107,10 @@ bool Playback::next(float& dt)
         case Entry::Kind::Input: apply(rt_, e.input); break;
         case Entry::Kind::FrameTime: dt_ = e.dt; break;
         case Entry::Kind::Screen: screen_ = e.screen; break;
+        case Entry::Kind::Request:
+            if (request_)
+                request_(e.request);
+            break;
         case Entry::Kind::End: break;
         }
     }

@@ -2,6 +2,7 @@
 #include "app/replay/Recorder.h"
 
 #include "engine/input/Input.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,11 @@ namespace app::replay {
 
 bool Recorder::begin(engine::Runtime& runtime, const std::string& file, Start start, std::string& error)
 {
+    // A pipe or a device there would block the open or take the replay nowhere.
+    if (std::string why = engine::notARegularFile(file); !why.empty()) {
+        error = "cannot write the replay: " + why;
+        return false;
+    }
     out_ = std::fopen(file.c_str(), "w");
     if (!out_) {
         error = "cannot write the replay " + file;
@@ -46,6 +52,15 @@ void Recorder::input(const engine::InputEvent& event)
     e.kind = Entry::Kind::Input;
     e.frame = frames_;
     e.input = event;
+    write(entryLine(e));
+}
+
+void Recorder::request(const std::string& line)
+{
+    Entry e;
+    e.kind = Entry::Kind::Request;
+    e.frame = frames_;
+    e.request = line;
     write(entryLine(e));
 }
 

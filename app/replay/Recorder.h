@@ -24,6 +24,8 @@ public:
     ~Recorder() override;
 
     void input(const engine::InputEvent& event) override;
+    // A driver's request that changes the game other than through its inputs, before the next frame.
+    void request(const std::string& line);
     void frameStarted(float dt) override;
 
 private:

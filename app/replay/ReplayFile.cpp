@@ -3,6 +3,7 @@
 
 #include <array>
 #include <exception>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,7 @@ std::string entryLine(const Entry& e)
     switch (e.kind) {
     case Entry::Kind::FrameTime: j["dt"] = e.dt; break;
     case Entry::Kind::Screen: j["screen"] = {e.screen.x, e.screen.y}; break;
+    case Entry::Kind::Request: j["op"] = Json::parse(e.request, nullptr, false); break;
     case Entry::Kind::End:
         j.erase("f");
         j["end"] = e.frame;
@@ -98,6 +100,11 @@ bool parseStart(const std::string& line, Start& s, std::string& error)
         s.host = j.at("host").get<std::string>();
         s.autoplay = j.at("autoplay").get<bool>();
         s.settings.clear();
+        if (j.at("settings").size() > kMaxRecordingSettings) {
+            error = "the start line holds " + std::to_string(j.at("settings").size()) +
+                    " stored settings; a recording holds " + std::to_string(kMaxRecordingSettings) + " settings at most";
+            return false;
+        }
         for (const auto& [key, value] : j.at("settings").items())
             s.settings.emplace_back(key, value.get<int32_t>());
         return true;
@@ -112,13 +119,31 @@ bool parseEntry(const std::string& line, Entry& e, std::string& error)
     try {
         Json j = Json::parse(line);
         e = Entry{};
+        // A frame is a whole number from 0 up to the cap; JSON would let -1 through as 2^64-1.
+        auto frameOf = [&](const char* key) {
+            const Json& f = j.at(key);
+            if (!f.is_number_unsigned())
+                throw std::runtime_error(std::string("\"") + key + "\" is not a frame number (a whole number from 0)");
+            const uint64_t frame = f.get<uint64_t>();
+            if (frame > kMaxRecordingFrames)
+                throw std::runtime_error("frame " + std::to_string(frame) + " is past the cap: a recording holds " +
+                                         std::to_string(kMaxRecordingFrames) + " frames at most (a day at 60 a second)");
+            return frame;
+        };
         if (j.contains("end")) {
             e.kind = Entry::Kind::End;
-            e.frame = j.at("end").get<uint64_t>();
+            e.frame = frameOf("end");
             e.hash = j.at("hash").get<std::string>();
             return true;
         }
-        e.frame = j.at("f").get<uint64_t>();
+        e.frame = frameOf("f");
+        if (j.contains("op")) {
+            if (!j.at("op").is_object())
+                throw std::runtime_error("\"op\" is not a request");
+            e.kind = Entry::Kind::Request;
+            e.request = j.at("op").dump(-1, ' ', false, Json::error_handler_t::replace);
+            return true;
+        }
         if (j.contains("dt")) {
             e.kind = Entry::Kind::FrameTime;
             e.dt = j.at("dt").get<float>();

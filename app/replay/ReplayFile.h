@@ -3,6 +3,7 @@
 // the frame count and state hash at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,15 +25,21 @@ struct Start {
     std::vector<std::pair<std::string, int32_t>> settings;
 };
 
-// One line after the start: an input, a new frame time, a new screen size, or the end.
+// Bounds on what a recording may claim, checked before any of it plays.
+inline constexpr size_t kMaxRecordingBytes = size_t{256} << 20;
+inline constexpr uint64_t kMaxRecordingFrames = 60ull * 60 * 60 * 24; // a day of play at 60 frames a second
+inline constexpr size_t kMaxRecordingSettings = 1024;
+
+// One line after the start: an input, a new frame time, a new screen size, a driver's request, or the end.
 struct Entry {
-    enum class Kind { Input, FrameTime, Screen, End };
+    enum class Kind { Input, FrameTime, Screen, Request, End };
     Kind kind = Kind::Input;
     uint64_t frame = 0; // frames run before it (for End: frames run in all)
     engine::InputEvent input;
     float dt = 0.0f;
     glm::ivec2 screen{0};
-    std::string hash; // End
+    std::string hash;    // End
+    std::string request; // Request: the driver's request as JSON
 };
 
 std::string startLine(const Start& start);

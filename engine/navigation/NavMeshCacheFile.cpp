@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <unistd.h>
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Fnv.h"
 
 namespace engine {
@@ -55,39 +55,56 @@ struct Reader {
 
 } // namespace
 
-bool NavMeshCacheFile::readAll(std::vector<Entry>& out) const
+bool NavMeshCacheFile::readAll(std::vector<Entry>& out, std::string* why) const
 {
-    std::ifstream in(file_, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
-    if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+    std::vector<unsigned char> data;
+    std::string refused;
+    auto damaged = [&](const std::string& what) {
+        if (why)
+            *why = file_.string() + " is damaged (" + what + ")";
         return false;
+    };
+    switch (readDataFile(file_, kMaxFileBytes, data, refused)) {
+    case DataFileRead::Absent: return false;
+    case DataFileRead::Refused:
+        if (why)
+            *why = refused;
+        return false;
+    case DataFileRead::Read: break;
+    }
+    if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+        return damaged("not a navigation mesh file");
     Reader r{data, sizeof kMagic};
     uint32_t count = 0;
     if (!r.get(count) || count > kMaxMeshes)
-        return false;
+        return damaged("no count of meshes, or too many");
     for (uint32_t i = 0; i < count; ++i) {
         Entry e;
         uint64_t size = 0, sum = 0;
         if (!r.get(e.key) || !r.get(size) || !r.get(sum) || size > data.size() - r.at)
-            return false;
+            return damaged("mesh " + std::to_string(i + 1) + " is cut short");
         e.bytes.assign(data.begin() + static_cast<std::ptrdiff_t>(r.at),
                        data.begin() + static_cast<std::ptrdiff_t>(r.at + size));
         r.at += size;
         if (checksum(e.bytes.data(), e.bytes.size()) != sum)
-            return false;
+            return damaged("mesh " + std::to_string(i + 1) + " does not match its checksum");
         out.push_back(std::move(e));
     }
-    return r.at == data.size();
+    return r.at == data.size() || damaged("bytes after the last mesh");
 }
 
-NavMeshCacheFile::Found NavMeshCacheFile::find(uint64_t key, std::vector<unsigned char>& out) const
+NavMeshCacheFile::Found NavMeshCacheFile::find(uint64_t key, std::vector<unsigned char>& out, std::string* why) const
 {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec)))
         return Found::NoFile;
     std::vector<Entry> all;
-    if (!readAll(all))
+    std::string problem;
+    if (!readAll(all, &problem)) {
+        if (why)
+            *why = problem.empty() ? file_.string() + " is damaged (it went while it was read)" : problem;
         return Found::Damaged;
+    }
     for (Entry& e : all)
         if (e.key == key) {
             out = std::move(e.bytes);
@@ -95,6 +112,8 @@ NavMeshCacheFile::Found NavMeshCacheFile::find(uint64_t key, std::vector<unsigne
         }
     return Found::NoMatch;
 }
+
+std::filesystem::path NavMeshCacheFile::setAside(std::string& why) const { return setDataFileAside(file_, why); }
 
 bool NavMeshCacheFile::store(uint64_t key, std::span<const unsigned char> mesh, std::string& why) const
 {

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
@@ -34,6 +35,7 @@
 #include <Recast.h>
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshCacheFile.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/platform/Settings.h"
@@ -482,7 +484,8 @@ bool unpackMesh(const std::vector<unsigned char>& in, CachedMesh& m)
         f = v;
     }
     ok = ok && get(m.params.tileWidth) && get(m.params.tileHeight) && get(maxTiles) && get(maxPolys) && get(count);
-    if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 || count > static_cast<uint32_t>(maxTiles))
+    if (!ok || width <= 0 || height <= 0 || maxTiles <= 0 || maxPolys <= 0 ||
+        count > static_cast<uint32_t>(std::min(maxTiles, navcache::kMaxTiles)))
         return false;
     m.grid.width = width;
     m.grid.height = height;
@@ -501,6 +504,22 @@ bool unpackMesh(const std::vector<unsigned char>& in, CachedMesh& m)
         at += size;
     }
     return at == in.size();
+}
+
+// What is wrong with a mesh read back, before Detour or the grid's arrays see any of it; empty when nothing.
+std::string meshProblem(const CachedMesh& m)
+{
+    std::string why = navcache::gridProblem(m.grid.width, m.grid.height, m.grid.tileWorld, m.grid.origin, m.params);
+    std::vector<char> seen(why.empty() ? static_cast<size_t>(m.grid.width) * static_cast<size_t>(m.grid.height) : 0);
+    for (size_t i = 0; why.empty() && i < m.tiles.size(); ++i) {
+        const TileData& t = m.tiles[i];
+        if (t.tx < 0 || t.tx >= m.grid.width || t.ty < 0 || t.ty >= m.grid.height ||
+            std::exchange(seen[static_cast<size_t>(t.tx + t.ty * m.grid.width)], 1))
+            why = "a tile outside its grid, or twice in it";
+        else if (!t.bytes.empty())
+            why = navcache::tileProblem(t.bytes.data(), t.bytes.size(), t.tx, t.ty, m.params);
+    }
+    return why;
 }
 
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -642,20 +661,41 @@ struct NavMeshService::Impl {
     {
         NavMeshCacheFile file(diskFile());
         std::vector<unsigned char> bytes;
-        auto found = file.find(hash, bytes);
+        std::string why;
+        auto found = file.find(hash, bytes, &why);
         auto m = std::make_shared<CachedMesh>();
-        if (found == NavMeshCacheFile::Found::Yes && unpackMesh(bytes, *m))
-            return m;
+        if (found == NavMeshCacheFile::Found::Yes) {
+            why = unpackMesh(bytes, *m) ? meshProblem(*m) : "a mesh cut short";
+            if (why.empty())
+                return m;
+            why = file.path().string() + " is damaged (" + why + ")";
+            found = NavMeshCacheFile::Found::Damaged;
+        }
         if (found == NavMeshCacheFile::Found::NoMatch)
             rt.log().info("NavMeshService: " + file.path().string() +
                           " holds no navigation mesh for this scene as it is now; building it");
         else if (found != NavMeshCacheFile::Found::NoFile)
-            rt.log().error("NavMeshService: " + file.path().string() + " is damaged; building the navigation mesh again");
+            setAside(why);
         return nullptr;
+    }
+
+    // Out of the way, so that the next start neither trips on it again nor loses it to the rebuilt file.
+    void setAside(const std::string& why)
+    {
+        if (!rt.writesDataFolder()) {
+            rt.log().error("NavMeshService: " + why + "; building the navigation mesh for this run");
+            return;
+        }
+        std::string failed;
+        const auto aside = NavMeshCacheFile(diskFile()).setAside(failed);
+        rt.log().error("NavMeshService: " + why + "; " + (aside.empty() ? failed : "set aside as " + aside.string()) +
+                       "; building the navigation mesh again");
     }
 
     void writeDisk(uint64_t hash, const CachedMesh& m)
     {
+        if (!rt.writesDataFolder())
+            return;
         std::string why;
         if (!NavMeshCacheFile(diskFile()).store(hash, packMesh(m), why))
             rt.log().error("NavMeshService: cannot keep the navigation mesh for the next run: " + why);
@@ -846,8 +886,7 @@ struct NavMeshService::Impl {
             cached = readDisk(g.hash);
             if (cached && !loads(*cached)) {
                 // Sound as a file but not as tiles (another Detour's, say): built afresh, and the file with it.
-                rt.log().error("NavMeshService: the navigation mesh in " + diskFile().string() +
-                               " does not load; building it again");
+                setAside(diskFile().string() + " holds a navigation mesh that does not load");
                 cached = nullptr;
             }
             if (cached)
@@ -1033,6 +1072,14 @@ const NavMeshSettings& NavMeshService::settings() const noexcept { return impl_-
 bool NavMeshService::build() { return impl_->build(); }
 bool NavMeshService::built() const noexcept { return impl_->built && impl_->mesh; }
 const NavMeshBuildStats& NavMeshService::lastBuild() const noexcept { return impl_->stats; }
+
+bool NavMeshService::readsCacheFile(const std::filesystem::path& file, uint64_t key)
+{
+    std::vector<unsigned char> bytes;
+    CachedMesh m;
+    return NavMeshCacheFile(file).find(key, bytes) == NavMeshCacheFile::Found::Yes && unpackMesh(bytes, m) &&
+           meshProblem(m).empty() && Impl::loads(m);
+}
 
 void NavMeshService::clearCache()
 {

@@ -2,6 +2,8 @@
 // that moves NavMeshAgents on it.
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +83,9 @@ public:
 
     // Drops the process-wide cache of built meshes.
     static void clearCache();
+    // Reads the mesh under `key` from a cache file as a start of the game does, and checks it as the game does
+    // before Detour sees it; true when it passes and Detour takes every tile. For the fuzzer.
+    static bool readsCacheFile(const std::filesystem::path& file, uint64_t key);
 
     // --- used by NavMeshSource and NavMeshAgent -------------------------------------------
     void sourceChanged(NavMeshSource& source, bool added);

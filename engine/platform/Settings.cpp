@@ -1,4 +1,4 @@
-// SQLite store for the settings; every statement bound by parameter, every write its own transaction.
+// SQLite store for the settings; every statement bound by parameter, every change its own transaction.
 #include "engine/platform/Settings.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ fs::path fileInTheWay(const fs::path& dir)
 
 } // namespace
 
-Settings::Settings(const fs::path& file, Log& log, std::chrono::milliseconds busyWait)
+Settings::Settings(const fs::path& file, Log& log, std::chrono::milliseconds busyWait, bool mayWrite)
     : file_(file), log_(log), busyWait_(busyWait)
 {
     if (file.empty()) {
@@ -83,7 +84,21 @@ Settings::Settings(const fs::path& file, Log& log, std::chrono::milliseconds bus
         openInMemory();
         return;
     }
+    if (std::string why = notARegularFile(file); !why.empty()) {
+        trouble("Settings file " + why + kKeptInMemory);
+        openInMemory();
+        return;
+    }
     const bool existed = fs::exists(file, ec);
+    if (!mayWrite) {
+        if (existed ? openInMemory(file) : openInMemory())
+            trouble("Data folder " + dir.string() + " is in use by another copy of the game; this copy plays with "
+                    "the progress stored there but saves nothing to it");
+        else
+            trouble("Data folder " + dir.string() + " is in use by another copy of the game and its settings could "
+                    "not be read; this copy starts from defaults and saves nothing to it");
+        return;
+    }
     if (::access(dir.c_str(), W_OK) != 0) {
         // Nothing can be written here, not even SQLite's journal: read what is stored and play on in memory.
         if (existed && openInMemory(file))
@@ -296,23 +311,44 @@ int32_t Settings::getInt(std::string_view key) const { return lookup(key).value_
 
 bool Settings::hasKey(std::string_view key) const { return lookup(key).has_value(); }
 
-bool Settings::setInt(std::string_view key, int32_t value)
+bool Settings::setInt(std::string_view key, int32_t value) { return setInts({{key, value}}); }
+
+bool Settings::setInts(std::initializer_list<std::pair<std::string_view, int32_t>> values) { return write(values); }
+
+bool Settings::setInts(const std::vector<std::pair<std::string, int32_t>>& values) { return write(values); }
+
+template <class Values>
+bool Settings::write(const Values& values)
 {
-    if (!set_)
-        return false;
-    sqlite3_reset(set_);
-    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(set_, 2, value);
-    int rc = sqlite3_step(set_);
-    sqlite3_reset(set_);
-    if (rc != SQLITE_DONE) {
+    if (!set_ || values.size() == 0)
+        return set_ != nullptr;
+    auto fail = [&](std::string_view key) {
         const std::string why = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         log_.error("Settings: could not store " + std::string(key) + ": " + why);
         if (writeFailed_)
             writeFailed_(why);
         return false;
+    };
+    const bool together = values.size() > 1;
+    if (together && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(values.begin()->first);
+    for (const auto& [key, value] : values) {
+        sqlite3_reset(set_);
+        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(set_, 2, value);
+        const int rc = sqlite3_step(set_);
+        sqlite3_reset(set_);
+        if (rc != SQLITE_DONE)
+            return fail(key);
+        if (valueWritten_)
+            valueWritten_(std::string_view(key));
     }
-    known_.insert_or_assign(std::string(key), value);
+    if (together && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(values.begin()->first);
+    for (const auto& [key, value] : values)
+        known_.insert_or_assign(std::string(key), value);
     if (written_)
         written_();
     return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,8 +29,9 @@ public:
     // plays with the stored progress and writes nothing to the file. A folder that cannot hold the
     // store (too long a path, read-only, a file, a full disk) keeps the values in memory. Each of
     // these is logged once and left in problem(). An empty path keeps the values in memory only.
+    // Without `mayWrite` (another copy of the game has the folder) the store is read into memory at once.
     Settings(const std::filesystem::path& file, Log& log,
-             std::chrono::milliseconds busyWait = std::chrono::milliseconds(2000));
+             std::chrono::milliseconds busyWait = std::chrono::milliseconds(2000), bool mayWrite = true);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -40,6 +42,9 @@ public:
     // Committed at once; a failed write is logged, reported to the write-failure handler and leaves
     // the old value.
     bool setInt(std::string_view key, int32_t value);
+    // Several values in one transaction: the store keeps all of them or, after a failure or a crash, none.
+    bool setInts(std::initializer_list<std::pair<std::string_view, int32_t>> values);
+    bool setInts(const std::vector<std::pair<std::string, int32_t>>& values);
     bool hasKey(std::string_view key) const;
     std::vector<std::pair<std::string, int32_t>> all() const;
 
@@ -54,8 +59,12 @@ public:
     void onWriteFailure(std::function<void(const std::string&)> handler) { writeFailed_ = std::move(handler); }
     // Told after each write that reached the store (a browser copies its files to lasting storage then).
     void onWritten(std::function<void()> handler) { written_ = std::move(handler); }
+    // Told as each value goes into the store, before its transaction commits: where a crash test breaks in.
+    void onValueWritten(std::function<void(std::string_view key)> handler) { valueWritten_ = std::move(handler); }
 
 private:
+    template <class Values>
+    bool write(const Values& values);
     int open(const std::filesystem::path& file);
     void close();
     bool openInMemory(const std::filesystem::path& copyFrom = {});
@@ -74,6 +83,7 @@ private:
     std::string problem_;
     std::function<void(const std::string&)> writeFailed_;
     std::function<void()> written_;
+    std::function<void(std::string_view)> valueWritten_;
     mutable std::set<std::string, std::less<>> oddValuesReported_;
     // Screens read some values every frame; only this run writes the store, so what it read stays true.
     mutable std::map<std::string, std::optional<int32_t>, std::less<>> known_;

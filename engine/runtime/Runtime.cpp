@@ -7,6 +7,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
+#include "engine/platform/BoundedFile.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
 
@@ -20,11 +22,20 @@ Runtime::Runtime(RuntimeOptions options)
     if (!options_.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.dataDir, ec);
-        if (!log_.openFile(options_.dataDir / "colossus.log"))
+        folderLock_ = std::make_unique<DataFolderLock>(options_.dataDir);
+        writesDataFolder_ = !folderLock_->otherCopy();
+        const std::filesystem::path logFile = options_.dataDir / "colossus.log";
+        if (!writesDataFolder_)
+            log_.error("Data folder " + options_.dataDir.string() +
+                       " is in use by another copy of the game; this copy reads it but saves nothing there, and logs "
+                       "to standard error only");
+        else if (std::string why = notARegularFile(logFile); !why.empty())
+            log_.error("Cannot keep a log: " + why + "; logging to standard error only");
+        else if (!log_.openFile(logFile))
             log_.error("Cannot open the log file in " + options_.dataDir.string());
         settingsFile = options_.dataDir / "settings.db";
     }
-    settings_ = std::make_unique<Settings>(settingsFile, log_);
+    settings_ = std::make_unique<Settings>(settingsFile, log_, std::chrono::milliseconds(2000), writesDataFolder_);
     if (!settings_->problem().empty())
         notice(settings_->problem(), true);
     settings_->onWriteFailure([this](const std::string& why) { notice("Progress could not be saved: " + why); });

@@ -31,6 +31,7 @@ namespace engine {
 
 class HostBridge;
 class Input;
+class DataFolderLock;
 class Settings;
 struct HostCallback;
 
@@ -119,6 +120,9 @@ public:
     const Time& time() const noexcept override { return time_; }
     Log& log() noexcept override { return log_; }
     Settings& settings() noexcept { return *settings_; }
+    // False without a data folder, and for a second copy of the game on one: it reads the folder but keeps
+    // nothing there (no progress, no log, no navigation meshes), so the first copy's files stay its own.
+    bool writesDataFolder() const noexcept { return writesDataFolder_; }
     HostBridge& host() noexcept { return *host_; }
     void setHost(std::unique_ptr<HostBridge> host);
     Random& random() noexcept { return random_; }
@@ -227,6 +231,8 @@ private:
     std::vector<Notice> notices_;
     uint64_t failures_ = 0;
     std::string lastFailure_;
+    std::unique_ptr<DataFolderLock> folderLock_; // outlives the store, which writes under it
+    bool writesDataFolder_ = false;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<HostBridge> host_;
     Random random_;

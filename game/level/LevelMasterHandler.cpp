@@ -55,10 +55,13 @@ void LevelMasterHandler::LevelWinFunction()
     auto& settings = rt.settings();
     // Stops at the top, as the reward path does, rather than wrapping to a debt.
     const int64_t cash = int64_t{settings.getInt(keys::CurrentCash)} + 100;
-    settings.setInt(keys::CurrentCash, static_cast<int32_t>(std::min<int64_t>(cash, INT32_MAX)));
+    const auto paid = static_cast<int32_t>(std::min<int64_t>(cash, INT32_MAX));
     const int32_t level = StaticClass::of(runtime()).levelIndex;
+    // The reward and the next level are one change: a crash in between must not pay without opening it.
     if (level >= 1 && level < levelCount() && settings.getInt(keys::LevelsUnlocked) <= level + 1)
-        settings.setInt(keys::LevelsUnlocked, level + 1);
+        settings.setInts({{keys::CurrentCash, paid}, {keys::LevelsUnlocked, level + 1}});
+    else
+        settings.setInt(keys::CurrentCash, paid);
 }
 
 } // namespace game

@@ -138,9 +138,9 @@ void CharacterSelectionHandler::OnBuy(int32_t id)
     for (const auto& offer : offers) {
         if (id != offer.id || cash < offer.price)
             continue;
-        stored.setInt(keys::CurrentCash, cash - offer.price);
-        if (stored.getInt(keys::CharactersUnlocked) <= offer.unlocked - 1)
-            stored.setInt(keys::CharactersUnlocked, offer.unlocked);
+        // The coins and the robot change together: a crash between them must not take one without the other.
+        const int32_t owned = std::max(stored.getInt(keys::CharactersUnlocked), offer.unlocked);
+        stored.setInts({{keys::CurrentCash, cash - offer.price}, {keys::CharactersUnlocked, owned}});
         // The confirm button follows the character on show: buying another one must not let an
         // unowned character through.
         nextButton->setActive(owns(shownCharacter()));

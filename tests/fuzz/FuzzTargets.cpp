@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "app/automation/AutomationDriver.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/navigation/NavMeshService.h"
+#include "engine/platform/Fnv.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -103,6 +106,40 @@ int hostCallback(const uint8_t* data, size_t size)
     rt.host().postCallback(cb);
     rt.frame(1.0f / 60.0f);
     rt.log().drain();
+    return 0;
+}
+
+int navMeshCache(const uint8_t* data, size_t size)
+{
+    static const std::filesystem::path file = [] {
+        auto d = std::filesystem::temp_directory_path() / ("colossus-fuzz-navmesh-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d / "navmesh.cache";
+    }();
+    if (size == 0)
+        return -1;
+    uint64_t key = 1;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        auto put = [&](const void* p, size_t n) { out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n)); };
+        if (data[0] & 1) {
+            put(data, size);
+            if (size >= 20)
+                std::memcpy(&key, data + 12, sizeof key); // the first mesh's
+        } else {
+            const uint64_t meshSize = size - 1;
+            engine::Fnv sum;
+            sum.bytes(data + 1, meshSize);
+            const uint32_t count = 1;
+            put("COLNAVM1", 8);
+            put(&count, sizeof count);
+            put(&key, sizeof key);
+            put(&meshSize, sizeof meshSize);
+            put(&sum.h, sizeof sum.h);
+            put(data + 1, meshSize);
+        }
+    }
+    engine::NavMeshService::readsCacheFile(file, key);
     return 0;
 }
 

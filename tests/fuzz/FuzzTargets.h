@@ -12,5 +12,9 @@ int driverRequest(const uint8_t* data, size_t size);
 int settingsFile(const uint8_t* data, size_t size);
 // A host callback: object, method and optional argument split at NUL bytes, delivered at the next frame.
 int hostCallback(const uint8_t* data, size_t size);
+// A navigation mesh cache as a start of the game reads it. An odd first byte: the bytes are the whole file
+// (its header, counts and checksums). An even one: the rest is one mesh, put in a file with a checksum that
+// matches, so that changes inside the tiles reach the checks before Detour.
+int navMeshCache(const uint8_t* data, size_t size);
 
 } // namespace fuzz

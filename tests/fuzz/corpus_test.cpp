@@ -22,7 +22,8 @@ struct Target {
 TEST(FuzzCorpus, EveryKeptInputRunsThroughItsTargetWithoutACrash)
 {
     const Target targets[] = {
-        {"driver", fuzz::driverRequest}, {"settings", fuzz::settingsFile}, {"host_callback", fuzz::hostCallback}};
+        {"driver", fuzz::driverRequest}, {"settings", fuzz::settingsFile}, {"host_callback", fuzz::hostCallback},
+        {"navmesh_cache", fuzz::navMeshCache}};
     for (const Target& t : targets) {
         const auto dir = std::filesystem::path(testing_support::sourceDir()) / "tests/fuzz/corpus" / t.folder;
         size_t files = 0;

@@ -236,6 +236,27 @@ TEST(AutomationControls, AxesAndTheStickHoldForTheirFrames)
     EXPECT_GT(glm::distance(f.hero(), start), 2.0f);
 }
 
+// Only the axes the game reads: any other name would be kept and read by nothing (and long ones take memory).
+TEST(AutomationControls, AnAxisTheGameDoesNotReadIsRefusedWithTheOnesItDoes)
+{
+    PlayingLevelOne f;
+    auto& in = f.rt->input();
+    for (const char* name : {"Horizontal", "Vertical", "AimHorizontal", "AimVertical"}) {
+        f.ok(std::string(R"({"op":"axis","name":")") + name + R"(","value":0.25,"frames":1})");
+        EXPECT_EQ(in.axis(name), 0.25f) << name;
+        f.ok(R"({"op":"step"})");
+    }
+    for (const std::string& name : {std::string("horizontal"), std::string("Nope"), std::string("\\u0000"),
+                                   std::string(100'000, 'x'), std::string()}) {
+        const std::string e = f.error(R"({"op":"axis","name":")" + name + R"(","value":1})");
+        EXPECT_TRUE(has(e, "(axes: Horizontal, Vertical, AimHorizontal, AimVertical)")) << e.substr(0, 200);
+        EXPECT_LT(e.size(), 300u) << "a long name is not echoed whole";
+        if (!name.empty() && name.size() < 100) {
+            EXPECT_EQ(in.axis(name), 0.0f) << name;
+        }
+    }
+}
+
 TEST(AutomationControls, RefusedInputRequestsSayWhyAndChangeNothing)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

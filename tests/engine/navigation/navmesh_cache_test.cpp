@@ -8,10 +8,14 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "engine/navigation/NavMeshService.h"
 #include "engine/navigation/NavMeshSource.h"
+#include "engine/platform/Fnv.h"
 #include "engine/runtime/Runtime.h"
 
 using namespace engine;
@@ -156,5 +160,112 @@ TEST(NavMeshCache, ChangedInputsAreBuiltAndKeptBesideTheOldMesh)
         EXPECT_TRUE(s.stats().fromCache) << x;
         EXPECT_TRUE(s.navLines().empty());
         EXPECT_EQ(s.path(), x == 0.0f ? there : moved);
+    }
+}
+
+namespace {
+
+// Offsets in the file as the game writes it: the first mesh's entry, and in its bytes the grid and the tiles.
+constexpr size_t kEntry = 12, kMesh = kEntry + 24;
+constexpr size_t kGridWidth = kMesh + 20, kMaxTiles = kMesh + 48, kTiles = kMesh + 60;
+
+template <class T>
+T at(const std::string& b, size_t offset)
+{
+    T v;
+    std::memcpy(&v, b.data() + offset, sizeof v);
+    return v;
+}
+template <class T>
+void put(std::string& b, size_t offset, T v)
+{
+    std::memcpy(b.data() + offset, &v, sizeof v);
+}
+
+// Where the first tile with polygons starts in the file.
+size_t firstTile(const std::string& b)
+{
+    size_t offset = kTiles;
+    for (uint32_t i = 0, n = at<uint32_t>(b, kMesh + 56); i < n; ++i) {
+        const uint32_t size = at<uint32_t>(b, offset + 12);
+        if (size > 0)
+            return offset + 16;
+        offset += 16 + size;
+    }
+    return 0;
+}
+
+// Edits the first mesh's bytes and gives it a checksum that matches again: damage that only a check of the
+// contents can see.
+std::string withChecksum(std::string b, const std::function<void(std::string&)>& edit)
+{
+    edit(b);
+    engine::Fnv h;
+    h.bytes(b.data() + kMesh, at<uint64_t>(b, kEntry + 8));
+    put(b, kEntry + 16, h.h);
+    return b;
+}
+
+// A tile's own counts and first polygon, past its header and vertices.
+constexpr size_t kPolyCount = 24, kVertCount = 28, kHeader = 100;
+size_t firstPolygon(const std::string& b) { return firstTile(b) + kHeader + 12 * static_cast<size_t>(at<int32_t>(b, firstTile(b) + kVertCount)); }
+
+} // namespace
+
+// What is in the folder under the cache's name but is not a sound cache: never read whole, never handed to Detour,
+// set aside once with a line that says so, and the mesh built and kept anew.
+TEST(NavMeshCache, AnythingButASoundCacheFileIsSetAsideAndTheMeshBuiltAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file, const std::string& sound)> make;
+    };
+    auto edited = [](std::function<void(std::string&)> edit) {
+        return [edit](const fs::path& file, const std::string& sound) { writeAll(file, withChecksum(sound, edit)); };
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f, const std::string&) { fs::remove(f); fs::create_directories(f / "inside"); }},
+        {"a pipe", [](const fs::path& f, const std::string&) { fs::remove(f); ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to an endless device", [](const fs::path& f, const std::string&) { fs::remove(f); fs::create_symlink("/dev/zero", f); }},
+        {"a sparse file of 3 GiB", [](const fs::path& f, const std::string&) { fs::resize_file(f, 3ull << 30); }},
+        {"a grid 2^31-1 tiles wide", edited([](std::string& b) { put<int32_t>(b, kGridWidth, INT32_MAX); })},
+        {"room for 2^31-1 tiles", edited([](std::string& b) { put<int32_t>(b, kMaxTiles, INT32_MAX); })},
+        {"a tile that claims more polygons than it holds", edited([](std::string& b) { put<int32_t>(b, firstTile(b) + kPolyCount, 5000); })},
+        {"a polygon corner past the tile's vertices", edited([](std::string& b) { put<uint16_t>(b, firstPolygon(b) + 4, 0xfff0); })},
+        {"a polygon neighbour past the tile's polygons", edited([](std::string& b) { put<uint16_t>(b, firstPolygon(b) + 16, 0x7ff0); })},
+        {"a polygon of 200 corners", edited([](std::string& b) { put<uint8_t>(b, firstPolygon(b) + 30, 200); })},
+        {"a tile that is no tile", edited([](std::string& b) { put<int32_t>(b, firstTile(b), 0x12345678); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path dir = freshDir("hostile");
+        std::vector<glm::vec3> first;
+        {
+            Start s(dir);
+            first = s.path();
+        }
+        const fs::path file = dir / "navmesh.cache";
+        const std::string sound = readAll(file);
+        ASSERT_GT(firstTile(sound), 0u);
+        c.make(file, sound);
+
+        Start hostile(dir);
+        ASSERT_TRUE(hostile.built);
+        EXPECT_FALSE(hostile.stats().fromCache);
+        auto lines = hostile.navLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("set aside"), std::string::npos) << lines[0];
+        EXPECT_EQ(hostile.path(), first);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(readAll(file), sound) << "written anew after the rebuild";
+        int asides = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            asides += e.path().filename().string().starts_with("navmesh.cache.damaged") ? 1 : 0;
+        EXPECT_EQ(asides, 1);
+
+        Start after(dir);
+        EXPECT_TRUE(after.stats().fromCache);
+        EXPECT_TRUE(after.navLines().empty());
+        fs::remove_all(dir);
     }
 }

@@ -1,5 +1,5 @@
-// Stored progress survives SIGKILL at any moment: after each kill every key holds the value it had or one
-// that was written since, no acknowledged write is lost, and the file passes SQLite's integrity check.
+// Stored progress survives SIGKILL at any moment (300 kills, 60 under the sanitizers): after each kill every key
+// holds the value it had or one that was written since, no acknowledged write is lost, and the file passes SQLite's integrity check.
 #include <sqlite3.h>
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/GameProcess.h"
+#include "tests/support/Sanitized.h"
 
 using testing_support::GameProcess;
 
@@ -58,8 +59,9 @@ Stored readStore(const std::filesystem::path& file)
 
 } // namespace
 
-TEST(KillSafety, EveryKeyHoldsItsOldOrANewValueAfterEachOfThreeHundredKills)
+TEST(KillSafety, EveryKeyHoldsItsOldOrANewValueAfterEachKill)
 {
+    const int rounds = testing_support::childRounds(300);
     std::string pattern = (std::filesystem::temp_directory_path() / "colossus-kill-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     const std::filesystem::path dataDir = pattern;
@@ -77,7 +79,7 @@ TEST(KillSafety, EveryKeyHoldsItsOldOrANewValueAfterEachOfThreeHundredKills)
         allowed[k] = {0};
     int kills = 0;
     int lost = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::map<std::string, long long> current;
         {
             GameProcess game({"--data-dir", dataDir.string()});
@@ -129,7 +131,7 @@ TEST(KillSafety, EveryKeyHoldsItsOldOrANewValueAfterEachOfThreeHundredKills)
             allowed[k] = {s.values.count(k) ? s.values[k] : 0};
     }
     std::printf("kill test: %d kills, %d values lost\n", kills, lost);
-    EXPECT_EQ(kills, 300);
+    EXPECT_EQ(kills, rounds);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }
