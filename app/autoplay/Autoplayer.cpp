@@ -26,6 +26,7 @@ constexpr float kSlamReach = 8.0f;      // the slam reaches 15 m; go close so th
 constexpr double kSlamCycle = 2.9;      // the pound's own cycle: a press sooner does nothing
 constexpr float kPunchReach = 4.0f;
 constexpr double kPunchCycle = 0.7;
+constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
@@ -237,8 +238,9 @@ void Autoplayer::play(const ScreenView& v)
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
     } else if (target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
-               t - lastPunch_ > kPunchCycle) {
-        // Between pounds, fists: an enemy that outlives one pound does not get a free cycle to shoot.
+               t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
+        // Fists between pounds: an enemy that outlives a pound does not get a free cycle to shoot. The last one
+        // is done before the next pound is due, since a punch still playing swallows the pound.
         rt_.input().press("L");
         touchGlass();
         lastPunch_ = t;
