@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/input/Input.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 
@@ -79,6 +80,12 @@ bool Playback::next(float& dt)
         case Entry::Kind::Input: apply(rt_, e.input); break;
         case Entry::Kind::FrameTime: dt_ = e.dt; break;
         case Entry::Kind::Screen: screen_ = e.screen; break;
+        case Entry::Kind::Callback:
+            if (e.posted)
+                rt_.host().postCallback(e.callback);
+            else
+                rt_.deliverHostCallback(e.callback);
+            break;
         case Entry::Kind::End: break;
         }
     }

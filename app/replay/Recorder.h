@@ -25,6 +25,7 @@ public:
 
     void input(const engine::InputEvent& event) override;
     void frameStarted(float dt) override;
+    void hostCallback(const engine::HostCallback& callback, bool posted) override;
 
 private:
     void write(const std::string& line);

@@ -1,5 +1,6 @@
 // A replay file: one JSON object a line. First how the run began (seed, scene, level, host, stored
-// settings), then every input with the frame it came before, frame-time and screen changes, and last
+// settings), then every input and host callback with the frame it came before, frame-time and screen
+// changes, and last
 // the frame count and state hash at the end.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/input/InputEvent.h"
+#include "engine/platform/HostBridge.h"
 
 namespace app::replay {
 
@@ -24,14 +26,16 @@ struct Start {
     std::vector<std::pair<std::string, int32_t>> settings;
 };
 
-// One line after the start: an input, a new frame time, a new screen size, or the end.
+// One line after the start: an input, a new frame time, a new screen size, a host callback, or the end.
 struct Entry {
-    enum class Kind { Input, FrameTime, Screen, End };
+    enum class Kind { Input, FrameTime, Screen, Callback, End };
     Kind kind = Kind::Input;
     uint64_t frame = 0; // frames run before it (for End: frames run in all)
     engine::InputEvent input;
     float dt = 0.0f;
     glm::ivec2 screen{0};
+    engine::HostCallback callback;
+    bool posted = false; // Callback: delivered at the next frame's start, as the host posted it; else at once
     std::string hash; // End
 };
 
