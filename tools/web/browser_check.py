@@ -219,6 +219,57 @@ def difference(a, b):
     return changed / max(total, 1)
 
 
+def check_enemy_walks_round_a_building(game, failures):
+    """An enemy put where a building stands between it and the hero finds its way round to the hero. An agent
+    that walked straight would go through the building: its track would be shorter than the way round.
+    `game` sends one automation request and returns the reply."""
+    import math
+    hero = next((o for o in game({"op": "find", "tag": "Player"})["objects"] if o["activeInHierarchy"]), None)
+    walkers = [o for o in game({"op": "find", "tag": "Enemy"})["objects"]
+               if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
+    if not hero or not walkers:
+        failures.append(f"no hero or no walking enemy in the level (hero {bool(hero)}, enemies {len(walkers)})")
+        return
+    h = hero["position"]
+    start = None
+    for dist in (18, 26, 34):
+        for step in range(24):
+            a = step * math.pi / 12
+            s = [h[0] + dist * math.cos(a), h[1], h[2] + dist * math.sin(a)]
+            way = game({"op": "navpath", "from": s, "to": h})
+            if way["blocked"] and len(way["corners"]) >= 3 and way["length"] > 1.25 * dist:
+                start = (s, way)
+                break
+        if start:
+            break
+    if not start:
+        failures.append("no place near the hero has a building in the way: the browser's navigation sees no walls")
+        return
+    enemy = walkers[0]["id"]
+    placed = game({"op": "warp", "path": enemy, "to": start[0]})
+    if not placed.get("ok"):
+        failures.append(f"the enemy could not be put behind the building: {placed.get('error')}")
+        return
+    first = game({"op": "navpath", "from": placed["position"], "to": h})["length"]
+    track, left, seen = [placed["position"]], first, game({"op": "state"})["frame"]
+    end = time.monotonic() + 60
+    while time.monotonic() < end and left > 0.35 * first:
+        time.sleep(0.2)
+        found = game({"op": "find", "path": enemy})["objects"]
+        if not found or not found[0]["activeInHierarchy"]:
+            break
+        track.append(found[0]["position"])
+        left = game({"op": "navpath", "from": track[-1], "to": h})["length"]
+    walked = sum(math.dist(a, b) for a, b in zip(track, track[1:]))
+    frames = game({"op": "state"})["frame"] - seen
+    print(f"web: an enemy behind a building walked {walked:.1f} m of a {first:.1f} m way round "
+          f"({math.dist(start[0], h):.1f} m straight) in {frames} frames; {left:.1f} m left")
+    if left > 0.35 * first:
+        failures.append(f"the enemy behind a building did not come round to the hero ({left:.1f} of {first:.1f} m left)")
+    elif walked < 0.9 * (first - left):
+        failures.append(f"the enemy went through the building: {walked:.1f} m walked for {first - left:.1f} m of the way")
+
+
 def main():
     url, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -310,6 +361,7 @@ def main():
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
         if page.frames_later(5)["unscaledTime"] <= later["unscaledTime"]:
             failures.append("focus back did not resume the game")
+        check_enemy_walks_round_a_building(page.game, failures)
 
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
@@ -334,7 +386,7 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     for f in failures:
         print("web: FAILED:", f)
-    checks = 11
+    checks = 12
     print(f"{max(checks - len(failures), 0)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
