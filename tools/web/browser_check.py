@@ -219,14 +219,22 @@ def difference(a, b):
     return changed / max(total, 1)
 
 
-def check_enemy_walks_round_a_building(game, failures):
+def check_enemy_walks_round_a_building(game, tap, failures):
     """An enemy put where a building stands between it and the hero finds its way round to the hero. An agent
     that walked straight would go through the building: its track would be shorter than the way round.
-    `game` sends one automation request and returns the reply."""
+    `game` sends one automation request and returns the reply; `tap` taps a control by name."""
     import math
+    until = time.monotonic() + 10  # the level's typed message stops the game until it is read
+    while time.monotonic() < until and game({"op": "state"})["timeScale"] != 0:
+        time.sleep(0.2)
+    if game({"op": "state"})["timeScale"] == 0:
+        tap("OkButton")
     hero = next((o for o in game({"op": "find", "tag": "Player"})["objects"] if o["activeInHierarchy"]), None)
-    walkers = [o for o in game({"op": "find", "tag": "Enemy"})["objects"]
-               if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
+    walkers, until = [], time.monotonic() + 90  # the level's enemy groups come on their schedule
+    while not walkers and time.monotonic() < until:
+        walkers = [o for o in game({"op": "find", "tag": "Enemy"})["objects"]
+                   if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
+        time.sleep(0.5)
     if not hero or not walkers:
         failures.append(f"no hero or no walking enemy in the level (hero {bool(hero)}, enemies {len(walkers)})")
         return
@@ -361,7 +369,7 @@ def main():
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
         if page.frames_later(5)["unscaledTime"] <= later["unscaledTime"]:
             failures.append("focus back did not resume the game")
-        check_enemy_walks_round_a_building(page.game, failures)
+        check_enemy_walks_round_a_building(page.game, page.tap, failures)
 
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
