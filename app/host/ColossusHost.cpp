@@ -1,8 +1,6 @@
 // The game as a library behind colossus_host.h: games by number, the host's handler behind the engine's bridge.
 #include "app/host/colossus_host.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -255,11 +253,7 @@ int colossus_key(colossus_game game, const char* key, int down)
                                                (near.empty() ? std::string() : " (near: " + near + ")"));
     }
     return guardedCall([&] {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = static_cast<SDL_Scancode>(usage);
-        inst->input->handle(&e, glm::vec2(inst->screen), glm::vec2(1.0f));
+        inst->input->key(usage, down != 0, glm::vec2(inst->screen));
         return ok();
     });
 }
@@ -274,12 +268,7 @@ int colossus_touch(colossus_game game, int finger, int phase, float x, float y)
         !std::isfinite(y))
         return fail(COLOSSUS_BAD_ARGUMENT, "a touch: finger 0..1023, phase down, move or up, a finite place");
     return guardedCall([&] {
-        SDL_Event e{};
-        e.type = phase == COLOSSUS_TOUCH_DOWN ? SDL_FINGERDOWN : phase == COLOSSUS_TOUCH_MOVE ? SDL_FINGERMOTION : SDL_FINGERUP;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        inst->input->handle(&e, glm::vec2(inst->screen), glm::vec2(1.0f));
+        inst->input->finger(finger, phase, {x, y}, glm::vec2(inst->screen));
         return ok();
     });
 }
