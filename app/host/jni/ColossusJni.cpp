@@ -78,12 +78,12 @@ colossus_ref currentActivity(void*, colossus_ref cls)
     jmethodID getField = classClass ? env->GetMethodID(classClass, "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;") : nullptr;
     jobject field = getField ? env->CallObjectMethod(fromRef(cls), getField, env->NewStringUTF("currentActivity")) : nullptr;
     if (!cleared(env) && field) {
-        jfieldID id = env->FromReflectedField(field);
-        if (!cleared(env) && id) {
-            jobject value = env->GetStaticObjectField(static_cast<jclass>(fromRef(cls)), id);
-            if (!cleared(env) && value)
-                activity = env->NewGlobalRef(value);
-        }
+        // Field.get(null): an instance field throws rather than being read as a static one.
+        jclass fieldClass = env->FindClass("java/lang/reflect/Field");
+        jmethodID get = fieldClass ? env->GetMethodID(fieldClass, "get", "(Ljava/lang/Object;)Ljava/lang/Object;") : nullptr;
+        jobject value = get ? env->CallObjectMethod(field, get, nullptr) : nullptr;
+        if (!cleared(env) && value)
+            activity = env->NewGlobalRef(value);
     }
     cleared(env);
     env->PopLocalFrame(nullptr);

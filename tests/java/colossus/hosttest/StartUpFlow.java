@@ -224,6 +224,12 @@ public final class StartUpFlow {
         check(late == Native.BAD_HANDLE, "a callback after shutdown is refused (" + late + ")");
         activity.hostThread.shutdown();
 
+        long none = Native.create(new File(work, "data").getPath(), 3, null, 0, 1280, 720, null, false,
+                                  "colossus.hosttest.NoSuchPlayer");
+        check(none == 0 && Native.lastError().contains("NoSuchPlayer"),
+              "a player class that is not there is refused by name: " + Native.lastError());
+        expect(Native.step(0, 1.0 / 60.0), Native.BAD_HANDLE, "the 0 it gave is no game");
+
         // What was stored survives: a new game on the same folder reads it back.
         long again = Native.create(new File(work, "data").getPath(), 3, "MainMenu", 0, 1280, 720, null, false, null);
         check(again != 0 && again != game, "a second game gets a new handle");
