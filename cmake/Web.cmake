@@ -53,6 +53,8 @@ target_link_libraries(colossus_content PUBLIC colossus_game)
 # The desktop's front ends (its window loop, the command line, automation over stdin) stay out; the page has its own.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/app/(main|Launcher)\\.cpp$")
+# A page is its own host: the library a phone's host links stays out.
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/app/host/(ColossusHost\\.cpp|jni/.*)$")
 add_executable(colossus ${APP_SOURCES})
 target_include_directories(colossus SYSTEM PRIVATE ${D}/include/SDL2)
 target_link_libraries(colossus PRIVATE colossus_content)

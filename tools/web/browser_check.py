@@ -224,7 +224,8 @@ def check_enemy_walks_round_a_building(game, tap, failures):
     that walked straight would go through the building: its track would be shorter than the way round.
     `game` sends one automation request and returns the reply; `tap` taps a control by name."""
     import math
-    until = time.monotonic() + 10  # the level's typed message stops the game until it is read
+    began = time.monotonic()
+    until = began + 10  # the level's typed message stops the game until it is read
     while time.monotonic() < until and game({"op": "state"})["timeScale"] != 0:
         time.sleep(0.2)
     if game({"op": "state"})["timeScale"] == 0:
@@ -271,7 +272,8 @@ def check_enemy_walks_round_a_building(game, tap, failures):
     walked = sum(math.dist(a, b) for a, b in zip(track, track[1:]))
     frames = game({"op": "state"})["frame"] - seen
     print(f"web: an enemy behind a building walked {walked:.1f} m of a {first:.1f} m way round "
-          f"({math.dist(start[0], h):.1f} m straight) in {frames} frames; {left:.1f} m left")
+          f"({math.dist(start[0], h):.1f} m straight) in {frames} frames; {left:.1f} m left; "
+          f"the check took {time.monotonic() - began:.1f} s")
     if left > 0.35 * first:
         failures.append(f"the enemy behind a building did not come round to the hero ({left:.1f} of {first:.1f} m left)")
     elif walked < 0.9 * (first - left):
