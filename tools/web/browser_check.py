@@ -222,28 +222,32 @@ def difference(a, b):
 def check_enemy_walks_round_a_building(game, tap, failures):
     """An enemy put where a building stands between it and the hero finds its way round to the hero. An agent
     that walked straight would go through the building: its track would be shorter than the way round.
-    `game` sends one automation request and returns the reply; `tap` taps a control by name."""
+    `game` sends one automation request and returns the reply; `tap` taps a control by name. The game's time
+    is run by the driver's steps, which draw nothing: a slow software renderer does not slow the walk."""
     import math
     began = time.monotonic()
-    until = began + 10  # the level's typed message stops the game until it is read
-    while time.monotonic() < until and game({"op": "state"})["timeScale"] != 0:
-        time.sleep(0.2)
-    if game({"op": "state"})["timeScale"] == 0:
-        tap("OkButton")
+    step = lambda frames: game({"op": "step", "frames": frames})
+    for _ in range(20):  # the level's typed message stops the game until it is read
+        if game({"op": "state"})["timeScale"] == 0:
+            tap("OkButton")
+            break
+        step(6)
     hero = next((o for o in game({"op": "find", "tag": "Player"})["objects"] if o["activeInHierarchy"]), None)
-    walkers, until = [], time.monotonic() + 90  # the level's enemy groups come on their schedule
-    while not walkers and time.monotonic() < until:
+    walkers = []
+    for _ in range(40):  # the level's enemy groups come on their schedule
         walkers = [o for o in game({"op": "find", "tag": "Enemy"})["objects"]
                    if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
-        time.sleep(0.5)
+        if walkers:
+            break
+        step(30)
     if not hero or not walkers:
         failures.append(f"no hero or no walking enemy in the level (hero {bool(hero)}, enemies {len(walkers)})")
         return
     h = hero["position"]
     start = None
     for dist in (18, 26, 34):
-        for step in range(24):
-            a = step * math.pi / 12
+        for k in range(24):
+            a = k * math.pi / 12
             s = [h[0] + dist * math.cos(a), h[1], h[2] + dist * math.sin(a)]
             way = game({"op": "navpath", "from": s, "to": h})
             if way["blocked"] and len(way["corners"]) >= 3 and way["length"] > 1.25 * dist:
@@ -260,17 +264,16 @@ def check_enemy_walks_round_a_building(game, tap, failures):
         failures.append(f"the enemy could not be put behind the building: {placed.get('error')}")
         return
     first = game({"op": "navpath", "from": placed["position"], "to": h})["length"]
-    track, left, seen = [placed["position"]], first, game({"op": "state"})["frame"]
-    end = time.monotonic() + 60
-    while time.monotonic() < end and left > 0.35 * first:
-        time.sleep(0.2)
+    track, left, frames = [placed["position"]], first, 0
+    while frames < 3600 and left > 0.35 * first:
+        step(6)
+        frames += 6
         found = game({"op": "find", "path": enemy})["objects"]
         if not found or not found[0]["activeInHierarchy"]:
             break
         track.append(found[0]["position"])
         left = game({"op": "navpath", "from": track[-1], "to": h})["length"]
     walked = sum(math.dist(a, b) for a, b in zip(track, track[1:]))
-    frames = game({"op": "state"})["frame"] - seen
     print(f"web: an enemy behind a building walked {walked:.1f} m of a {first:.1f} m way round "
           f"({math.dist(start[0], h):.1f} m straight) in {frames} frames; {left:.1f} m left; "
           f"the check took {time.monotonic() - began:.1f} s")
@@ -278,7 +281,6 @@ def check_enemy_walks_round_a_building(game, tap, failures):
         failures.append(f"the enemy behind a building did not come round to the hero ({left:.1f} of {first:.1f} m left)")
     elif walked < 0.9 * (first - left):
         failures.append(f"the enemy went through the building: {walked:.1f} m walked for {first - left:.1f} m of the way")
-
 
 def main():
     url, out = sys.argv[1], sys.argv[2]
