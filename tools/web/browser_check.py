@@ -219,19 +219,30 @@ def difference(a, b):
     return changed / max(total, 1)
 
 
-def check_enemy_walks_round_a_building(game, tap, failures):
+def check_enemy_walks_round_a_building(batch, tap, screen, failures):
     """An enemy put where a building stands between it and the hero finds its way round to the hero. An agent
     that walked straight would go through the building: its track would be shorter than the way round.
-    `game` sends one automation request and returns the reply; `tap` taps a control by name. The game's time
-    is run by the driver's steps, which draw nothing: a slow software renderer does not slow the walk."""
-    import math
+    `batch` sends a list of automation requests and returns their replies; `tap` taps a control by name;
+    `screen(w, h)` sizes the page. Every frame is drawn in software, so the walk runs on a small screen, in
+    frames of 0.1 s (the page's own longest), with the requests in batches."""
     began = time.monotonic()
-    step = lambda frames: game({"op": "step", "frames": frames})
+    game = lambda request: batch([request])[0]
     for _ in range(20):  # the level's typed message stops the game until it is read
         if game({"op": "state"})["timeScale"] == 0:
             tap("OkButton")
             break
-        step(6)
+        game({"op": "step", "frames": 6})
+    screen(320, 180)
+    try:
+        walk_round_a_building(batch, game, failures)
+    finally:
+        screen(REF_W, REF_H)
+    print(f"web: the check of the walk round a building took {time.monotonic() - began:.1f} s")
+
+
+def walk_round_a_building(batch, game, failures):
+    import math
+    game({"op": "key", "key": "Space"})  # a jump calls up enemies near the hero
     hero = next((o for o in game({"op": "find", "tag": "Player"})["objects"] if o["activeInHierarchy"]), None)
     walkers = []
     for _ in range(40):  # the level's enemy groups come on their schedule
@@ -239,22 +250,16 @@ def check_enemy_walks_round_a_building(game, tap, failures):
                    if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
         if walkers:
             break
-        step(30)
+        game({"op": "step", "frames": 5, "dt": 0.1})
     if not hero or not walkers:
         failures.append(f"no hero or no walking enemy in the level (hero {bool(hero)}, enemies {len(walkers)})")
         return
     h = hero["position"]
-    start = None
-    for dist in (18, 26, 34):
-        for k in range(24):
-            a = k * math.pi / 12
-            s = [h[0] + dist * math.cos(a), h[1], h[2] + dist * math.sin(a)]
-            way = game({"op": "navpath", "from": s, "to": h})
-            if way["blocked"] and len(way["corners"]) >= 3 and way["length"] > 1.25 * dist:
-                start = (s, way)
-                break
-        if start:
-            break
+    places = [[h[0] + d * math.cos(k * math.pi / 12), h[1], h[2] + d * math.sin(k * math.pi / 12)]
+              for d in (18, 26, 34) for k in range(24)]
+    ways = batch([{"op": "navpath", "from": p, "to": h} for p in places])
+    start = next(((p, w) for p, w in zip(places, ways) if w["blocked"] and len(w["corners"]) >= 3
+                  and w["length"] > 1.25 * math.dist(p, h)), None)
     if not start:
         failures.append("no place near the hero has a building in the way: the browser's navigation sees no walls")
         return
@@ -264,19 +269,18 @@ def check_enemy_walks_round_a_building(game, tap, failures):
         failures.append(f"the enemy could not be put behind the building: {placed.get('error')}")
         return
     first = game({"op": "navpath", "from": placed["position"], "to": h})["length"]
-    track, left, frames = [placed["position"]], first, 0
-    while frames < 3600 and left > 0.35 * first:
-        step(6)
-        frames += 6
-        found = game({"op": "find", "path": enemy})["objects"]
-        if not found or not found[0]["activeInHierarchy"]:
-            break
-        track.append(found[0]["position"])
+    track, left, frames, gone = [placed["position"]], first, 0, False
+    while frames < 600 and left > 0.35 * first and not gone:
+        replies = batch([{"op": "step", "frames": 2, "dt": 0.1}, {"op": "find", "path": enemy}] * 5)
+        frames += 10
+        for found in (r["objects"] for r in replies[1::2]):
+            gone = gone or not found or not found[0]["activeInHierarchy"]
+            if not gone:
+                track.append(found[0]["position"])
         left = game({"op": "navpath", "from": track[-1], "to": h})["length"]
     walked = sum(math.dist(a, b) for a, b in zip(track, track[1:]))
     print(f"web: an enemy behind a building walked {walked:.1f} m of a {first:.1f} m way round "
-          f"({math.dist(start[0], h):.1f} m straight) in {frames} frames; {left:.1f} m left; "
-          f"the check took {time.monotonic() - began:.1f} s")
+          f"({math.dist(start[0], h):.1f} m straight) in {frames / 10:.1f} s of game time; {left:.1f} m left")
     if left > 0.35 * first:
         failures.append(f"the enemy behind a building did not come round to the hero ({left:.1f} of {first:.1f} m left)")
     elif walked < 0.9 * (first - left):
@@ -373,7 +377,10 @@ def main():
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
         if page.frames_later(5)["unscaledTime"] <= later["unscaledTime"]:
             failures.append("focus back did not resume the game")
-        check_enemy_walks_round_a_building(page.game, page.tap, failures)
+        check_enemy_walks_round_a_building(
+            lambda requests: page.js(f"{json.dumps(requests)}.map(q => Module.command(q))"), page.tap,
+            lambda w, h: page.call("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=1,
+                                   mobile=False), failures)
 
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
