@@ -37,6 +37,9 @@ Game::Game(const Options& options) : options_(options)
     runtime_->service<engine::RenderService>(); // visibility works headless too
     if (appHost)
         runtime_->setHost(makeHost(options.host, *runtime_));
+    // The driver shows its calls on request; anywhere else a recording host tells them in the log.
+    if (options.host == "record" && !options.automation)
+        runtime_->host().setTraced(true);
 }
 
 bool Game::start(std::string& error)

@@ -25,13 +25,13 @@ target_compile_definitions(web_headers INTERFACE FMT_HEADER_ONLY SPDLOG_FMT_EXTE
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/render/gl/OffscreenGl\\.cpp$")
-if(EXISTS ${D}/lib/libRecast.a)
-  list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/navigation/direct/.*")
-  set(WEB_NAV_LIBS ${D}/lib/libDetourCrowd.a ${D}/lib/libDetour.a ${D}/lib/libRecast.a)
-else()
-  list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/navigation/NavMeshService\\.cpp$")
-  set(WEB_NAV_LIBS "")
-endif()
+foreach(lib DetourCrowd Detour Recast)
+  if(NOT EXISTS ${D}/lib/lib${lib}.a)
+    message(FATAL_ERROR "${D} has no lib${lib}.a: the browser build navigates with Recast/Detour; "
+                        "scripts/web-deps.sh builds them from Debian's source")
+  endif()
+  list(APPEND WEB_NAV_LIBS ${D}/lib/lib${lib}.a)
+endforeach()
 add_library(colossus_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(colossus_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(colossus_engine SYSTEM PRIVATE ${D}/include/SDL2 ${D}/include/bullet ${D}/include/imgui
@@ -53,6 +53,8 @@ target_link_libraries(colossus_content PUBLIC colossus_game)
 # The desktop's front ends (its window loop, the command line, automation over stdin) stay out; the page has its own.
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/app/(main|Launcher)\\.cpp$")
+# A page is its own host: the library a phone's host links stays out.
+list(FILTER APP_SOURCES EXCLUDE REGEX ".*/app/host/(ColossusHost\\.cpp|jni/.*)$")
 add_executable(colossus ${APP_SOURCES})
 target_include_directories(colossus SYSTEM PRIVATE ${D}/include/SDL2)
 target_link_libraries(colossus PRIVATE colossus_content)

@@ -14,6 +14,8 @@ known=(
   "app/automation/AutomationDriver.cpp <nlohmann/json.hpp>"
   "app/automation/Request.h <nlohmann/json.hpp>"
   "app/replay/ReplayFile.cpp <nlohmann/json.hpp>"
+  # The JNI bridge is a JVM's binding of app/host/colossus_host.h: its one header is the JVM's own.
+  "app/host/jni/ColossusJni.cpp <jni.h>"
 )
 
 # Folders of one layer, lowest first. Folders of one rank may include each other; the cycle check keeps

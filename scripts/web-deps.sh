@@ -64,12 +64,13 @@ cmake_lib sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OF
 cmake_lib bullet "$(fetch bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
   -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF \
   -DINSTALL_LIBS=ON -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
-# Debian's archive may not hold Recast's source; the browser build then walks its agents straight.
-if d="$(fetch recastnavigation 2>/dev/null)" && [ -n "$d" ]; then
-  cmake_lib recast "$d" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
-else
-  echo "web-deps: no source of recastnavigation to be had; navigation goes without it" >&2
+# Agents steer round buildings with Recast/Detour in the browser as on the desktop: no source, no browser build.
+if ! d="$(fetch recastnavigation)" || [ -z "$d" ] || [ ! -f "$d/CMakeLists.txt" ]; then
+  echo "web-deps: FAILED: could not fetch Debian's source of recastnavigation (apt-get source recastnavigation)." >&2
+  echo "web-deps: the browser build needs it for navigation; check the machine's deb-src access and run again." >&2
+  exit 1
 fi
+cmake_lib recast "$d" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 
 # ImGui and SQLite: a handful of C/C++ files each, compiled straight into static libraries.
 t=$(date +%s)

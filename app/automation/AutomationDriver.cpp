@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/Objects.h"
@@ -20,6 +21,8 @@
 #include "app/automation/ScreenshotHook.h"
 #include "app/automation/StaticFields.h"
 #include "engine/messages/Messages.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshService.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
@@ -445,6 +448,54 @@ void opCallback(Context& c, const Request& req, Json&)
     c.rt.deliverHostCallback(cb);
 }
 
+glm::vec3 pointOf(const Request& req, const char* key)
+{
+    const Json& v = req.raw(key);
+    if (!v.is_array() || v.size() != 3)
+        throw Refused(req.op() + ": \"" + key + "\" is written as [x, y, z], not " + kindOf(v));
+    glm::vec3 out;
+    for (size_t i = 0; i < 3; ++i) {
+        auto d = finiteNumber(v[i]);
+        if (!d)
+            throw Refused(req.op() + ": \"" + key + "\" needs three finite numbers");
+        out[static_cast<int>(i)] = static_cast<float>(*d);
+    }
+    return out;
+}
+
+// The way an agent would go, and whether the straight line is walkable: a wall in between shows as "blocked".
+void opNavPath(Context& c, const Request& req, Json& reply)
+{
+    const glm::vec3 from = pointOf(req, "from"), to = pointOf(req, "to");
+    auto& nav = c.rt.service<engine::NavMeshService>();
+    const std::vector<glm::vec3> corners = nav.findPath(from, to);
+    Json list = Json::array();
+    float length = 0.0f;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        list.push_back(vec3(corners[i]));
+        if (i > 0)
+            length += glm::length(corners[i] - corners[i - 1]);
+    }
+    reply["corners"] = std::move(list);
+    reply["length"] = length;
+    const engine::NavMeshHit straight = nav.raycast(from, to);
+    reply["blocked"] = straight.hit;
+    if (straight.hit)
+        reply["wall"] = vec3(straight.position);
+}
+
+// Puts an agent somewhere else on the mesh at once; what drives it decides where it walks from there.
+void opWarp(Context& c, const Request& req, Json& reply)
+{
+    GameObject& o = resolveOne(c.rt, "warp", req.text("path"));
+    auto agent = o.getComponent<engine::NavMeshAgent>();
+    if (!agent)
+        throw Refused("warp: " + quote(o.path()) + " has no NavMeshAgent");
+    if (!agent->warp(pointOf(req, "to")))
+        throw Refused("warp: no mesh near that point");
+    reply["position"] = vec3(o.transform().position());
+}
+
 void opSend(Context& c, const Request& req, Json& reply)
 {
     const size_t by = req.oneOf({"tag", "path"});
@@ -629,9 +680,11 @@ const std::vector<Op>& ops()
         {"list", {"depth", "under"}, opList},
         {"get", {"path", "component", "field"}, opGet},
         {"set_field", {"path", "component", "field", "value"}, opSetField, true},
-        {"callback", {"object", "method", "arg"}, opCallback, true},
+        {"callback", {"object", "method", "arg"}, opCallback}, // the runtime records each callback it delivers
         {"send", {"tag", "path", "message", "damage", "all"}, opSend, true},
         {"hostcalls", {}, opHostCalls},
+        {"navpath", {"from", "to"}, opNavPath},
+        {"warp", {"path", "to"}, opWarp, true},
         {"log", {}, opLog},
         {"settings", {}, opSettings},
         {"setting", {"key", "value"}, opSetting, true},

@@ -4,6 +4,7 @@
 #include "engine/platform/BoundedFile.h"
 
 #include "engine/input/Input.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 
@@ -110,6 +111,12 @@ bool Playback::next(float& dt)
         case Entry::Kind::Request:
             if (request_)
                 request_(e.request);
+            break;
+        case Entry::Kind::Callback:
+            if (e.posted)
+                rt_.host().postCallback(e.callback);
+            else
+                rt_.deliverHostCallback(e.callback);
             break;
         case Entry::Kind::End: break;
         }

@@ -86,6 +86,17 @@ void Recorder::frameStarted(float dt)
     ++frames_;
 }
 
+void Recorder::hostCallback(const engine::HostCallback& callback, bool posted)
+{
+    Entry e;
+    e.kind = Entry::Kind::Callback;
+    // A posted callback reaches the game inside the frame that has just begun: it is fed before that frame.
+    e.frame = posted && frames_ > 0 ? frames_ - 1 : frames_;
+    e.callback = callback;
+    e.posted = posted;
+    write(entryLine(e));
+}
+
 std::string Recorder::finish()
 {
     if (!out_)

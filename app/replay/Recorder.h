@@ -27,6 +27,7 @@ public:
     // A driver's request that changes the game other than through its inputs, before the next frame.
     void request(const std::string& line);
     void frameStarted(float dt) override;
+    void hostCallback(const engine::HostCallback& callback, bool posted) override;
 
 private:
     void write(const std::string& line);

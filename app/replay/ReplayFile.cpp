@@ -66,6 +66,12 @@ std::string entryLine(const Entry& e)
     case Entry::Kind::FrameTime: j["dt"] = e.dt; break;
     case Entry::Kind::Screen: j["screen"] = {e.screen.x, e.screen.y}; break;
     case Entry::Kind::Request: j["op"] = Json::parse(e.request, nullptr, false); break;
+    case Entry::Kind::Callback:
+        j["callback"] = e.callback.method;
+        j["object"] = e.callback.object;
+        j["arg"] = e.callback.arg ? Json(*e.callback.arg) : Json(nullptr);
+        j["posted"] = e.posted;
+        break;
     case Entry::Kind::End:
         j.erase("f");
         j["end"] = e.frame;
@@ -152,6 +158,15 @@ bool parseEntry(const std::string& line, Entry& e, std::string& error)
         if (j.contains("screen")) {
             e.kind = Entry::Kind::Screen;
             e.screen = {j.at("screen").at(0).get<int>(), j.at("screen").at(1).get<int>()};
+            return true;
+        }
+        if (j.contains("callback")) {
+            e.kind = Entry::Kind::Callback;
+            e.callback.method = j.at("callback").get<std::string>();
+            e.callback.object = j.at("object").get<std::string>();
+            if (!j.at("arg").is_null())
+                e.callback.arg = j.at("arg").get<std::string>();
+            e.posted = j.at("posted").get<bool>();
             return true;
         }
         const std::string kind = j.at("in").get<std::string>();

@@ -34,12 +34,16 @@ struct InputEvent {
     bool down = false;
 };
 
+struct HostCallback;
+
 // Sees every input that enters the game from outside a frame, and each frame as it starts.
 class InputRecorder {
 public:
     virtual ~InputRecorder() = default;
     virtual void input(const InputEvent& event) = 0;
     virtual void frameStarted(float dt) = 0;
+    // A host callback as it reaches the game: at a frame's start (posted), or between frames (delivered at once).
+    virtual void hostCallback(const HostCallback& /*callback*/, bool /*posted*/) {}
 };
 
 } // namespace engine

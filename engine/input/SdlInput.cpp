@@ -100,6 +100,25 @@ void SdlInput::setFocused(bool on)
     runtime_->input().setFocused(on);
 }
 
+void SdlInput::key(int sdlScancode, bool down, glm::vec2 windowSize)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(sdlScancode);
+    handle(&e, windowSize, glm::vec2(1.0f));
+}
+
+void SdlInput::finger(int finger, int phase, glm::vec2 at, glm::vec2 windowSize)
+{
+    SDL_Event e{};
+    e.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x;
+    e.tfinger.y = at.y;
+    handle(&e, windowSize, glm::vec2(1.0f));
+}
+
 bool SdlInput::handle(const void* raw, glm::vec2 windowSize, glm::vec2 toPixels)
 {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);

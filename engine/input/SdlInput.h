@@ -21,6 +21,10 @@ public:
     // `event` is an SDL_Event*. `toPixels` turns window coordinates into drawable pixels (high-DPI screens).
     // Returns true when the event was input.
     bool handle(const void* event, glm::vec2 windowSize, glm::vec2 toPixels);
+    // A key by its scancode, or a finger (phase 0 down, 1 move, 2 up) at a place in 0..1 of the window, as the
+    // window's events bring them: for hosts whose events are not SDL's.
+    void key(int sdlScancode, bool down, glm::vec2 windowSize);
+    void finger(int finger, int phase, glm::vec2 at, glm::vec2 windowSize);
     // Lets go of everything held (focus lost: keys released elsewhere never arrive).
     void releaseAll();
     // The window's keyboard focus: losing it lets go of everything and tells the game, which pauses.

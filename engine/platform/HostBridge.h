@@ -52,12 +52,17 @@ public:
     void postCallback(HostCallback callback);
     std::vector<HostCallback> takeCallbacks();
 
+    // Traced: every call and callback is written to the game's log with its frame and game time.
+    void setTraced(bool on) noexcept { traced_ = on; }
+    bool traced() const noexcept { return traced_; }
+
 protected:
     HostHandle openHandle();
     void closeHandle(HostHandle handle);
 
 private:
     uint64_t next_ = 1;
+    bool traced_ = false;
     std::set<uint64_t> open_;
     std::mutex mutex_;
     std::vector<HostCallback> pending_;

@@ -2,6 +2,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <stdexcept>
 
@@ -364,11 +365,17 @@ void Runtime::frame(float dt)
     ++time_.frame_;
 
     enter(Phase::SceneLoad);
-    if (auto index = scenes_.takeDueLoad())
+    const auto index = scenes_.takeDueLoad();
+    if (index)
         loadScene(*index);
     enter(Phase::HostCallbacks);
-    for (auto& cb : host_->takeCallbacks())
-        deliverHostCallback(cb);
+    if (index)
+        deliverWaitingCallbacks();
+    for (auto& cb : host_->takeCallbacks()) {
+        if (InputRecorder* r = input_->recorder())
+            r->hostCallback(cb, true);
+        deliverCallback(cb, false);
+    }
     physicsSteps();
     enter(Phase::Update);
     runStarts();
@@ -434,11 +441,55 @@ void Runtime::physicsSteps()
 
 bool Runtime::deliverHostCallback(const HostCallback& cb)
 {
+    if (InputRecorder* r = input_->recorder())
+        r->hostCallback(cb, false);
+    return deliverCallback(cb, false);
+}
+
+namespace {
+std::string describe(const HostCallback& cb)
+{
+    return cb.object + "." + cb.method + (cb.arg ? "(\"" + *cb.arg + "\")" : "()");
+}
+} // namespace
+
+void Runtime::deliverWaitingCallbacks()
+{
+    for (const HostCallback& cb : std::exchange(waitingCallbacks_, {}))
+        if (find(cb.object))
+            deliverCallback(cb, true);
+        else
+            waitingCallbacks_.push_back(cb);
+}
+
+bool Runtime::deliverCallback(const HostCallback& cb, bool waited)
+{
+    if (host_->traced() && !waited) {
+        char when[64];
+        std::snprintf(when, sizeof when, " (frame %llu, %.2f s)", static_cast<unsigned long long>(time_.frame_),
+                      time_.clock_);
+        log_.info("Host callback " + describe(cb) + when);
+    }
     Ref<GameObject> target = find(cb.object);
     if (!target) {
-        log_.error("Host callback " + cb.method + ": no active object named '" + cb.object + "'");
+        if (std::find(hostTargets_.begin(), hostTargets_.end(), cb.object) == hostTargets_.end()) {
+            log_.error("Host callback " + cb.method + ": no active object named '" + cb.object + "'");
+            return false;
+        }
+        // The player may have left the scene while the host showed its advert or login; a reward watched
+        // there still counts when the scene comes back.
+        log_.info("Host callback " + describe(cb) + " waits: no '" + cb.object + "' in scene " +
+                  scenes_.activeName() + "; it is delivered when a scene with it loads");
+        waitingCallbacks_.push_back(cb);
+        if (waitingCallbacks_.size() > kMaxWaitingCallbacks) {
+            log_.error("Host callback " + describe(waitingCallbacks_.front()) +
+                       " dropped: too many callbacks wait for other scenes");
+            waitingCallbacks_.erase(waitingCallbacks_.begin());
+        }
         return false;
     }
+    if (waited)
+        log_.info("Host callback " + describe(cb) + " delivered in scene " + scenes_.activeName());
     Name method(cb.method);
     int called = cb.arg ? send(*target, method, *cb.arg, Receiver::NotRequired)
                         : send(*target, method, Receiver::NotRequired);

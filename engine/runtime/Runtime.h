@@ -173,8 +173,14 @@ public:
     void watchPhases(std::function<void(Phase)> watcher) { phaseWatcher_ = std::move(watcher); }
 
     // Delivers a host callback now: a message by name, with an optional text, to the active
-    // object of that name. Returns false (and logs) when nothing received it.
+    // object of that name. Returns false (and logs) when nothing received it. A callback for one of the
+    // host's targets (below) that is not in this scene waits for the next scene load and is tried again then.
     bool deliverHostCallback(const HostCallback& callback);
+    // The objects the host's callbacks are meant for, in whichever scene; empty: none waits.
+    void setHostTargets(std::vector<std::string> objects) { hostTargets_ = std::move(objects); }
+    // Callbacks waiting for their object's scene, oldest first; past kMaxWaitingCallbacks the oldest is dropped.
+    const std::vector<HostCallback>& waitingHostCallbacks() const noexcept { return waitingCallbacks_; }
+    static constexpr size_t kMaxWaitingCallbacks = 32;
 
     // How many calls into components have failed so far, and the log text of the latest failure.
     uint64_t failureCount() const noexcept { return failures_; }
@@ -204,6 +210,8 @@ private:
             phaseWatcher_(phase);
     }
     void physicsSteps();
+    bool deliverCallback(const HostCallback& callback, bool waited);
+    void deliverWaitingCallbacks();
     void loadScene(int index);
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
@@ -235,6 +243,8 @@ private:
     bool writesDataFolder_ = false;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<HostBridge> host_;
+    std::vector<std::string> hostTargets_;
+    std::vector<HostCallback> waitingCallbacks_;
     Random random_;
     Time time_;
     std::unique_ptr<Input> input_;

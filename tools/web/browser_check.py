@@ -219,6 +219,73 @@ def difference(a, b):
     return changed / max(total, 1)
 
 
+def check_enemy_walks_round_a_building(batch, tap, screen, failures):
+    """An enemy put where a building stands between it and the hero finds its way round to the hero. An agent
+    that walked straight would go through the building: its track would be shorter than the way round.
+    `batch` sends a list of automation requests and returns their replies; `tap` taps a control by name;
+    `screen(w, h)` sizes the page. Every frame is drawn in software, so the walk runs on a small screen, in
+    frames of 0.1 s (the page's own longest), with the requests in batches."""
+    began = time.monotonic()
+    game = lambda request: batch([request])[0]
+    for _ in range(20):  # the level's typed message stops the game until it is read
+        if game({"op": "state"})["timeScale"] == 0:
+            tap("OkButton")
+            break
+        game({"op": "step", "frames": 6})
+    screen(320, 180)
+    try:
+        walk_round_a_building(batch, game, failures)
+    finally:
+        screen(REF_W, REF_H)
+    print(f"web: the check of the walk round a building took {time.monotonic() - began:.1f} s")
+
+
+def walk_round_a_building(batch, game, failures):
+    import math
+    game({"op": "key", "key": "Space"})  # a jump calls up enemies near the hero
+    hero = next((o for o in game({"op": "find", "tag": "Player"})["objects"] if o["activeInHierarchy"]), None)
+    walkers = []
+    for _ in range(40):  # the level's enemy groups come on their schedule
+        walkers = [o for o in game({"op": "find", "tag": "Enemy"})["objects"]
+                   if o["activeInHierarchy"] and "NavMeshAgent" in o["components"]]
+        if walkers:
+            break
+        game({"op": "step", "frames": 5, "dt": 0.1})
+    if not hero or not walkers:
+        failures.append(f"no hero or no walking enemy in the level (hero {bool(hero)}, enemies {len(walkers)})")
+        return
+    h = hero["position"]
+    places = [[h[0] + d * math.cos(k * math.pi / 12), h[1], h[2] + d * math.sin(k * math.pi / 12)]
+              for d in (18, 26, 34) for k in range(24)]
+    ways = batch([{"op": "navpath", "from": p, "to": h} for p in places])
+    start = next(((p, w) for p, w in zip(places, ways) if w["blocked"] and len(w["corners"]) >= 3
+                  and w["length"] > 1.25 * math.dist(p, h)), None)
+    if not start:
+        failures.append("no place near the hero has a building in the way: the browser's navigation sees no walls")
+        return
+    enemy = walkers[0]["id"]
+    placed = game({"op": "warp", "path": enemy, "to": start[0]})
+    if not placed.get("ok"):
+        failures.append(f"the enemy could not be put behind the building: {placed.get('error')}")
+        return
+    first = game({"op": "navpath", "from": placed["position"], "to": h})["length"]
+    track, left, frames, gone = [placed["position"]], first, 0, False
+    while frames < 600 and left > 0.35 * first and not gone:
+        replies = batch([{"op": "step", "frames": 2, "dt": 0.1}, {"op": "find", "path": enemy}] * 5)
+        frames += 10
+        for found in (r["objects"] for r in replies[1::2]):
+            gone = gone or not found or not found[0]["activeInHierarchy"]
+            if not gone:
+                track.append(found[0]["position"])
+        left = game({"op": "navpath", "from": track[-1], "to": h})["length"]
+    walked = sum(math.dist(a, b) for a, b in zip(track, track[1:]))
+    print(f"web: an enemy behind a building walked {walked:.1f} m of a {first:.1f} m way round "
+          f"({math.dist(start[0], h):.1f} m straight) in {frames / 10:.1f} s of game time; {left:.1f} m left")
+    if left > 0.35 * first:
+        failures.append(f"the enemy behind a building did not come round to the hero ({left:.1f} of {first:.1f} m left)")
+    elif walked < 0.9 * (first - left):
+        failures.append(f"the enemy went through the building: {walked:.1f} m walked for {first - left:.1f} m of the way")
+
 def main():
     url, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -310,6 +377,10 @@ def main():
         page.js("window.dispatchEvent(new FocusEvent('focus'))")
         if page.frames_later(5)["unscaledTime"] <= later["unscaledTime"]:
             failures.append("focus back did not resume the game")
+        check_enemy_walks_round_a_building(
+            lambda requests: page.js(f"{json.dumps(requests)}.map(q => Module.command(q))"), page.tap,
+            lambda w, h: page.call("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=1,
+                                   mobile=False), failures)
 
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
@@ -334,7 +405,7 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
     for f in failures:
         print("web: FAILED:", f)
-    checks = 11
+    checks = 12
     print(f"{max(checks - len(failures), 0)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
