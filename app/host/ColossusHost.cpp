@@ -1,8 +1,11 @@
 // The game as a library behind colossus_host.h: games by number, the host's handler behind the engine's bridge.
 #include "app/host/colossus_host.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +19,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 
 namespace {
 
@@ -159,6 +162,24 @@ const char* colossus_status_name(int status)
 
 const char* colossus_last_error(void) { return lastError.c_str(); }
 
+namespace {
+
+// The host's process is the host's own binary: the game's files lie beside this library instead.
+std::filesystem::path besideLibrary(const char* relative)
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&colossus_options_init), &info) || !info.dli_fname)
+        return {};
+    const std::filesystem::path here = std::filesystem::path(info.dli_fname).parent_path();
+    std::error_code ec;
+    for (const std::filesystem::path& at : {here / relative, here.parent_path() / relative})
+        if (std::filesystem::is_directory(at, ec))
+            return at;
+    return {};
+}
+
+} // namespace
+
 void colossus_options_init(colossus_options* o)
 {
     if (!o)
@@ -193,6 +214,8 @@ int colossus_create(const colossus_options* options, colossus_game* out)
         o.width = options->width;
         o.height = options->height;
         o.record = options->record ? options->record : "";
+        o.levelsDir = options->levels_dir && *options->levels_dir ? std::filesystem::path(options->levels_dir)
+                                                                  : besideLibrary("data/levels");
         // A replay of this run plays back against a host that takes every call, as this host may.
         o.host = "record";
         auto inst = std::make_shared<Instance>();

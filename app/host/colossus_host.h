@@ -72,6 +72,7 @@ typedef struct colossus_options {
     int32_t height;
     const char* record;   /* NULL: no replay; else a file to write this run's replay into (ended at shutdown) */
     int32_t echo_log;     /* nonzero: the game's log lines go to standard error as well */
+    const char* levels_dir; /* NULL or "": data/levels beside this library or one folder above it */
 } colossus_options;
 
 /* Fills in the defaults above; data_dir stays NULL. */
