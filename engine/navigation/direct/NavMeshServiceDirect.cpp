@@ -151,6 +151,7 @@ void NavMeshService::sceneUnloading()
     impl_->built = false;
 }
 void NavMeshService::sceneLoaded() { impl_->built = true; }
+void NavMeshService::completeTiles() {}
 void NavMeshService::frameEnd() {}
 
 } // namespace engine
