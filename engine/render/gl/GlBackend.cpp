@@ -743,7 +743,12 @@ struct GlBackend::Impl {
     // frame's part of them.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
-        const int size = settingsOf(tier).shadowSize;
+        // One picture's map holds as many texels as the picture has pixels, and no more: at the tier's size the
+        // map is most of what such a picture holds of its own.
+        const glm::vec2 picture(service.sceneSize());
+        const int size = singlePicture ? std::clamp(static_cast<int>(std::sqrt(picture.x * picture.y)), 256,
+                                                    settingsOf(tier).shadowSize)
+                                       : settingsOf(tier).shadowSize;
         if (shadowMapSize != size)
             sizeShadowMap(size);
         if (profiling)
@@ -1145,12 +1150,22 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
             g.softDot->setPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
         }
 
-    g.painter.uploadAtlas = [&g](const uint8_t* px, int w, int h) -> uintptr_t {
+    g.painter.uploadAtlas = [&g](const uint8_t* px, int w, int h) -> uintptr_t { // px: coverage, a byte a texel
         if (!g.fontTexture)
             glGenTextures(1, &g.fontTexture);
         glBindTexture(GL_TEXTURE_2D, g.fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        if (gl::isEs()) { // WebGL has no swizzle
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+            for (size_t i = 0; i < rgba.size() / 4; ++i)
+                rgba[i * 4 + 3] = px[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            // A byte a texel, a quarter of RGBA; the sampler reads it back as white with that alpha.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
