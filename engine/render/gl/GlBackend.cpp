@@ -206,12 +206,15 @@ struct TierSettings {
     // Light and shadow lookup per corner, not per pixel (with one tap): the same on the city's flat faces,
     // softer highlights on round ones.
     bool vertexLit;
+    // Smooth textures read one mip level, not a blend of two: half the texel fetches where a software
+    // rasteriser does every one itself, and the change between levels shows only as a faint line far off.
+    bool nearestMip;
 };
 // Below this radius on screen, in pixels, a round shape's coarse self draws the same silhouette within a
 // fraction of a pixel.
 constexpr float kCoarseBelowPixels = 8.0f;
 
-constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false}, {1, 1.0f, 1024, 1, true}};
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false, false}, {1, 1.0f, 1024, 1, true, true}};
 constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
@@ -339,7 +342,7 @@ struct GlBackend::Impl {
         for (size_t i = 3; i < static_cast<size_t>(t.width) * t.height * 4 && g.opaque; i += 4)
             g.opaque = t.pixels[i] == 255;
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? smoothMinFilter() : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
         if (maxAnisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(anisotropy, maxAnisotropy) : 1.0f);
@@ -348,6 +351,8 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return g.id;
     }
+
+    GLint smoothMinFilter() const { return settingsOf(tier).nearestMip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR; }
 
     // GPU copies of meshes and textures nobody drew for a while are let go.
     void collect()
@@ -1249,9 +1254,15 @@ void GlBackend::setTier(Tier tier)
 
 void GlBackend::useTier(Tier tier)
 {
-    impl_->tier = tier;
+    Impl& g = *impl_;
+    g.tier = tier;
     setSamples(settingsOf(tier).samples);
     setAnisotropy(settingsOf(tier).anisotropy);
+    for (auto& [t, gt] : g.textures)
+        if (gt.id && t->smooth) {
+            glBindTexture(GL_TEXTURE_2D, gt.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g.smoothMinFilter());
+        }
 }
 
 GlBackend::Tier GlBackend::tier() const noexcept { return impl_->tier; }
@@ -1271,6 +1282,7 @@ GlBackend::Filtering GlBackend::filtering(const Texture& texture)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     f.mipmapped = minFilter == GL_LINEAR_MIPMAP_LINEAR || minFilter == GL_NEAREST_MIPMAP_LINEAR ||
                   minFilter == GL_LINEAR_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_NEAREST;
+    f.betweenMips = minFilter == GL_LINEAR_MIPMAP_LINEAR || minFilter == GL_NEAREST_MIPMAP_LINEAR;
     if (impl_->maxAnisotropy > 1.0f)
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, &f.anisotropy);
     return f;

@@ -43,8 +43,8 @@ public:
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // What a frame's picture may cost. High: 4 samples, 8x anisotropic filtering, a 2048 shadow map read with
-    // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap, light
-    // and the shadow lookup worked out per corner.
+    // four taps. Low: no multisampling, plain filtering from the one nearest mip level, a 1024 shadow map read
+    // with one tap, light and the shadow lookup worked out per corner.
     // A new backend takes Low on a software rasteriser (it shades every pixel on the CPU), High on a GPU.
     static Tier tierFor(std::string_view renderer) noexcept;
     static const char* tierName(Tier tier) noexcept;
@@ -61,6 +61,7 @@ public:
     // How the GPU filters a texture once drawn: read back from GL, not from what was asked.
     struct Filtering {
         bool mipmapped = false;
+        bool betweenMips = false; // blends the two nearest mip levels (the low tier reads one)
         float anisotropy = 1.0f;
     };
     Filtering filtering(const Texture& texture);

@@ -420,6 +420,7 @@ TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropicAsTheTierSays)
         EXPECT_EQ(glBackend(rt).tier(), c.tier);
         GlBackend::Filtering s = glBackend(rt).filtering(*smooth), k = glBackend(rt).filtering(*crisp);
         EXPECT_TRUE(s.mipmapped) << name;
+        EXPECT_EQ(s.betweenMips, c.tier == GlBackend::Tier::High) << name << ": the low tier reads one mip level";
         EXPECT_FALSE(k.mipmapped) << name;
         EXPECT_EQ(k.anisotropy, 1.0f) << name;
         if (glBackend(rt).samples() >= 4 || c.samples == 1) { // else this GPU offers fewer
