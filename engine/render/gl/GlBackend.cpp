@@ -11,6 +11,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -1160,16 +1163,19 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
             glGenTextures(1, &g.fontTexture);
         glBindTexture(GL_TEXTURE_2D, g.fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (gl::isEs()) { // WebGL has no swizzle
-            std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
-            for (size_t i = 0; i < rgba.size() / 4; ++i)
-                rgba[i * 4 + 3] = px[i];
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        } else {
+#ifndef __EMSCRIPTEN__
+        if (!gl::isEs()) {
             // A byte a texel, a quarter of RGBA; the sampler reads it back as white with that alpha.
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
             const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        } else
+#endif
+        { // WebGL has no swizzle
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+            for (size_t i = 0; i < rgba.size() / 4; ++i)
+                rgba[i * 4 + 3] = px[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1238,7 +1244,7 @@ void GlBackend::setAnisotropy(float most)
 
 GlBackend::Tier GlBackend::tierFor(std::string_view renderer) noexcept
 {
-    for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
         if (renderer.find(software) != std::string_view::npos)
             return Tier::Low;
     return Tier::High;
@@ -1267,6 +1273,8 @@ void GlBackend::useTier(Tier tier)
 
 GlBackend::Tier GlBackend::tier() const noexcept { return impl_->tier; }
 
+float GlBackend::defaultRenderScale() const { return impl_->ownTier == Tier::Low ? 0.5f : 1.0f; }
+
 int GlBackend::shadowMapSize() const noexcept { return impl_->shadowMapSize; }
 
 void GlBackend::setSamples(int samples) { impl_->samples = std::max(1, samples); }
@@ -1290,6 +1298,13 @@ GlBackend::Filtering GlBackend::filtering(const Texture& texture)
 
 std::string GlBackend::rendererName() const
 {
+#ifdef __EMSCRIPTEN__
+    // A page's WebGL names only itself ("WebKit WebGL"); the machine's renderer comes with this extension.
+    constexpr GLenum kUnmaskedRenderer = 0x9246;
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "WEBGL_debug_renderer_info"))
+        if (const GLubyte* s = glGetString(kUnmaskedRenderer))
+            return reinterpret_cast<const char*>(s);
+#endif
     const GLubyte* s = glGetString(GL_RENDERER);
     return s ? reinterpret_cast<const char*>(s) : "";
 }

@@ -24,6 +24,9 @@ public:
     void drawFrame(RenderService& service) override;
     void finishFrame(RenderService& service) override;
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    // Half the screen's width and height where the backend took the low tier itself (a software
+    // rasteriser), the whole screen elsewhere.
+    float defaultRenderScale() const override;
     // The last draw's GPU-side figures.
     int drawCalls() const noexcept;
     // Lit programs built so far (each holds a megabyte or so of the driver's memory).

@@ -464,7 +464,11 @@ TEST(GlTier, SoftwareRasterisersGetTheLowTierAndGpusTheHighOne)
     };
     for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GlBackend::Tier::Low}, Case{"softpipe", GlBackend::Tier::Low},
                    Case{"Software Rasterizer (swrast)", GlBackend::Tier::Low}, Case{"AMD Radeon RX 6600 (radeonsi, navi23)", GlBackend::Tier::High},
-                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GlBackend::Tier::High}, Case{"", GlBackend::Tier::High}})
+                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GlBackend::Tier::High}, Case{"", GlBackend::Tier::High},
+                   // A browser's software WebGL, as its unmasked renderer names it; masked, a browser says no more.
+                   Case{"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+                        GlBackend::Tier::Low},
+                   Case{"WebKit WebGL", GlBackend::Tier::High}})
         EXPECT_EQ(GlBackend::tierFor(c.renderer), c.tier) << c.renderer;
 }
 
