@@ -43,16 +43,17 @@ struct Parts {
 };
 Parts parts;
 
-// Brackets the physics step: from its phase to whichever comes next.
-struct StepTimer {
+// Brackets the walkers' updates (the fixed-update phase holds nothing else) and the physics step: from the
+// phase to whichever comes next. Two clock reads a phase, not two a walker.
+struct PhaseTimer {
     Clock::time_point started;
-    bool inStep = false;
+    double* into = nullptr;
     void operator()(Phase phase)
     {
-        if (inStep && parts.on)
-            parts.step += since(started);
-        inStep = phase == Phase::PhysicsStep;
-        if (inStep)
+        if (into && parts.on)
+            *into += since(started);
+        into = phase == Phase::FixedUpdate ? &parts.walkers : phase == Phase::PhysicsStep ? &parts.step : nullptr;
+        if (into)
             started = Clock::now();
     }
 };
@@ -87,7 +88,6 @@ public:
     }
     void FixedUpdate() override
     {
-        auto t0 = Clock::now();
         float dt = runtime().time().fixedDeltaTime();
         clock += dt;
         if (clock >= 1.0f) {
@@ -97,8 +97,6 @@ public:
         heading += (target - heading) * dt;
         float h = glm::radians(heading);
         controller->simpleMove(glm::vec3(std::sin(h), 0.0f, std::cos(h)) * 5.0f);
-        if (parts.on)
-            parts.walkers += since(t0);
     }
     void onTick() { ++ticks; }
     void onSecond() { ++seconds; }
@@ -200,7 +198,7 @@ int runVariant(const Variant& v, int walkers)
     options.echoLog = false;
     Runtime rt(options);
     rt.time().setFixedDeltaTime(1.0f / 60.0f);
-    rt.watchPhases(StepTimer{});
+    rt.watchPhases(PhaseTimer{});
     PhysicsWorld& world = rt.service<PhysicsWorld>();
     Random& random = rt.random();
 
