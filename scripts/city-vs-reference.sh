@@ -2,7 +2,7 @@
 # The city workload side by side with the reference engine's, one after the other on one core: ours
 # (build/city_bench full) and the reference (../shared/bench-reference/run.sh, three runs), at 500 walkers and
 # at 2,000 (the reference copied with its walker count changed), then our speed-up at each.
-# Usage: CORE=2 bash scripts/city-vs-reference.sh     (needs godot3-server, which run.sh installs as root)
+# Usage: CORE=2 bash scripts/city-vs-reference.sh     (needs the reference engine, which its run.sh installs as root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORE=${CORE:-2}
