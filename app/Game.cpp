@@ -16,6 +16,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/navigation/NavMeshService.h"
 #include "engine/render/RenderService.h"
 #include "game/level/StateHash.h"
 #include "game/core/StaticClass.h"
@@ -195,6 +196,9 @@ int Game::runScreenshot()
     const long frames = options_.frames ? *options_.frames : 2;
     for (long i = 0; i < frames && !runtime_->quitRequested(); ++i)
         runtime_->frame(static_cast<float>(options_.dt));
+    // No frame follows the picture: the navigation mesh still coming in would be finished at exit, for the data
+    // folder's file, its build threads' memory on top of the driver's. Now it comes before the driver's.
+    runtime_->service<engine::NavMeshService>().completeTiles();
     std::string error;
     if (!app::renderScreenshot(*runtime_, options_.screenshot, options_.width, options_.height, nullptr, &error)) {
         std::fprintf(stderr, "colossus: no screenshot: %s\n", error.c_str());

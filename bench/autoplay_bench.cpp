@@ -1,6 +1,6 @@
 // Whole-game figures, headless: a cold start to the first playable frame of a level (new data directory,
 // no mesh in memory, then again with the mesh file on disk), and the bot's autoplay run of all ten levels
-// with its wall time, frames a second and each level's frame time in play.
+// with its wall time, frames a second and each level's frame time in play (p50, p99, max after its first frame).
 //
 // Run pinned to one core: taskset -c 2 ./build/autoplay_bench [seed]
 #include <unistd.h>
@@ -82,7 +82,8 @@ double startLevel(const std::string& dir, int level)
 }
 
 struct Stats {
-    double median = 0, mean = 0, max = 0;
+    double p50 = 0, p99 = 0, mean = 0, max = 0;
+    int over = 0; // frames over 16.7 ms, a frame of a 60 Hz display
 };
 
 Stats statsOf(std::vector<double> v)
@@ -91,10 +92,14 @@ Stats statsOf(std::vector<double> v)
     if (v.empty())
         return s;
     std::sort(v.begin(), v.end());
-    s.median = v[v.size() / 2];
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    s.p50 = at(0.5);
+    s.p99 = at(0.99);
     s.max = v.back();
-    for (double x : v)
+    for (double x : v) {
         s.mean += x;
+        s.over += x > 1000.0 / 60.0 ? 1 : 0;
+    }
     s.mean /= static_cast<double>(v.size());
     return s;
 }
@@ -130,34 +135,50 @@ int main(int argc, char** argv)
         won += r.won ? 1 : 0;
     };
     const int gameplay = rt->scenes().indexOf("GamePlay");
+    // A level's first frame loads its scene; every later frame is play, where a hitch shows.
     std::vector<std::vector<double>> inPlay(11);
+    std::vector<double> firstFrame(11, 0.0);
     long frames = 0;
+    bool wasPlaying = false;
+    int lastLevel = 0;
     auto wall0 = Clock::now();
     while (bot.beforeFrame() && frames < 2'000'000) {
-        bool playing = rt->scenes().activeIndex() == gameplay;
-        int level = game::StaticClass::of(*rt).levelIndex;
+        bool loaded = rt->scenes().loadPending(); // this frame loads a scene
         auto a = Clock::now();
         rt->frame(1.0f / 60.0f);
         double took = ms(a, Clock::now());
-        if (playing && level >= 1 && level <= 10)
-            inPlay[static_cast<size_t>(level)].push_back(took);
+        bool playing = rt->scenes().activeIndex() == gameplay;
+        int level = game::StaticClass::of(*rt).levelIndex;
+        if (playing && level >= 1 && level <= 10) {
+            if (loaded || !wasPlaying || level != lastLevel)
+                firstFrame[static_cast<size_t>(level)] = std::max(firstFrame[static_cast<size_t>(level)], took);
+            else
+                inPlay[static_cast<size_t>(level)].push_back(took);
+        }
+        wasPlaying = playing;
+        lastLevel = level;
         ++frames;
     }
     double wall = ms(wall0, Clock::now()) / 1000.0;
     std::printf("autoplay, ten levels, seed %llu: %d played, %d won, %ld frames (%.0f s of game time) in %.2f s of wall "
                 "time, %.0f frames a second\n",
                 static_cast<unsigned long long>(seed), played, won, frames, frames / 60.0, wall, frames / wall);
-    int heaviest = 1;
+    int heaviest = 1, over = 0;
+    double worst = 0.0;
     for (int level = 1; level <= 10; ++level) {
         Stats s = statsOf(inPlay[static_cast<size_t>(level)]);
-        // By the median: a level's first frame also builds its scene and mesh.
-        if (s.median > statsOf(inPlay[static_cast<size_t>(heaviest)]).median)
+        if (s.p50 > statsOf(inPlay[static_cast<size_t>(heaviest)]).p50)
             heaviest = level;
-        std::printf("  level %2d in play: %6zu frames, median %.3f ms, mean %.3f ms, max %.2f ms\n", level,
-                    inPlay[static_cast<size_t>(level)].size(), s.median, s.mean, s.max);
+        over += s.over;
+        worst = std::max(worst, s.max);
+        std::printf("  level %2d in play: %6zu frames, p50 %.3f ms, p99 %.3f ms, max %.2f ms, mean %.3f ms, over 16.7 ms %d "
+                    "(its first frame %.1f ms)\n",
+                    level, inPlay[static_cast<size_t>(level)].size(), s.p50, s.p99, s.max, s.mean, s.over,
+                    firstFrame[static_cast<size_t>(level)]);
     }
     Stats h = statsOf(inPlay[static_cast<size_t>(heaviest)]);
-    std::printf("heaviest gameplay frame, headless: level %d, median %.3f ms, mean %.3f ms\n", heaviest, h.median, h.mean);
+    std::printf("heaviest gameplay frame, headless: level %d, p50 %.3f ms, mean %.3f ms\n", heaviest, h.p50, h.mean);
+    std::printf("after each level's first frame: %d frame(s) over 16.7 ms, the longest %.2f ms\n", over, worst);
     std::filesystem::remove_all(dir);
     return won == 10 ? 0 : 1;
 }

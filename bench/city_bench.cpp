@@ -1,10 +1,11 @@
 // The city workload in our runtime: prints frame time, CPU time, memory, build time and their parts per variant.
 //
-// Run pinned to one core: taskset -c 2 ./build/city_bench [full|noqueries|queries|static|empty]
+// Run pinned to one core: taskset -c 2 ./build/city_bench [full|noqueries|queries|static|empty] [walkers]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,16 +43,17 @@ struct Parts {
 };
 Parts parts;
 
-// Brackets the physics step: from its phase to whichever comes next.
-struct StepTimer {
+// Brackets the walkers' updates (the fixed-update phase holds nothing else) and the physics step: from the
+// phase to whichever comes next. Two clock reads a phase, not two a walker.
+struct PhaseTimer {
     Clock::time_point started;
-    bool inStep = false;
+    double* into = nullptr;
     void operator()(Phase phase)
     {
-        if (inStep && parts.on)
-            parts.step += since(started);
-        inStep = phase == Phase::PhysicsStep;
-        if (inStep)
+        if (into && parts.on)
+            *into += since(started);
+        into = phase == Phase::FixedUpdate ? &parts.walkers : phase == Phase::PhysicsStep ? &parts.step : nullptr;
+        if (into)
             started = Clock::now();
     }
 };
@@ -78,7 +80,7 @@ public:
     {
         info.method<&CityWalker::onTick>("on_tick").method<&CityWalker::onSecond>("on_second");
     }
-    CityWalker(float heading, float clock) : heading(heading), clock(clock) {}
+    CityWalker(float heading, float clock) : heading(heading), clock(clock), target(heading) {}
     void Start() override
     {
         controller = &*getComponent<CharacterController>();
@@ -86,7 +88,6 @@ public:
     }
     void FixedUpdate() override
     {
-        auto t0 = Clock::now();
         float dt = runtime().time().fixedDeltaTime();
         clock += dt;
         if (clock >= 1.0f) {
@@ -96,14 +97,12 @@ public:
         heading += (target - heading) * dt;
         float h = glm::radians(heading);
         controller->simpleMove(glm::vec3(std::sin(h), 0.0f, std::cos(h)) * 5.0f);
-        if (parts.on)
-            parts.walkers += since(t0);
     }
     void onTick() { ++ticks; }
     void onSecond() { ++seconds; }
 
     CharacterController* controller = nullptr;
-    float heading, clock, target = 0.0f;
+    float heading, clock, target;
     int ticks = 0, seconds = 0;
 };
 
@@ -192,13 +191,14 @@ void staticBox(Runtime& rt, glm::vec3 center, glm::vec3 half)
     o.addComponent<BoxCollider>(half * 2.0f);
 }
 
-int runVariant(const Variant& v)
+int runVariant(const Variant& v, int walkers)
 {
     RuntimeOptions options;
     options.seed = 7;
     options.echoLog = false;
     Runtime rt(options);
-    rt.watchPhases(StepTimer{});
+    rt.time().setFixedDeltaTime(1.0f / 60.0f);
+    rt.watchPhases(PhaseTimer{});
     PhysicsWorld& world = rt.service<PhysicsWorld>();
     Random& random = rt.random();
 
@@ -231,7 +231,7 @@ int runVariant(const Variant& v)
                 rb.setDrag(0.1f);
                 rb.setAngularDrag(0.1f);
             }
-            for (int i = 0; i < 500; ++i) {
+            for (int i = 0; i < walkers; ++i) {
                 glm::vec2 p = street.next();
                 GameObject& w = rt.createObject("walker");
                 w.transform().setPosition({p.x, 0.95f, p.y});
@@ -245,7 +245,7 @@ int runVariant(const Variant& v)
     world.syncTransforms(); // bodies are built here
     double buildMs = since(built);
 
-    const float dt = rt.time().fixedDeltaTime(); // exactly one physics step per frame
+    const float dt = rt.time().fixedDeltaTime(); // exactly one physics step per frame, 1/60 s
     for (int i = 0; i < 120; ++i)
         rt.frame(dt);
     parts = {};
@@ -289,13 +289,14 @@ int runVariant(const Variant& v)
 
 int main(int argc, char** argv)
 {
+    const int walkers = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
     // Each variant in its own process, so its peak memory is its own.
     for (const Variant& v : kVariants) {
-        if (argc > 1 && std::strcmp(argv[1], v.name) != 0)
+        if (argc > 1 && std::strcmp(argv[1], v.name) != 0 && std::strcmp(argv[1], "all") != 0)
             continue;
         pid_t pid = fork();
         if (pid == 0)
-            _exit(runVariant(v));
+            _exit(runVariant(v, walkers));
         int status = 0;
         waitpid(pid, &status, 0);
     }

@@ -1,12 +1,18 @@
-// The memory a screenshot costs before the game puts anything in it: a scene holding only a camera, pictured at
-// 1280x720 the way `colossus --screenshot` pictures a level, in a process of its own. Its peak is the driver's
-// share (on llvmpipe: the LLVM library, the JIT, the picture's buffers), which a level's screenshot adds to.
-// `screenshot_floor_bench [width height]`
+// The memory a screenshot costs before the game puts anything in it, beside what level 9's costs: an empty
+// scene (a camera only) pictured at 1280x720 the way `colossus --screenshot` pictures a level, and
+// `colossus --headless --scene GamePlay --level 9 --screenshot` itself, each in a process of its own, a few
+// times each. The empty scene's peak is the driver's share (on llvmpipe: the LLVM library, the JIT, the
+// picture's buffers); what level 9 holds above it is the game's own.
+// `screenshot_floor_bench [width height [runs]]`
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/window/WindowMode.h"
@@ -15,14 +21,42 @@
 
 namespace {
 
-// The process's peak resident set so far, in MB, as `/usr/bin/time -v` reports it at the end.
-double peakMb()
+int emptyScene(int width, int height)
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
+    engine::RuntimeOptions options;
+    options.echoLog = false;
+    engine::Runtime rt(options);
+    rt.createObject("Camera").addComponent<engine::Camera>();
+    rt.frame(1.0f / 60.0f);
+    const std::string file = "/tmp/screenshot_floor_" + std::to_string(getpid()) + ".png";
+    std::string why;
+    const bool ok = app::renderScreenshot(rt, file, width, height, nullptr, &why);
+    std::remove(file.c_str());
+    if (!ok) {
+        std::printf("no picture: %s\n", why.c_str());
+        return 1;
+    }
     return 0;
+}
+
+// Runs `run` in a child process; its peak resident set in MB, or a negative number when it failed.
+template <class Run>
+double peakOf(Run run)
+{
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(run());
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ru.ru_maxrss / 1024.0 : -1.0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -31,21 +65,32 @@ int main(int argc, char** argv)
 {
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
     const int height = argc > 2 ? std::atoi(argv[2]) : 720;
-    engine::RuntimeOptions options;
-    options.echoLog = false;
-    engine::Runtime rt(options);
-    rt.createObject("Camera").addComponent<engine::Camera>();
-    rt.frame(1.0f / 60.0f);
-    const double before = peakMb();
-    const std::string file = "/tmp/screenshot_floor_" + std::to_string(getpid()) + ".png";
-    std::string why;
-    const bool ok = app::renderScreenshot(rt, file, width, height, nullptr, &why);
-    std::remove(file.c_str());
-    if (!ok) {
-        std::printf("no picture: %s\n", why.c_str());
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string game = (std::filesystem::canonical("/proc/self/exe").parent_path() / "colossus").string();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<double> empty, level;
+    for (int i = 0; i < runs; ++i) {
+        empty.push_back(peakOf([&] { return emptyScene(width, height); }));
+        const std::string dir = (std::filesystem::temp_directory_path() / ("floor-bench-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir); // a fresh data folder each time, as the README's command has
+        level.push_back(peakOf([&] {
+            const std::string file = dir + "/l9.png", w = std::to_string(width), h = std::to_string(height);
+            std::freopen("/dev/null", "w", stderr); // the game's log
+            execl(game.c_str(), game.c_str(), "--headless", "--scene", "GamePlay", "--level", "9", "--screenshot",
+                  file.c_str(), "--width", w.c_str(), "--height", h.c_str(), "--data-dir", dir.c_str(), nullptr);
+            return 127;
+        }));
+        std::filesystem::remove_all(dir);
+    }
+    if (*std::min_element(empty.begin(), empty.end()) < 0 || *std::min_element(level.begin(), level.end()) < 0) {
+        std::printf("a screenshot failed (no GL context, or %s missing)\n", game.c_str());
         return 0;
     }
-    std::printf("an empty scene's screenshot at %dx%d: peak %.1f MB (%.1f MB before the GL context)\n", width, height,
-                peakMb(), before);
+    std::printf("screenshots at %s, peak resident set, median of %d runs each:\n", size.c_str(), runs);
+    std::printf("  an empty scene: %.1f MB (runs %.1f to %.1f)\n", median(empty), *std::min_element(empty.begin(), empty.end()),
+                *std::max_element(empty.begin(), empty.end()));
+    std::printf("  level 9:        %.1f MB (runs %.1f to %.1f)\n", median(level), *std::min_element(level.begin(), level.end()),
+                *std::max_element(level.begin(), level.end()));
+    std::printf("  level 9 above the empty scene: %.1f MB\n", median(level) - median(empty));
     return 0;
 }

@@ -33,6 +33,7 @@ foreach(lib DetourCrowd Detour Recast)
   list(APPEND WEB_NAV_LIBS ${D}/lib/lib${lib}.a)
 endforeach()
 add_library(colossus_engine STATIC ${ENGINE_SOURCES})
+colossus_embed_shaders(colossus_engine)
 target_include_directories(colossus_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(colossus_engine SYSTEM PRIVATE ${D}/include/SDL2 ${D}/include/bullet ${D}/include/imgui
                                                           ${D}/include/recastnavigation)

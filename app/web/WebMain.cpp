@@ -41,6 +41,52 @@ struct WebGame {
 
 WebGame* web = nullptr;
 
+// Where a frame goes, timed inside the page and summed over a second or so: the game's own work (the
+// simulation, the scene's draw calls, the interface's), and the wait between animation frames, which is the
+// browser's: compositing and, with software WebGL, its rasteriser drawing what the calls asked for.
+struct FrameProfile {
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kFrames = 60;
+    int frames = 0;
+    double period = 0, total = 0, scene = 0, interface = 0;
+    Clock::time_point lastStart{}, phaseStart{};
+    double* into = nullptr;
+
+    static double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+    void phase(engine::Phase p)
+    {
+        const auto now = Clock::now();
+        if (into)
+            *into += ms(phaseStart, now);
+        into = p == engine::Phase::Render ? &scene : p == engine::Phase::Interface ? &interface : nullptr;
+        phaseStart = now;
+    }
+    void frameDone(Clock::time_point start, Clock::time_point afterFrame, Clock::time_point end)
+    {
+        if (into)
+            *into += ms(phaseStart, afterFrame);
+        into = nullptr;
+        interface += ms(afterFrame, end); // the picture finished: the interface's draw calls and the swap
+        if (lastStart != Clock::time_point{})
+            period += ms(lastStart, start);
+        lastStart = start;
+        total += ms(start, end);
+        if (++frames < kFrames)
+            return;
+        const double n = frames;
+        char json[256];
+        std::snprintf(json, sizeof json,
+                      "{\"frames\":%d,\"periodMs\":%.2f,\"gameMs\":%.2f,\"simulationMs\":%.2f,\"sceneDrawMs\":%.2f,"
+                      "\"interfaceMs\":%.2f,\"browserMs\":%.2f}",
+                      frames, period / (n - 1), total / n, (total - scene - interface) / n, scene / n, interface / n,
+                      (period / (n - 1)) - total / n);
+        engine::web::setPageValue("colossusFrameProfile", json);
+        *this = FrameProfile{};
+        lastStart = start;
+    }
+};
+FrameProfile profile;
+
 void frame(void*)
 {
     WebGame& w = *web;
@@ -76,8 +122,11 @@ void frame(void*)
     auto& rs = rt.service<engine::RenderService>();
     rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
     rt.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});
+    const auto afterInput = std::chrono::steady_clock::now();
     rt.frame(dt);
+    const auto afterFrame = std::chrono::steady_clock::now();
     rs.present();
+    profile.frameDone(afterInput, afterFrame, std::chrono::steady_clock::now());
 }
 
 bool openWindow(WebGame& w, std::string& why)
@@ -140,6 +189,7 @@ extern "C" void colossus_web_started(int failed)
     if (engine::web::hasTouchScreen())
         rt.input().noteDevice(engine::InputDevice::Touch);
     web->driver = std::make_unique<app::AutomationDriver>(rt);
+    rt.watchPhases([](engine::Phase p) { profile.phase(p); });
     engine::web::runFrames(frame, nullptr);
 }
 

@@ -153,6 +153,9 @@ bool renderScreenshot(engine::Runtime& runtime, const std::string& file, int wid
         return writeFrame(rs, file, crop ? &r : nullptr, why, replace);
     }
     std::string error;
+    // What loading the level let go of (the navigation mesh's build threads' memory, say) goes back first: the
+    // driver's own megabytes come on top of whatever is still held.
+    engine::returnFreedMemory();
     auto gl = engine::OffscreenGl::create(&error);
     if (!gl) {
         std::fprintf(stderr, "colossus: no OpenGL context for a screenshot (%s)\n", error.c_str());

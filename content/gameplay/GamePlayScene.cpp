@@ -456,6 +456,9 @@ void buildGamePlay(engine::Runtime& rt)
     settings.cellSize = 0.5f;
     // The first frame builds only the tiles round where people stand; the rest follow over a few frames.
     settings.tilesPerFrame = 8;
+    // A level has a dozen agents at most at once (its groups' leaders and those called in); the crowd's
+    // paths are held for every place it has, a megabyte and more at the default 1,024.
+    settings.maxAgents = 128;
     navigation.setSettings(settings);
 
     GameObject& controller = rt.createObject("GameController");

@@ -70,6 +70,9 @@ public:
     // mesh is ready. Queries and agents call it on first use.
     bool build();
     bool built() const noexcept;
+    // Puts in at once every tile still to come (see NavMeshSettings::tilesPerFrame), as before a picture,
+    // whose driver's memory the build threads' would otherwise add to.
+    void completeTiles();
     const NavMeshBuildStats& lastBuild() const noexcept;
 
     // Corner points from `from` to `to` (both snapped to the mesh); empty when no path.

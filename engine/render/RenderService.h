@@ -72,6 +72,9 @@ public:
     virtual void finishFrame(RenderService& service) = 0;
     // The finished picture as RGBA rows, top first.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // The share of the screen the scene is drawn at unless the player chose one: below 1 where a CPU shades
+    // every pixel.
+    virtual float defaultRenderScale() const { return 1.0f; }
 };
 
 class RenderService : public RuntimeService {
@@ -98,6 +101,8 @@ public:
     // it; the interface is always drawn at the full size.
     void setRenderScale(float scale) noexcept;
     float renderScale() const noexcept { return renderScale_; }
+    // The backend's own choice for a player who made none (1 without a backend).
+    float defaultRenderScale() const { return backend_ ? backend_->defaultRenderScale() : 1.0f; }
     glm::ivec2 sceneSize() const noexcept;
     // What the player asked a frame's picture to cost; Auto leaves it to the backend, which picks the cheap
     // tier on a software rasteriser.

@@ -259,8 +259,10 @@ void UiPainter::begin(glm::ivec2 screen, float dt, const UiDrawList& retained, c
         fontSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         unsigned char* px = nullptr;
         int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&px, &w, &h);
         ImGui::GetIO().Fonts->SetTexID(asId(uploadAtlas ? uploadAtlas(px, w, h) : 0));
+        // The GPU has its copy; the next change of glyphs bakes the atlas afresh anyway.
+        ImGui::GetIO().Fonts->ClearTexData();
     }
 
     ImGuiIO& io = ImGui::GetIO();

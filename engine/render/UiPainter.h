@@ -35,8 +35,9 @@ public:
     ImDrawData* end(const UiDrawList& immediate, const TextureHandle& handle);
     bool open() const noexcept { return open_; }
 
-    // Set by the backend: uploads a new font atlas (RGBA rows) and returns its handle, replacing the last one.
-    std::function<uintptr_t(const uint8_t* rgba, int width, int height)> uploadAtlas;
+    // Set by the backend: uploads a new font atlas and returns its handle, replacing the last one. The atlas is
+    // white; its rows hold only each texel's coverage, its alpha.
+    std::function<uintptr_t(const uint8_t* alpha, int width, int height)> uploadAtlas;
     // Seconds the last atlas build took.
     double lastFontLoadSeconds() const noexcept { return fontSeconds_; }
 

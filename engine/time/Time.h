@@ -17,8 +17,13 @@ public:
     // Seconds of game time since the runtime started (scaled).
     double time() const noexcept { return clock_; }
     double unscaledTime() const noexcept { return unscaledClock_; }
-    // The physics step, 0.02 s.
+    // The physics step, 0.02 s unless set; a step of 0 or less is refused.
     float fixedDeltaTime() const noexcept { return static_cast<float>(fixedStep_); }
+    void setFixedDeltaTime(float step) noexcept
+    {
+        if (step > 0.0f)
+            fixedStep_ = step;
+    }
     uint64_t frameCount() const noexcept { return frame_; }
     // True inside FixedUpdate and the physics step.
     bool inFixedStep() const noexcept { return inFixed_; }

@@ -20,7 +20,8 @@ inline constexpr std::array<std::string_view, 8> all = {CurrentCash, LevelsUnloc
                                                         denglu,      disclaimerdone, disclaimeryes,      disclaimerno};
 
 // Options, 0 when absent and 0 the default. Volumes and the sensitivity: 0 is 100 % (the default),
-// else 1..100 %. Resolution scale: 0 is 100 %, else 50..100 %.
+// else 1..100 %. Resolution scale: 0 is the renderer's default (100 %, 50 % on a software rasteriser), else
+// 50..100 %.
 inline constexpr std::string_view MasterVolume = "MasterVolume";
 inline constexpr std::string_view EffectsVolume = "EffectsVolume";
 inline constexpr std::string_view MouseSensitivity = "MouseSensitivity";

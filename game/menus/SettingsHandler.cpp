@@ -167,7 +167,9 @@ void SettingsHandler::Update()
         const int now = static_cast<int>(std::lround(sliders[i]->value()));
         if (now != shown_[i]) {
             shown_[i] = now;
-            store.setInt(sliders[i]->gameObject().name(), now >= 100 ? 0 : now);
+            // The resolution's 100 % is a choice of its own: unset, it is the renderer's default.
+            const bool resolution = sliders[i]->gameObject().name() == keys::ResolutionScale;
+            store.setInt(sliders[i]->gameObject().name(), now >= 100 && !resolution ? 0 : now);
             apply();
         }
     }
@@ -265,7 +267,9 @@ void SettingsHandler::refresh()
     }
     shown_.clear();
     for (auto& s : sliders) {
-        shown_.push_back(s.valid() ? percent(store.getInt(s->gameObject().name())) : 0);
+        shown_.push_back(!s.valid() ? 0
+                         : s->gameObject().name() == keys::ResolutionScale ? resolutionPercent(runtime())
+                                                                           : percent(store.getInt(s->gameObject().name())));
         if (s.valid())
             s->setValueWithoutNotify(static_cast<float>(shown_.back()));
     }
@@ -285,6 +289,13 @@ void SettingsHandler::refresh()
 
 void SettingsHandler::apply() { applyStored(runtime()); }
 
+int SettingsHandler::resolutionPercent(engine::Runtime& rt)
+{
+    const int stored = rt.settings().getInt(keys::ResolutionScale);
+    return stored != 0 ? stored
+                       : static_cast<int>(std::lround(rt.service<engine::RenderService>().defaultRenderScale() * 100.0f));
+}
+
 void SettingsHandler::applyStored(engine::Runtime& rt)
 {
     auto& store = rt.settings();
@@ -298,7 +309,7 @@ void SettingsHandler::applyStored(engine::Runtime& rt)
     render.environment.shadowDistance = engine::Environment{}.shadowDistance * (shadows == 1 ? 0.5f : 1.0f);
     for (auto* sun : rt.findObjectsOfType<engine::Light>())
         sun->shadows = shadows != 2;
-    render.setRenderScale(percent(store.getInt(keys::ResolutionScale)) / 100.0f);
+    render.setRenderScale(resolutionPercent(rt) / 100.0f);
     const int quality = store.getInt(keys::RenderQuality);
     render.setQuality(quality == 1 ? engine::RenderService::Quality::High
                       : quality == 2 ? engine::RenderService::Quality::Low

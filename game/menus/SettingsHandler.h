@@ -47,6 +47,8 @@ public:
 
     // The stored percentage a slider shows: 0 (absent) is 100.
     static int percent(int stored) { return stored == 0 ? 100 : stored; }
+    // The resolution the scene is drawn at, in percent: the stored choice, else the renderer's default.
+    static int resolutionPercent(engine::Runtime& rt);
     // How many values a stepped option has.
     static int choicesOf(std::string_view key);
     // What a stepped option's value reads as, Chinese and English.

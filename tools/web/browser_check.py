@@ -348,6 +348,8 @@ def main():
         time.sleep(5.0)
         s1, t1 = page.game({"op": "state"})["frame"], time.monotonic()
         print(f"web: level 1 runs at {(s1 - s0) / (t1 - t0):.1f} frames a second")
+        # Timed inside the page over its last 60 frames (app/web/WebMain.cpp), in ms a frame.
+        print(f"web: level 1's frame inside the page: {page.js('JSON.stringify(Module.colossusFrameProfile || null)')}")
         play = page.screenshot(os.path.join(out, "web-play.png"))
         if colours(play) < 50:
             failures.append(f"the level's picture is nearly blank ({colours(play)} colours)")

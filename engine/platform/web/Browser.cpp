@@ -39,4 +39,9 @@ void runFrames(void (*frame)(void*), void* arg)
     emscripten_set_main_loop_arg(frame, arg, 0, 0);
 }
 
+void setPageValue(const char* name, const std::string& json)
+{
+    EM_ASM({ Module[UTF8ToString($0)] = JSON.parse(UTF8ToString($1)); }, name, json.c_str());
+}
+
 } // namespace engine::web

@@ -19,5 +19,7 @@ bool pageHidden();
 bool hasTouchScreen();
 // Runs `frame` at each animation frame from now on; returns to the caller at once.
 void runFrames(void (*frame)(void*), void* arg);
+// Module[name] = the parsed `json`, for the page and its tests to read.
+void setPageValue(const char* name, const std::string& json);
 
 } // namespace engine::web

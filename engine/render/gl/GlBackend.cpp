@@ -11,6 +11,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -22,6 +25,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlShaders.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiPainter.h"
 #include "engine/runtime/Runtime.h"
@@ -29,204 +33,6 @@
 namespace engine {
 
 namespace {
-
-// Built once per combination of the features below that a draw needs, so that a software rasteriser, which
-// runs both sides of every branch, shades no more than it must.
-const char* kLitVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-layout(location=1) in vec3 aNormal;
-layout(location=2) in vec2 aUv;
-layout(location=3) in mat4 iModel;
-layout(location=7) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uTiling;
-out vec2 vUv; flat out vec4 vColor;
-#if VERTEX_LIT
-// Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
-// out exactly as lit per pixel, the sun's view being orthographic.
-uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
-#else
-out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
-#endif
-void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vUv = aUv * uTiling;
-    vColor = iColor;
-#if VERTEX_LIT
-    vec3 n = normalize(mat3(iModel) * aNormal);
-    float d = max(dot(n, -uLightDir), 0.0);
-    vAmbient = uAmbient * (0.8 + 0.2 * n.y);
-    vSun = uLightColor * d;
-    vec4 l = uLightViewProj * w;
-    vShadowAt = l.xyz / l.w * 0.5 + 0.5;
-    vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
-    vEye = w.xyz - uCamPos;
-#else
-    vWorld = w.xyz;
-    vNormal = mat3(iModel) * aNormal;
-    vLight = uLightViewProj * w;
-#endif
-    gl_Position = uViewProj * w;
-#if !CUTOUT
-    if (iColor.a < 0.02) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // see-through all over: outside the view
-#endif
-})";
-
-const char* kLitFs = R"(#version 330 core
-in vec2 vUv; flat in vec4 vColor;
-#if VERTEX_LIT
-in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
-#else
-in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
-#endif
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-uniform vec3 uFogColor; uniform vec2 uFogLine; uniform float uShadowTexel; // fog = distance * x + y
-out vec4 frag;
-#if SHADOWS && VERTEX_LIT
-float shadowAt() {
-    vec3 p = vShadowAt; // the bias already taken off
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadow, p);
-}
-#elif SHADOWS
-float shadowAt(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
-#if SHADOW_TAPS == 1
-    return texture(uShadow, vec3(p.xy, p.z - bias));
-#else
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.7) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.7, -0.7) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.7,  0.7) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.7,  0.7) * uShadowTexel, p.z - bias));
-    return s * 0.25;
-#endif
-}
-#endif
-void main() {
-    vec4 base = vColor;
-#if TEXTURED
-    base *= texture(uTex, vUv);
-#endif
-#if CUTOUT
-    // Only where it can happen: a shader that may discard is depth-tested after it is shaded, not before.
-    if (base.a < 0.02) discard;
-#endif
-    vec3 c;
-#if UNLIT
-    c = base.rgb;
-#elif VERTEX_LIT
-#if SHADOWS
-    c = base.rgb * (vAmbient + vSun * shadowAt());
-#else
-    c = base.rgb * (vAmbient + vSun);
-#endif
-#else
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float d = max(dot(n, -uLightDir), 0.0);
-#if SHADOWS
-    float sh = d > 0.0 ? shadowAt(n) : 1.0;
-#else
-    float sh = 1.0;
-#endif
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    c = base.rgb * (ambient + uLightColor * d * sh);
-#endif
-#if KEEP_SHADOW_MAP
-    // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and
-    // bound again waits for all that is queued to be drawn first.
-    if (textureSize(uShadow, 0).x == 0)
-        c = vec3(0.0);
-#endif
-#if FOG && VERTEX_LIT
-    c = mix(c, uFogColor, clamp(length(vEye) * uFogLine.x + uFogLine.y, 0.0, 1.0));
-#elif FOG
-    float f = clamp(length(vWorld - uCamPos) * uFogLine.x + uFogLine.y, 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-#endif
-    frag = vec4(c, base.a);
-})";
-
-const char* kDepthVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-layout(location=3) in mat4 iModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); })";
-
-const char* kDepthFs = R"(#version 330 core
-void main() {})";
-
-// The ray from the eye through a pixel grows linearly across the screen, so the corners' rays, interpolated,
-// are exact: the pixel only normalises its own.
-const char* kSkyVs = R"(#version 330 core
-uniform mat4 uInvViewProj;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBelow;
-out vec4 frag;
-void main() {
-    vec3 dir = normalize(vRay);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
-                          : mix(uHorizon, uBelow, clamp(-dir.y * 4.0, 0.0, 1.0));
-    frag = vec4(c, 1.0);
-})";
-
-const char* kParticleVs = R"(#version 330 core
-layout(location=0) in vec4 iPosSize;
-layout(location=1) in vec4 iColor;
-uniform mat4 uView; uniform mat4 uProj;
-out vec2 vUv; out vec4 vColor; out float vDist;
-void main() {
-    vec2 corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
-    vUv = corner;
-    vColor = iColor;
-    vec4 centre = uView * vec4(iPosSize.xyz, 1.0);
-    vDist = -centre.z;
-    centre.xy += (corner - 0.5) * iPosSize.w;
-    gl_Position = uProj * centre;
-})";
-
-const char* kParticleFs = R"(#version 330 core
-in vec2 vUv; in vec4 vColor; in float vDist;
-uniform sampler2D uTex;
-uniform int uFog; uniform vec3 uFogColor; uniform vec2 uFogRange;
-out vec4 frag;
-void main() {
-    vec4 c = vColor * texture(uTex, vUv);
-    if (c.a < 0.01) discard;
-    if (uFog != 0) c.rgb = mix(c.rgb, uFogColor, clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0));
-    frag = c;
-})";
-
-const char* kUiVs = R"(#version 330 core
-layout(location=0) in vec2 aPos;
-layout(location=1) in vec2 aUv;
-layout(location=2) in vec4 aColor;
-uniform mat4 uProj;
-out vec2 vUv; out vec4 vColor;
-void main() { vUv = aUv; vColor = aColor; gl_Position = uProj * vec4(aPos, 0.0, 1.0); })";
-
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv; in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 frag;
-void main() { frag = vColor * texture(uTex, vUv); })";
 
 GLuint compile(GLenum type, const char* src, std::string& log, std::string_view defines)
 {
@@ -403,12 +209,15 @@ struct TierSettings {
     // Light and shadow lookup per corner, not per pixel (with one tap): the same on the city's flat faces,
     // softer highlights on round ones.
     bool vertexLit;
+    // Smooth textures read one mip level, not a blend of two: half the texel fetches where a software
+    // rasteriser does every one itself, and the change between levels shows only as a faint line far off.
+    bool nearestMip;
 };
 // Below this radius on screen, in pixels, a round shape's coarse self draws the same silhouette within a
 // fraction of a pixel.
 constexpr float kCoarseBelowPixels = 8.0f;
 
-constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false}, {1, 1.0f, 1024, 1, true}};
+constexpr TierSettings kTiers[] = {{4, 8.0f, 2048, 4, false, false}, {1, 1.0f, 1024, 1, true, true}};
 constexpr const TierSettings& settingsOf(GlBackend::Tier t) { return kTiers[t == GlBackend::Tier::High ? 0 : 1]; }
 
 } // namespace
@@ -536,7 +345,7 @@ struct GlBackend::Impl {
         for (size_t i = 3; i < static_cast<size_t>(t.width) * t.height * 4 && g.opaque; i += 4)
             g.opaque = t.pixels[i] == 255;
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.smooth ? smoothMinFilter() : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
         if (maxAnisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, t.smooth ? std::min(anisotropy, maxAnisotropy) : 1.0f);
@@ -545,6 +354,8 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return g.id;
     }
+
+    GLint smoothMinFilter() const { return settingsOf(tier).nearestMip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR; }
 
     // GPU copies of meshes and textures nobody drew for a while are let go.
     void collect()
@@ -940,7 +751,12 @@ struct GlBackend::Impl {
     // frame's part of them.
     void shadowPass(RenderService& service, const FrameView& fv)
     {
-        const int size = settingsOf(tier).shadowSize;
+        // One picture's map holds as many texels as the picture has pixels, and no more: at the tier's size the
+        // map is most of what such a picture holds of its own.
+        const glm::vec2 picture(service.sceneSize());
+        const int size = singlePicture ? std::clamp(static_cast<int>(std::sqrt(picture.x * picture.y)), 256,
+                                                    settingsOf(tier).shadowSize)
+                                       : settingsOf(tier).shadowSize;
         if (shadowMapSize != size)
             sizeShadowMap(size);
         if (profiling)
@@ -1134,7 +950,7 @@ struct GlBackend::Impl {
                                  std::pair{kKeepsShadowMap, "KEEP_SHADOW_MAP"}})
             defines += std::string("#define ") + name + ((features & bit) ? " 1\n" : " 0\n");
         defines += (features & kFourTaps) ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
-        it->second.id = program(kLitVs, kLitFs, litLog, defines);
+        it->second.id = program(shaders::litVert, shaders::litFrag, litLog, defines);
         compilerHeld = true;
         if (it->second.id)
             it->second.locate();
@@ -1253,10 +1069,10 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
         for (bool fogged : {true, false})
             if (!g.litProgram(g.litFeatures(textured, false, fogged, false, true)).id)
                 return fail("shader build failed: " + g.litLog);
-    g.depth.id = program(kDepthVs, kDepthFs, log);
-    g.sky.id = program(kSkyVs, kSkyFs, log);
-    g.particles.id = program(kParticleVs, kParticleFs, log);
-    g.ui.id = program(kUiVs, kUiFs, log);
+    g.depth.id = program(shaders::depthVert, shaders::depthFrag, log);
+    g.sky.id = program(shaders::skyVert, shaders::skyFrag, log);
+    g.particles.id = program(shaders::particleVert, shaders::particleFrag, log);
+    g.ui.id = program(shaders::uiVert, shaders::uiFrag, log);
     if (!g.depth.id || !g.sky.id || !g.particles.id || !g.ui.id)
         return fail("shader build failed: " + log);
     g.compilerHeld = true;
@@ -1342,12 +1158,25 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
             g.softDot->setPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
         }
 
-    g.painter.uploadAtlas = [&g](const uint8_t* px, int w, int h) -> uintptr_t {
+    g.painter.uploadAtlas = [&g](const uint8_t* px, int w, int h) -> uintptr_t { // px: coverage, a byte a texel
         if (!g.fontTexture)
             glGenTextures(1, &g.fontTexture);
         glBindTexture(GL_TEXTURE_2D, g.fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+#ifndef __EMSCRIPTEN__
+        if (!gl::isEs()) {
+            // A byte a texel, a quarter of RGBA; the sampler reads it back as white with that alpha.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+            const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        } else
+#endif
+        { // WebGL has no swizzle
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+            for (size_t i = 0; i < rgba.size() / 4; ++i)
+                rgba[i * 4 + 3] = px[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1415,7 +1244,7 @@ void GlBackend::setAnisotropy(float most)
 
 GlBackend::Tier GlBackend::tierFor(std::string_view renderer) noexcept
 {
-    for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
         if (renderer.find(software) != std::string_view::npos)
             return Tier::Low;
     return Tier::High;
@@ -1431,12 +1260,20 @@ void GlBackend::setTier(Tier tier)
 
 void GlBackend::useTier(Tier tier)
 {
-    impl_->tier = tier;
+    Impl& g = *impl_;
+    g.tier = tier;
     setSamples(settingsOf(tier).samples);
     setAnisotropy(settingsOf(tier).anisotropy);
+    for (auto& [t, gt] : g.textures)
+        if (gt.id && t->smooth) {
+            glBindTexture(GL_TEXTURE_2D, gt.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g.smoothMinFilter());
+        }
 }
 
 GlBackend::Tier GlBackend::tier() const noexcept { return impl_->tier; }
+
+float GlBackend::defaultRenderScale() const { return impl_->ownTier == Tier::Low ? 0.5f : 1.0f; }
 
 int GlBackend::shadowMapSize() const noexcept { return impl_->shadowMapSize; }
 
@@ -1453,6 +1290,7 @@ GlBackend::Filtering GlBackend::filtering(const Texture& texture)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     f.mipmapped = minFilter == GL_LINEAR_MIPMAP_LINEAR || minFilter == GL_NEAREST_MIPMAP_LINEAR ||
                   minFilter == GL_LINEAR_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_NEAREST;
+    f.betweenMips = minFilter == GL_LINEAR_MIPMAP_LINEAR || minFilter == GL_NEAREST_MIPMAP_LINEAR;
     if (impl_->maxAnisotropy > 1.0f)
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, &f.anisotropy);
     return f;
@@ -1460,6 +1298,13 @@ GlBackend::Filtering GlBackend::filtering(const Texture& texture)
 
 std::string GlBackend::rendererName() const
 {
+#ifdef __EMSCRIPTEN__
+    // A page's WebGL names only itself ("WebKit WebGL"); the machine's renderer comes with this extension.
+    constexpr GLenum kUnmaskedRenderer = 0x9246;
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "WEBGL_debug_renderer_info"))
+        if (const GLubyte* s = glGetString(kUnmaskedRenderer))
+            return reinterpret_cast<const char*>(s);
+#endif
     const GLubyte* s = glGetString(GL_RENDERER);
     return s ? reinterpret_cast<const char*>(s) : "";
 }

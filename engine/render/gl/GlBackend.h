@@ -24,6 +24,9 @@ public:
     void drawFrame(RenderService& service) override;
     void finishFrame(RenderService& service) override;
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    // Half the screen's width and height where the backend took the low tier itself (a software
+    // rasteriser), the whole screen elsewhere.
+    float defaultRenderScale() const override;
     // The last draw's GPU-side figures.
     int drawCalls() const noexcept;
     // Lit programs built so far (each holds a megabyte or so of the driver's memory).
@@ -43,8 +46,8 @@ public:
     // "llvmpipe (LLVM ...)" and the like.
     std::string rendererName() const;
     // What a frame's picture may cost. High: 4 samples, 8x anisotropic filtering, a 2048 shadow map read with
-    // four taps. Low: no multisampling, plain trilinear filtering, a 1024 shadow map read with one tap, light
-    // and the shadow lookup worked out per corner.
+    // four taps. Low: no multisampling, plain filtering from the one nearest mip level, a 1024 shadow map read
+    // with one tap, light and the shadow lookup worked out per corner.
     // A new backend takes Low on a software rasteriser (it shades every pixel on the CPU), High on a GPU.
     static Tier tierFor(std::string_view renderer) noexcept;
     static const char* tierName(Tier tier) noexcept;
@@ -61,6 +64,7 @@ public:
     // How the GPU filters a texture once drawn: read back from GL, not from what was asked.
     struct Filtering {
         bool mipmapped = false;
+        bool betweenMips = false; // blends the two nearest mip levels (the low tier reads one)
         float anisotropy = 1.0f;
     };
     Filtering filtering(const Texture& texture);

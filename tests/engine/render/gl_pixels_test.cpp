@@ -290,6 +290,8 @@ TEST_F(GlPixels, OnePictureDrawnInBandsIsTheRunningGamesPicture)
     glBackend(rt).setTier(GlBackend::Tier::High);
     if (glBackend(rt).samples() < 4)
         GTEST_SKIP() << "this GPU offers " << glBackend(rt).samples() << " samples";
+    // One picture's shadow map follows its size (see OnePicturesShadowFallsWhereTheGamesDoes): the bands alone here.
+    rt.findPath("Sun")->getComponent<Light>()->shadows = false;
     auto& ground = rt.createObject("Ground");
     ground.transform().setPosition({0, -1.5f, 0});
     ground.addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::make({0.9f, 0.9f, 0.9f, 1}));
@@ -315,6 +317,7 @@ TEST_F(GlPixels, OnePictureDrawnInBandsIsTheRunningGamesPicture)
 TEST_F(GlPixels, OnePictureBuildsItsProgramsFirstThenLetsTheCompilerGo)
 {
     glBackend(rt).setTier(GlBackend::Tier::High);
+    rt.findPath("Sun")->getComponent<Light>()->shadows = false; // its map is the picture's own size
     auto& cam = *rt.findPath("Camera");
     cam.transform().setPosition({0, 6, -6});
     cam.transform().setEulerAngles({35, 0, 0});
@@ -417,6 +420,7 @@ TEST_F(GlPixels, SmoothTexturesAreMipmappedAndAnisotropicAsTheTierSays)
         EXPECT_EQ(glBackend(rt).tier(), c.tier);
         GlBackend::Filtering s = glBackend(rt).filtering(*smooth), k = glBackend(rt).filtering(*crisp);
         EXPECT_TRUE(s.mipmapped) << name;
+        EXPECT_EQ(s.betweenMips, c.tier == GlBackend::Tier::High) << name << ": the low tier reads one mip level";
         EXPECT_FALSE(k.mipmapped) << name;
         EXPECT_EQ(k.anisotropy, 1.0f) << name;
         if (glBackend(rt).samples() >= 4 || c.samples == 1) { // else this GPU offers fewer
@@ -460,7 +464,11 @@ TEST(GlTier, SoftwareRasterisersGetTheLowTierAndGpusTheHighOne)
     };
     for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GlBackend::Tier::Low}, Case{"softpipe", GlBackend::Tier::Low},
                    Case{"Software Rasterizer (swrast)", GlBackend::Tier::Low}, Case{"AMD Radeon RX 6600 (radeonsi, navi23)", GlBackend::Tier::High},
-                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GlBackend::Tier::High}, Case{"", GlBackend::Tier::High}})
+                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GlBackend::Tier::High}, Case{"", GlBackend::Tier::High},
+                   // A browser's software WebGL, as its unmasked renderer names it; masked, a browser says no more.
+                   Case{"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+                        GlBackend::Tier::Low},
+                   Case{"WebKit WebGL", GlBackend::Tier::High}})
         EXPECT_EQ(GlBackend::tierFor(c.renderer), c.tier) << c.renderer;
 }
 
@@ -517,6 +525,38 @@ TEST_F(GlPixels, AKeptShadowFollowsACasterThatMovesOrGoes)
         EXPECT_EQ(shadowed(frame(), bare), 0) << name << ": no shadow stays behind";
         rt.destroy(box);
     }
+}
+
+// One picture holds a shadow map of as many texels as it has pixels, not the tier's 2048 square, as most of
+// what a level's screenshot holds of its own was that map. Coarser, the shadow still falls where the running
+// game's does: only pixels along its edge may differ.
+TEST_F(GlPixels, OnePicturesShadowFallsWhereTheGamesDoes)
+{
+    glBackend(rt).setTier(GlBackend::Tier::High);
+    auto& cam = *rt.findPath("Camera");
+    cam.transform().setPosition({0, 8, -8});
+    cam.transform().setEulerAngles({40, 0, 0});
+    rt.createObject("Ground").addComponent<MeshRenderer>(Mesh::plane(60, 60), Material::make({1, 1, 1, 1}));
+    const Picture bare = frame();
+    auto& tower = rt.createObject("Tower");
+    tower.transform().setPosition({0, 2, 2});
+    tower.addComponent<MeshRenderer>(Mesh::box({1.5f, 4, 1.5f}), Material::make({1, 0, 0, 1}));
+    const Picture running = frame();
+    glBackend(rt).setSinglePicture(true);
+    const Picture one = frame();
+    auto inShadow = [&](const Picture& p, int x, int y) {
+        const glm::ivec3 a = p.at(x, y);
+        return a.r <= a.g + 40 && a.g + 30 < bare.at(x, y).g;
+    };
+    int shadow = 0, differ = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            shadow += inShadow(running, x, y);
+            differ += inShadow(running, x, y) != inShadow(one, x, y);
+        }
+    ASSERT_GT(shadow, 300) << "the tower casts a shadow on the ground";
+    EXPECT_LT(differ, shadow / 5) << "one picture's shadow is not where the game's is";
+    EXPECT_EQ(glBackend(rt).shadowMapSize(), 1) << "the picture's map is let go once it is drawn";
 }
 
 // A backend builds up front the lit programs its own tier draws the city's plain and textured faces with, near

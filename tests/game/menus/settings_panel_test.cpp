@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,35 @@ TEST(SettingsOptions, ResolutionScaleReachesTheRenderer)
         EXPECT_FLOAT_EQ(render.renderScale(), v / 100.0f) << v;
     }
     EXPECT_EQ(render.sceneSize(), render.screenSize());
+}
+
+namespace {
+// A renderer that, like a software rasteriser's, would rather draw the scene at half size.
+struct HalfScaleBackend : engine::RenderBackend {
+    void drawFrame(engine::RenderService&) override {}
+    void finishFrame(engine::RenderService&) override {}
+    bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+    float defaultRenderScale() const override { return 0.5f; }
+};
+} // namespace
+
+// Unchosen, the resolution is the renderer's own default, and the slider shows it; a choice, 100 % too, then
+// holds whatever the renderer would rather.
+TEST(SettingsOptions, UnchosenTheResolutionIsTheRenderersDefaultAndTheSliderShowsIt)
+{
+    GameFixture f;
+    auto& render = f.runtime().service<engine::RenderService>();
+    render.attachBackend(std::make_unique<HalfScaleBackend>());
+    kWays[2].open(f);
+    EXPECT_FLOAT_EQ(render.renderScale(), 0.5f) << "nothing stored: the renderer's default";
+    auto& slider = *f.object(std::string(kWays[2].panel) + "/OptionsPage/" + std::string(game::keys::ResolutionScale))
+                        .getComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(slider.value(), 50.0f) << "the slider shows the default in force";
+    slider.setValue(100.0f);
+    f.frame();
+    EXPECT_FLOAT_EQ(render.renderScale(), 1.0f);
+    EXPECT_EQ(f.stored(std::string(game::keys::ResolutionScale)), 100) << "the full resolution is kept as chosen";
+    render.detachBackend();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachPlace, SettingsPanel, ::testing::Range<size_t>(0, std::size(kWays)),

@@ -1,0 +1,5 @@
+#version 330 core
+in vec2 vUv; in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() { frag = vColor * texture(uTex, vUv); }
