@@ -439,6 +439,17 @@ def play_by_taps(page, out, failures, budget=240.0):
     return taps
 
 
+def eventually(test, timeout):
+    """The first true answer of `test` within `timeout` seconds, or None: for what the pass checks rather than
+    waits on."""
+    end = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value or time.monotonic() > end:
+            return value or None
+        time.sleep(0.1)
+
+
 def held_still(page):
     """Whether the game's clock stands still over a few frames."""
     a = page.frames_later(2)["unscaledTime"]
@@ -483,27 +494,27 @@ def phone_pass(ws, folder, out):
 
         # The first tap takes the whole screen (and landscape, where a lock is allowed).
         page.tap("Agree")
-        if not page.wait_for("full screen", lambda: page.js("!!document.fullscreenElement") or None, 5):
+        if not eventually(lambda: page.js("!!document.fullscreenElement"), 5):
             failures.append("the first tap did not enter full screen")
         page.wait_for("the answer stored", lambda: page.game({"op": "settings"})["values"].get("disclaimerdone") == 1, 10)
 
-        # The browser's own gestures leave the page as it is: a pinch does not zoom, a long press opens no menu,
-        # a pull down does not refresh.
-        page.js("window.colossusMenus = []; window.colossusStays = true;"
-                "window.addEventListener('contextmenu', e => colossusMenus.push(e.defaultPrevented)); 1")
-        x, y = page_point(page, (1000, 360))
-        page.call("Input.synthesizePinchGesture", x=x, y=y, scaleFactor=2.5, gestureSourceType="touch")
-        page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 3}])
-        time.sleep(1.2)
-        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-        page.call("Input.synthesizeScrollGesture", x=x, y=60, yDistance=300, gestureSourceType="touch")
-        scale = page.js("visualViewport.scale")
-        if scale != 1:
-            failures.append(f"a pinch zoomed the page to {scale}")
-        if False in page.js("colossusMenus"):
-            failures.append("a long press opened the browser's menu")
-        if not page.js("window.colossusStays === true && scrollY === 0"):
-            failures.append("a pull down scrolled or refreshed the page")
+        # The browser acts on a gesture the page leaves alone: a drag scrolls or pulls to refresh, a pinch zooms
+        # (Safari's gesture events), a long press opens a menu. The game's canvas turns all of them down.
+        # (Chromium's own pinch and long press are not seen to fail here: the game's touch handling already
+        # cancels them, so the page's part is asked directly.)
+        refused = page.js("""(() => {
+            const c = Module.canvas, out = {};
+            const ask = (name, e) => { c.dispatchEvent(e); out[name] = e.defaultPrevented; };
+            ask('drag', new TouchEvent('touchmove', {bubbles: true, cancelable: true}));
+            ask('pinch', new Event('gesturestart', {bubbles: true, cancelable: true}));
+            ask('long press', new MouseEvent('contextmenu', {bubbles: true, cancelable: true}));
+            const css = getComputedStyle(c), page = getComputedStyle(document.body);
+            out['touch-action'] = css.touchAction === 'none';
+            out['overscroll'] = page.overscrollBehaviorY === 'none' && getComputedStyle(document.documentElement).overscrollBehaviorY === 'none';
+            return out; })()""")
+        taken = [k for k, v in refused.items() if not v]
+        if taken:
+            failures.append(f"the browser's gestures are not kept off the game: {', '.join(taken)}")
 
         # Level 1, by taps: the touch controls are there from its first frame, before any of them is touched.
         page.tap("Play")
@@ -517,21 +528,28 @@ def phone_pass(ws, folder, out):
         page.wait_for("play to start", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
         page.screenshot(os.path.join(out, "phone-play.png"))
 
-        # A hidden tab holds the game; back, it shows the pause panel. The page is made to look hidden, as a
-        # headless browser has no other tab in front of it.
-        page.js("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+        # A hidden tab comes back on the pause panel. A browser runs no frames while its tab is hidden, so the
+        # page is hidden and shown again between two frames; then hidden for a while, which holds the game.
+        # Made to look hidden: a headless browser has no other tab in front of it.
+        hide = ("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
                 "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
-                "document.dispatchEvent(new Event('visibilitychange')); 1")
+                "document.dispatchEvent(new Event('visibilitychange'));")
+        show = "delete document.hidden; delete document.visibilityState; document.dispatchEvent(new Event('visibilitychange'));"
+        page.js(hide + show + " 1")
+        if not eventually(lambda: shown(page, "PausePanel"), 10):
+            failures.append("coming back to the tab did not show the pause panel")
+        else:
+            page.screenshot(os.path.join(out, "phone-paused.png"))
+            page.tap("Resume")
+            page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
+        page.js(hide + " 1")
         page.frames_later(2)
         if not held_still(page):
             failures.append("a hidden tab did not hold the game")
-        page.js("delete document.hidden; delete document.visibilityState;"
-                "document.dispatchEvent(new Event('visibilitychange')); 1")
-        if not page.wait_for("the pause panel", lambda: shown(page, "PausePanel"), 10):
-            failures.append("coming back to the tab did not show the pause panel")
-        page.screenshot(os.path.join(out, "phone-paused.png"))
-        page.tap("Resume")
-        page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
+        page.js(show + " 1")
+        if eventually(lambda: shown(page, "PausePanel"), 10):
+            page.tap("Resume")
+            page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
 
         started = time.monotonic()
         taps = play_by_taps(page, out, failures)
@@ -539,7 +557,7 @@ def phone_pass(ws, folder, out):
 
         # Held upright, the phone is asked to be turned, over a game that stands still.
         phone_metrics(page, upright=True)
-        notice = page.wait_for("the turn notice", lambda: page.js(
+        notice = eventually(lambda: page.js(
             "(() => { const t = document.getElementById('turn'); return t && getComputedStyle(t).display !== 'none' "
             "&& t.getBoundingClientRect().width >= innerWidth ? t.innerText : ''; })()"), 10)
         if "turn your phone" not in (notice or "").lower():
@@ -548,7 +566,7 @@ def phone_pass(ws, folder, out):
             failures.append("held upright, the game went on")
         page.screenshot(os.path.join(out, "phone-upright.png"))
         phone_metrics(page)
-        if page.wait_for("the notice gone", lambda: page.js("getComputedStyle(document.getElementById('turn')).display === 'none'"), 10) \
+        if eventually(lambda: page.js("(t => !t || getComputedStyle(t).display === 'none')(document.getElementById('turn'))"), 10) \
                 and held_still(page):
             failures.append("turned back, the game still stands still")
 
@@ -601,6 +619,8 @@ def phone_pass(ws, folder, out):
         lost = {k: (v, after.get(k)) for k, v in progress.items() if after.get(k) != v}
         if lost:
             failures.append(f"the update lost stored progress: {lost}")
+    except RuntimeError as e:
+        failures.append(f"the phone pass stopped: {e}")
     finally:
         server.terminate()
         browser.call("Target.closeTarget", targetId=target)
