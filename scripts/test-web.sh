@@ -17,7 +17,7 @@ echo "test-web: built in $((built - started)) s"
 # What a first visit downloads at most: the game, its offline copy's worker and manifest, and every icon (a phone
 # fetches a few of them).
 total=0
-for f in colossus.html colossus.js colossus.wasm colossus.data sw.js manifest.webmanifest icons/*.png; do
+for f in colossus.html colossus.js colossus.wasm colossus.data sw.js manifest.webmanifest $(cd build-web && echo icons/*.png); do
   packed=$(gzip -9c "build-web/$f" | wc -c)
   total=$((total + packed))
   case "$f" in icons/*) ;; *) echo "test-web: $f $(stat -c %s "build-web/$f") bytes, $packed gzipped" ;; esac

@@ -357,7 +357,7 @@ def play_by_taps(page, out, failures, budget=240.0):
     attack = page_point(page, centre(shown(page, "Attack")))
     punch = page_point(page, centre(shown(page, "PunchButton")))
     reach = 80.0  # the stick's travel for a full tilt, reference pixels
-    last_slam, taps = -10.0, 0
+    last_slam, taps, resets = -10.0, 0, 0
     stuck_at, stuck_since, dodge_until, dodge, side = (0.0, 0.0, 0.0), 0.0, -1.0, (0.0, 0.0), 1.0
     end = time.monotonic() + budget
     asks = [{"op": "state"}, {"op": "find", "tag": "Player"}, {"op": "find", "name": "MainCamera"}] + \
@@ -369,7 +369,17 @@ def play_by_taps(page, out, failures, budget=240.0):
             break
         if state["timeScale"] == 0:
             if shown(page, "GameOverPanel"):
-                break
+                # Shot down: a player carries on where he stands. Swiftshader on a busy machine runs a few
+                # frames a second, where the hero turns late; the pass checks the page's touch path, not the
+                # bot's skill, but no more than twice.
+                if resets == 2 or not shown(page, "ResetScene"):
+                    break
+                fingers.lift(1)
+                fingers.lift(0)
+                page.tap("ResetScene")
+                resets += 1
+                taps += 1
+                continue
             # A message that stops play until it is read: the typed mission text, a mission done.
             ok = next((n for n in ("OkButton", "MissionOK") if shown(page, n)), None)
             if ok:
@@ -436,7 +446,7 @@ def play_by_taps(page, out, failures, budget=240.0):
         failures.append("level 1 was not won by taps (" + ("lost" if shown(page, "GameOverPanel") else "out of time") +
                         ", left: " + ", ".join(f"{left[k]} {k}" for k in COUNTERS.values()) + ")")
     page.screenshot(os.path.join(out, "phone-won.png"))
-    return taps
+    return taps, resets
 
 
 def eventually(test, timeout):
@@ -461,7 +471,7 @@ def phone_pass(ws, folder, out):
     keeps its progress through an update of the app, and asks to be turned when held upright.
     Returns (checks, failures)."""
     failures = []
-    checks = 14
+    checks = 16  # each kind of failure below counts once
     site = tempfile.mkdtemp(prefix="colossus-phone-")
     shutil.copytree(folder, site, dirs_exist_ok=True, ignore=shutil.ignore_patterns("game", "check", "font", "host-include", "*.log"))
     port = 9900 + os.getpid() % 90
@@ -552,8 +562,9 @@ def phone_pass(ws, folder, out):
             page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
 
         started = time.monotonic()
-        taps = play_by_taps(page, out, failures)
-        print(f"web: phone: level 1 won by {taps} taps in {time.monotonic() - started:.0f} s")
+        taps, resets = play_by_taps(page, out, failures)
+        print(f"web: phone: level 1 played by {taps} taps in {time.monotonic() - started:.0f} s, "
+              f"{resets} times carried on after being shot down")
 
         # Held upright, the phone is asked to be turned, over a game that stands still.
         phone_metrics(page, upright=True)
