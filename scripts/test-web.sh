@@ -22,7 +22,7 @@ for f in colossus.html colossus.js colossus.wasm colossus.data sw.js manifest.we
   total=$((total + packed))
   case "$f" in icons/*) ;; *) echo "test-web: $f $(stat -c %s "build-web/$f") bytes, $packed gzipped" ;; esac
 done
-echo "test-web: download $total bytes gzipped ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MB, goal under 6 MB)"
+echo "test-web: download $total bytes gzipped ($(awk "BEGIN { printf \"%.2f\", $total / 1048576 }") MiB, goal under 6 MB)"
 
 PORT=$((8800 + $$ % 500))
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web >build-web/server.log 2>&1 &

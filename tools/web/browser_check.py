@@ -564,7 +564,7 @@ def phone_pass(ws, folder, out):
         started = time.monotonic()
         taps, resets = play_by_taps(page, out, failures)
         print(f"web: phone: level 1 played by {taps} taps in {time.monotonic() - started:.0f} s, "
-              f"{resets} times carried on after being shot down")
+              f"shot down and carried on {resets} times")
 
         # Held upright, the phone is asked to be turned, over a game that stands still.
         phone_metrics(page, upright=True)
