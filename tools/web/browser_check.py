@@ -507,6 +507,8 @@ def phone_pass(ws, folder, out):
         if not eventually(lambda: page.js("!!document.fullscreenElement"), 5):
             failures.append("the first tap did not enter full screen")
         page.wait_for("the answer stored", lambda: page.game({"op": "settings"})["values"].get("disclaimerdone") == 1, 10)
+        locked = eventually(lambda: page.js("!!Module.colossusLandscapeLocked"), 2)
+        print(f"web: phone: the browser {'locked' if locked else 'refused to lock'} landscape")
 
         # The browser acts on a gesture the page leaves alone: a drag scrolls or pulls to refresh, a pinch zooms
         # (Safari's gesture events), a long press opens a menu. The game's canvas turns all of them down.
@@ -563,6 +565,7 @@ def phone_pass(ws, folder, out):
 
         started = time.monotonic()
         taps, resets = play_by_taps(page, out, failures)
+        won = shown(page, "levelWin")
         print(f"web: phone: level 1 played by {taps} taps in {time.monotonic() - started:.0f} s, "
               f"shot down and carried on {resets} times")
 
@@ -588,6 +591,8 @@ def phone_pass(ws, folder, out):
         page.wait_for("the store copied to IndexedDB",
                       lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
         progress = page.game({"op": "settings"})["values"]
+        if won and (progress.get("LevelsUnlocked", 0) < 2 or progress.get("CurrentCash", 0) <= 0):
+            failures.append(f"the win is not in the stored progress: {progress}")
         stop(server)
         try:
             urllib.request.urlopen(url, timeout=2)
