@@ -8,7 +8,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev libimgui-dev libopenal-dev libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev ccache clang-format-14 clang-tidy-14
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

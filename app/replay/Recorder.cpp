@@ -5,7 +5,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 
 namespace app::replay {
 

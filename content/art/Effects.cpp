@@ -66,6 +66,17 @@ engine::PrefabRef wreckTemplate()
     return prefab;
 }
 
+engine::PrefabRef sparksTemplate()
+{
+    static auto prefab = engine::makePrefab("Sparks", [](engine::GameObject& root) {
+        auto& ps = explosionEffect(root.runtime(), root, 0.4f);
+        ps.startColor = {1.0f, 0.9f, 0.55f, 1.0f};
+        ps.endSize = 0.4f;
+        root.runtime().destroy(root, 2.0f);
+    });
+    return prefab;
+}
+
 engine::AudioClipRef explosionSound()
 {
     static auto clip = engine::ClipSynth::explosion("Explosion", 1.5f, 0.9f, 7);

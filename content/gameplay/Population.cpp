@@ -38,7 +38,7 @@
 #include "game/hero/MeleeStrikes.h"
 #include "game/core/Tags.h"
 #include "game/level/IncreaseHealthScript.h"
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 #include "content/gameplay/TargetMarkers.h"
 #include "kits/flight/WeaponLauncher.h"
 

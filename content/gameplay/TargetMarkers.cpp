@@ -10,7 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 
 namespace content {
 

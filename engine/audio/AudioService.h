@@ -66,7 +66,7 @@ public:
     // The volume the source's own sound is played at; 0 when it is not playing.
     float playedVolume(const AudioSource& source) const;
 
-    void frameEnd();
+    void frameEnd() override;
 
     // --- used by AudioSource --------------------------------------------------------------
     void attach(AudioSource& source);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace detail {
@@ -33,7 +33,7 @@ int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
         if (c->destroyed())
             return 0;
         // Copied into the lambda: clang 14 cannot capture structured bindings, and the fuzz build uses it.
-        object.runtime().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
+        object.world().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
         return 1;
     }
     // A receiver may add components or send other messages here (rebuilding the cache), so walk a
@@ -55,7 +55,7 @@ int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
         if (c->destroyed())
             continue;
         ++called;
-        object.runtime().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
+        object.world().guarded(c, message, [&, c = c, thunk = thunk] { thunk(*c, arg); });
     }
     return called;
 }
@@ -63,7 +63,7 @@ int deliverTo(GameObject& object, Name message, TypeKey type, const void* arg)
 
 int deliver(GameObject& object, Name message, TypeKey type, const void* arg, Receiver receiver, bool upwards)
 {
-    Runtime& runtime = object.runtime();
+    World& world = object.world();
     int called = deliverTo(object, message, type, arg);
     if (upwards) {
         // Objects are destroyed only at the end of the frame, so the chain stays valid meanwhile.
@@ -71,7 +71,7 @@ int deliver(GameObject& object, Name message, TypeKey type, const void* arg, Rec
             called += deliverTo(*p, message, type, arg);
     }
     if (called == 0 && receiver == Receiver::Required)
-        runtime.log().error("SendMessage " + message.str() + " has no receiver! (object '" + object.name() + "')");
+        world.log().error("SendMessage " + message.str() + " has no receiver! (object '" + object.name() + "')");
     return called;
 }
 

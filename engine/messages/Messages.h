@@ -3,7 +3,6 @@
 
 #include "engine/messages/ClassInfo.h"
 #include "engine/messages/Name.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -23,7 +22,7 @@ inline int deliverOne(GameObject& object, Name message, TypeKey type, const void
         cache.version == object.componentsVersion() && object.activeInHierarchy() &&
         !target->destroyed()) {
         auto thunk = cache.singleThunk;
-        object.runtime().guarded(target, message, [&] { thunk(*target, arg); });
+        object.world().guarded(target, message, [&] { thunk(*target, arg); });
         return 1;
     }
     return deliver(object, message, type, arg, receiver, false);

@@ -95,7 +95,7 @@ public:
 
     void sceneUnloading() override;
     void sceneLoaded() override;
-    void frameEnd();
+    void frameEnd() override;
 
 private:
     struct Impl;

@@ -34,7 +34,7 @@ public:
     // Its process is collected at the end of a later frame, so the game never waits on it.
     Launcher systemBrowser();
 
-    void frameEnd() { reapChildren(); }
+    void frameEnd() override { reapChildren(); }
 
 private:
     void reapChildren() noexcept;

@@ -82,7 +82,7 @@ public:
     Runtime& runtime() const noexcept { return *runtime_; }
 
     // Visibility and culling for the frame, then drawing when a backend is attached.
-    void frameEnd();
+    void frameEnd() override;
     // After the frame (and its OnGUI pass): completes the picture; the window then shows it.
     void present();
     // Draws the current state again without running a frame (screenshots); false without a backend.

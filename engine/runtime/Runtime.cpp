@@ -3,35 +3,17 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioService.h"
+#include <stdexcept>
+
 #include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
-#include "engine/navigation/NavMeshService.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
-#include "engine/platform/UrlOpener.h"
-#include "engine/render/RenderService.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/PointerRouter.h"
 
 namespace engine {
 
-namespace {
-
-template <class S>
-S& make(Runtime& runtime, std::vector<std::unique_ptr<RuntimeService>>& services)
-{
-    auto made = std::make_unique<S>(runtime);
-    S& s = *made;
-    services.push_back(std::move(made));
-    return s;
-}
-
-} // namespace
-
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
+    : World(*this), options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
 {
     log_.setEcho(options_.echoLog);
     std::filesystem::path settingsFile;
@@ -51,16 +33,32 @@ Runtime::Runtime(RuntimeOptions options)
         log_.error("Unknown host backend '" + options_.host + "'; using none");
         host_ = std::make_unique<NoHost>();
     }
-    physics_ = &make<PhysicsWorld>(*this, services_);
-    navigation_ = &make<NavMeshService>(*this, services_);
-    render_ = &make<RenderService>(*this, services_);
-    audio_ = &make<AudioService>(*this, services_);
-    ui_ = &make<UiSystem>(*this, services_);
-    pointers_ = &make<PointerRouter>(*this, services_);
-    pages_ = &make<UrlOpener>(*this, services_);
+    makeEngineServices(*this);
+    for (RuntimeService* s : slots_)
+        if (!s)
+            throw std::logic_error("a runtime service slot was left empty");
+}
+
+void Runtime::adopt(ServiceSlot slot, std::unique_ptr<RuntimeService> service)
+{
+    const auto i = static_cast<size_t>(slot);
+    if (i != services_.size() || slots_[i])
+        throw std::logic_error("runtime services are made once each, in slot order");
+    slots_[i] = service.get();
+    services_.push_back(std::move(service));
 }
 
 void Runtime::setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
+
+void Runtime::schedule(Component& target, Name method, double due, double every)
+{
+    scheduler_.schedule(target, method, due, every);
+}
+void Runtime::cancelCalls(const Component& target) { scheduler_.cancel(target); }
+void Runtime::cancelCall(const Component& target, Name method) { scheduler_.cancel(target, method); }
+bool Runtime::callPending(const Component& target, Name method) const { return scheduler_.pending(target, method); }
+void Runtime::startRoutine(Component& owner, Routine&& routine) { routines_.start(*this, owner, std::move(routine)); }
+void Runtime::stopRoutines(const Component& owner) { routines_.stopComponent(owner); }
 
 Runtime::~Runtime()
 {
@@ -371,13 +369,13 @@ void Runtime::frame(float dt)
     enter(Phase::LateUpdate);
     runList(lateUpdates_, &Component::LateUpdate, "LateUpdate");
     enter(Phase::Navigation);
-    navigation_->frameEnd();
+    slot(ServiceSlot::Navigation).frameEnd();
     enter(Phase::Render);
-    render_->frameEnd();
+    slot(ServiceSlot::Render).frameEnd();
     enter(Phase::Audio);
-    audio_->frameEnd();
+    slot(ServiceSlot::Audio).frameEnd();
     enter(Phase::Interface);
-    ui_->frameEnd();
+    slot(ServiceSlot::Ui).frameEnd();
     runList(guis_, &Component::OnGUI, "OnGUI");
     enter(Phase::EndOfFrame);
     routines_.resumeEndOfFrame(*this, time_.frame_);
@@ -396,7 +394,7 @@ void Runtime::frame(float dt)
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return t.due < 0.0; });
     sweepDestroyed();
     enter(Phase::Platform);
-    pages_->frameEnd();
+    slot(ServiceSlot::Pages).frameEnd();
     input_->endFrame();
 }
 
@@ -416,7 +414,7 @@ void Runtime::physicsSteps()
         enter(Phase::FixedUpdate);
         runList(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
         enter(Phase::PhysicsStep);
-        physics_->fixedStep(static_cast<float>(time_.fixedStep_));
+        slot(ServiceSlot::Physics).fixedStep(static_cast<float>(time_.fixedStep_));
         time_.inFixed_ = false;
     }
     if (time_.accumulator_ < 0.0)

@@ -2,8 +2,8 @@
 // and drives the frame through the phases listed in Phase below.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,10 +17,12 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/time/RoutineRunner.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -31,27 +33,6 @@ class HostBridge;
 class Input;
 class Settings;
 struct HostCallback;
-
-struct RuntimeOptions {
-    uint64_t seed = 1;
-    // Where settings and the log file live; empty keeps settings in memory and writes no log file.
-    std::filesystem::path dataDir;
-    // The engine's own hosts, "none" or "record"; a game sets any other with setHost.
-    std::string host = "none";
-    bool echoLog = true;
-    // Whether sound may open a device; off, as headless runs and tests want, it keeps to the silent backend.
-    bool audioDevice = false;
-    // One slow frame runs at most this many physics steps; the rest of its time is dropped.
-    int maxPhysicsStepsPerFrame = 8;
-};
-
-class PhysicsWorld;
-class NavMeshService;
-class RenderService;
-class AudioService;
-class UiSystem;
-class PointerRouter;
-class UrlOpener;
 
 // A frame, top to bottom. Components made so far start before the first fixed step and again before
 // Update; FixedUpdate and PhysicsStep run in turn as many times as the frame's game time holds fixed
@@ -74,7 +55,7 @@ enum class Phase {
     Platform,      // finished browser processes collected, input's frame closed
 };
 
-class Runtime {
+class Runtime final : public World {
 public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
@@ -135,8 +116,8 @@ public:
 
     // --- services -------------------------------------------------------------------------
     Time& time() noexcept { return time_; }
-    const Time& time() const noexcept { return time_; }
-    Log& log() noexcept { return log_; }
+    const Time& time() const noexcept override { return time_; }
+    Log& log() noexcept override { return log_; }
     Settings& settings() noexcept { return *settings_; }
     HostBridge& host() noexcept { return *host_; }
     void setHost(std::unique_ptr<HostBridge> host);
@@ -147,7 +128,7 @@ public:
     RoutineRunner& routines() noexcept { return routines_; }
     const RuntimeOptions& options() const noexcept { return options_; }
     // The slots behind every handle to this runtime's objects.
-    ObjectRegistry& registry() noexcept { return registry_; }
+    ObjectRegistry& registry() noexcept override { return registry_; }
 
     // What a game keeps for the life of this runtime beside its scenes, one T per runtime, made on first
     // use: state that would otherwise be process-wide and leak into a second runtime or the next test.
@@ -174,12 +155,15 @@ public:
     static constexpr double kNoticeSeconds = 6.0;
 
     // The runtime's one service of type S: PhysicsWorld, NavMeshService, RenderService, AudioService,
-    // UiSystem, PointerRouter or UrlOpener, all made with the runtime in that order.
+    // UiSystem, PointerRouter or UrlOpener, all made with the runtime in that order (ServiceSlot).
     template <class S>
     S& service()
     {
-        static_assert(!std::is_same_v<S, S>, "not one of the engine's services");
+        static_assert(std::is_base_of_v<RuntimeService, S>, "not one of the engine's services");
+        return static_cast<S&>(*slots_[static_cast<size_t>(ServiceSlotOf<S>::slot)]);
     }
+    // Takes a service into its slot; makeEngineServices calls it once for each slot, in order.
+    void adopt(ServiceSlot slot, std::unique_ptr<RuntimeService> service);
 
     // Told as each phase begins (benchmarks time the phases this way); empty stops it.
     void watchPhases(std::function<void(Phase)> watcher) { phaseWatcher_ = std::move(watcher); }
@@ -188,45 +172,25 @@ public:
     // object of that name. Returns false (and logs) when nothing received it.
     bool deliverHostCallback(const HostCallback& callback);
 
-    // Runs a call into a component; a MissingObject or other error is logged and swallowed.
-    template <class F>
-    void guarded(const Component* component, const char* what, F&& call) noexcept
-    {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            reportFailure(component, what, e);
-        } catch (...) {
-            reportFailure(component, what, std::runtime_error("unknown error"));
-        }
-    }
-
-    // The same, naming the failing call by an interned name (looked up only on failure).
-    template <class F>
-    void guarded(const Component* component, Name what, F&& call) noexcept
-    {
-        try {
-            call();
-        } catch (const std::exception& e) {
-            reportFailure(component, what.str().c_str(), e);
-        } catch (...) {
-            reportFailure(component, what.str().c_str(), std::runtime_error("unknown error"));
-        }
-    }
-
     // How many calls into components have failed so far, and the log text of the latest failure.
     uint64_t failureCount() const noexcept { return failures_; }
     const std::string& lastFailure() const noexcept { return lastFailure_; }
 
-    // --- internal hooks used by GameObject and Component ----------------------------------
-    void componentAttached(Component& component);
-    void componentActivated(Component& component);
-    void componentDeactivated(Component& component);
-    void objectDeactivated(GameObject& object);
-    void retagged(GameObject& object, Name old);
+    // --- the world's face: hooks used by GameObject and Component, timers and routines ------
+    void componentAttached(Component& component) override;
+    void componentActivated(Component& component) override;
+    void componentDeactivated(Component& component) override;
+    void objectDeactivated(GameObject& object) override;
+    void retagged(GameObject& object, Name old) override;
+    void schedule(Component& target, Name method, double due, double every) override;
+    void cancelCalls(const Component& target) override;
+    void cancelCall(const Component& target, Name method) override;
+    bool callPending(const Component& target, Name method) const override;
+    void startRoutine(Component& owner, Routine&& routine) override;
+    void stopRoutines(const Component& owner) override;
 
 private:
-    void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept;
+    void reportFailure(const Component* component, const char* what, const std::exception& e) noexcept override;
     void closeBuildScope();
     void runStarts();
     void runList(std::vector<Component*>& list, void (Component::*method)(), const char* what);
@@ -271,15 +235,10 @@ private:
     SceneManager scenes_;
     Scheduler scheduler_;
     RoutineRunner routines_;
-    // Slots for the engine's services, in the order they are made; services_ owns them.
+    // The engine's services in the order they are made (services_ owns them), and each by its slot.
     std::vector<std::unique_ptr<RuntimeService>> services_;
-    PhysicsWorld* physics_ = nullptr;
-    NavMeshService* navigation_ = nullptr;
-    RenderService* render_ = nullptr;
-    AudioService* audio_ = nullptr;
-    UiSystem* ui_ = nullptr;
-    PointerRouter* pointers_ = nullptr;
-    UrlOpener* pages_ = nullptr;
+    std::array<RuntimeService*, static_cast<size_t>(ServiceSlot::Count)> slots_{};
+    RuntimeService& slot(ServiceSlot s) noexcept { return *slots_[static_cast<size_t>(s)]; }
     std::function<void(Phase)> phaseWatcher_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -306,41 +265,5 @@ private:
     bool quit_ = false;
     bool sweepLists_ = false;
 };
-
-template <>
-inline PhysicsWorld& Runtime::service<PhysicsWorld>()
-{
-    return *physics_;
-}
-template <>
-inline NavMeshService& Runtime::service<NavMeshService>()
-{
-    return *navigation_;
-}
-template <>
-inline RenderService& Runtime::service<RenderService>()
-{
-    return *render_;
-}
-template <>
-inline AudioService& Runtime::service<AudioService>()
-{
-    return *audio_;
-}
-template <>
-inline UiSystem& Runtime::service<UiSystem>()
-{
-    return *ui_;
-}
-template <>
-inline PointerRouter& Runtime::service<PointerRouter>()
-{
-    return *pointers_;
-}
-template <>
-inline UrlOpener& Runtime::service<UrlOpener>()
-{
-    return *pages_;
-}
 
 } // namespace engine

@@ -1,7 +1,8 @@
-// Component helpers that reach into the runtime.
+// Component helpers that reach into the world that owns them.
 #include "engine/scene/Component.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -19,36 +20,36 @@ void Component::setEnabled(bool value)
         return;
     enabled_ = value;
     if (value)
-        runtime().componentActivated(*this);
+        object_->world().componentActivated(*this);
     else
-        runtime().componentDeactivated(*this);
+        object_->world().componentDeactivated(*this);
 }
 
 void Component::invoke(Name method, float delay)
 {
-    auto& rt = runtime();
-    rt.scheduler().schedule(*this, method, rt.time().time() + delay, -1.0);
+    World& w = object_->world();
+    w.schedule(*this, method, w.time().time() + delay, -1.0);
 }
 
 void Component::invokeRepeating(Name method, float first, float every)
 {
-    auto& rt = runtime();
+    World& w = object_->world();
     if (every <= 0.0f) {
-        rt.log().error("invokeRepeating " + method.str() + ": the repeat interval must be above 0; called once");
-        rt.scheduler().schedule(*this, method, rt.time().time() + first, -1.0);
+        w.log().error("invokeRepeating " + method.str() + ": the repeat interval must be above 0; called once");
+        w.schedule(*this, method, w.time().time() + first, -1.0);
         return;
     }
-    rt.scheduler().schedule(*this, method, rt.time().time() + first, every);
+    w.schedule(*this, method, w.time().time() + first, every);
 }
 
-void Component::cancelInvoke() { runtime().scheduler().cancel(*this); }
-void Component::cancelInvoke(Name method) { runtime().scheduler().cancel(*this, method); }
-bool Component::isInvoking(Name method) const { return runtime().scheduler().pending(*this, method); }
+void Component::cancelInvoke() { object_->world().cancelCalls(*this); }
+void Component::cancelInvoke(Name method) { object_->world().cancelCall(*this, method); }
+bool Component::isInvoking(Name method) const { return object_->world().callPending(*this, method); }
 
-void Component::startCoroutine(Routine routine) { runtime().routines().start(runtime(), *this, std::move(routine)); }
-void Component::stopAllCoroutines() { runtime().routines().stopComponent(*this); }
+void Component::startCoroutine(Routine routine) { object_->world().startRoutine(*this, std::move(routine)); }
+void Component::stopAllCoroutines() { object_->world().stopRoutines(*this); }
 
-void Component::logInfo(std::string_view text) const { runtime().log().info(text); }
-void Component::logError(std::string_view text) const { runtime().log().error(text); }
+void Component::logInfo(std::string_view text) const { object_->world().log().info(text); }
+void Component::logError(std::string_view text) const { object_->world().log().error(text); }
 
 } // namespace engine

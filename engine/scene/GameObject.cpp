@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Runtime.h"
-
 namespace engine {
 
-GameObject::GameObject(Runtime& runtime, std::string name, int scene)
-    : runtime_(&runtime), name_(std::move(name)), scene_(scene)
+GameObject::GameObject(World& world, std::string name, int scene)
+    : world_(&world), name_(std::move(name)), scene_(scene)
 {
-    bind(runtime.registry());
+    bind(world.registry());
 }
 
 GameObject::~GameObject() = default;
@@ -18,10 +16,10 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> component)
 {
     component->object_ = this;
-    component->bind(runtime_->registry());
+    component->bind(world_->registry());
     components_.push_back(std::move(component));
     ++componentsVersion_;
-    runtime_->componentAttached(*components_.back());
+    world_->componentAttached(*components_.back());
 }
 
 void GameObject::setTag(Name tag)
@@ -31,7 +29,7 @@ void GameObject::setTag(Name tag)
     Name old = tag_;
     tag_ = tag;
     if (!dead_) // a destroyed object leaves its old tag's list at the sweep
-        runtime_->retagged(*this, old);
+        world_->retagged(*this, old);
 }
 
 void GameObject::setActive(bool value)
@@ -51,13 +49,13 @@ void GameObject::refreshHierarchy()
     if (now) {
         // Index loops: a callback may add components or children.
         for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i)
-            runtime_->componentActivated(*components_[i]);
+            world_->componentActivated(*components_[i]);
         for (size_t i = 0; i < children_.size(); ++i)
             children_[i]->refreshHierarchy();
     } else {
         for (size_t i = 0; i < components_.size(); ++i)
-            runtime_->componentDeactivated(*components_[i]);
-        runtime_->objectDeactivated(*this);
+            world_->componentDeactivated(*components_[i]);
+        world_->objectDeactivated(*this);
         for (size_t i = 0; i < children_.size(); ++i)
             children_[i]->refreshHierarchy();
     }

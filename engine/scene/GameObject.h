@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ class GameObject : public Object {
 public:
     static constexpr std::string_view className = "GameObject";
 
-    GameObject(Runtime& runtime, std::string name, int scene);
+    GameObject(World& world, std::string name, int scene);
     ~GameObject() override;
 
     const std::string& name() const noexcept { return name_; }
@@ -48,7 +49,8 @@ public:
 
     Transform& transform() noexcept { return transform_; }
     const Transform& transform() const noexcept { return transform_; }
-    Runtime& runtime() const noexcept { return *runtime_; }
+    World& world() const noexcept { return *world_; }
+    Runtime& runtime() const noexcept { return world_->runtime(); }
     int scene() const noexcept { return scene_; }
     bool destroyPending() const noexcept { return destroyPending_; }
 
@@ -116,7 +118,7 @@ private:
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchy();
 
-    Runtime* runtime_;
+    World* world_;
     std::string name_;
     Name tag_{"Untagged"};
     int layer_ = 0;

@@ -3,17 +3,19 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
-void RoutineRunner::start(Runtime& runtime, Component& owner, Routine routine)
+void RoutineRunner::start(World& world, Component& owner, Routine routine)
 {
     if (routine.done())
         return;
     if (!owner.gameObject().activeInHierarchy()) {
-        runtime.log().error("Routine of " + owner.info().name() + " on '" + owner.gameObject().name() +
-                            "' could not start: the object is inactive");
+        world.log().error("Routine of " + owner.info().name() + " on '" + owner.gameObject().name() +
+                          "' could not start: the object is inactive");
         return;
     }
     auto entry = std::make_unique<Entry>();
@@ -23,16 +25,16 @@ void RoutineRunner::start(Runtime& runtime, Component& owner, Routine routine)
     entry->routine = std::move(routine);
     Entry* raw = entry.get();
     entries_.push_back(std::move(entry));
-    now_ = runtime.time().time();
-    step(runtime, *raw, runtime.time().frameCount());
+    now_ = world.time().time();
+    step(world, *raw, world.time().frameCount());
 }
 
-void RoutineRunner::step(Runtime& runtime, Entry& e, uint64_t frame)
+void RoutineRunner::step(World& world, Entry& e, uint64_t frame)
 {
     auto handle = e.routine.handle();
     e.resuming = true;
     e.routine.handle().promise().wait = {};
-    runtime.guarded(e.owner.tryGet(), "routine", [&] {
+    world.guarded(e.owner.tryGet(), "routine", [&] {
         handle.resume();
         if (auto error = handle.promise().error) {
             handle.promise().error = nullptr;
@@ -50,7 +52,7 @@ void RoutineRunner::step(Runtime& runtime, Entry& e, uint64_t frame)
         e.due = now_ + wait.seconds;
 }
 
-void RoutineRunner::resumeDue(Runtime& runtime, double now, uint64_t frame)
+void RoutineRunner::resumeDue(World& world, double now, uint64_t frame)
 {
     now_ = now;
     const size_t count = entries_.size();
@@ -62,19 +64,19 @@ void RoutineRunner::resumeDue(Runtime& runtime, double now, uint64_t frame)
         bool due = wait.kind == RoutineWait::NextFrame || wait.kind == RoutineWait::None ||
                    (wait.kind == RoutineWait::Seconds && e.due <= now + kClockEpsilon);
         if (due)
-            step(runtime, e, frame);
+            step(world, e, frame);
     }
     sweep();
 }
 
-void RoutineRunner::resumeEndOfFrame(Runtime& runtime, uint64_t frame)
+void RoutineRunner::resumeEndOfFrame(World& world, uint64_t frame)
 {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
         if (e.stopped || e.routine.done() || e.routine.handle().promise().wait.kind != RoutineWait::EndOfFrame)
             continue;
-        step(runtime, e, frame);
+        step(world, e, frame);
     }
     sweep();
 }

@@ -12,13 +12,13 @@ namespace engine {
 
 class Component;
 class GameObject;
-class Runtime;
+class World;
 
 class RoutineRunner {
 public:
-    void start(Runtime& runtime, Component& owner, Routine routine);
-    void resumeDue(Runtime& runtime, double now, uint64_t frame);
-    void resumeEndOfFrame(Runtime& runtime, uint64_t frame);
+    void start(World& world, Component& owner, Routine routine);
+    void resumeDue(World& world, double now, uint64_t frame);
+    void resumeEndOfFrame(World& world, uint64_t frame);
     // Cuts short every routine owned by components of this object (deactivation, destruction).
     void stopObject(const GameObject& object);
     void stopComponent(const Component& owner);
@@ -36,7 +36,7 @@ private:
         bool resuming = false;
         bool stopped = false;
     };
-    void step(Runtime& runtime, Entry& entry, uint64_t frame);
+    void step(World& world, Entry& entry, uint64_t frame);
     void stop(Entry& entry);
     void sweep();
     std::vector<std::unique_ptr<Entry>> entries_;

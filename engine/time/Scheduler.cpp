@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ bool Scheduler::pending(const Component& target, Name method) const
     return false;
 }
 
-void Scheduler::runDue(Runtime& runtime, double now)
+void Scheduler::runDue(World& world, double now)
 {
     const uint64_t passStart = nextSeq_;
     dueScratch_.clear();
@@ -61,12 +62,12 @@ void Scheduler::runDue(Runtime& runtime, double now)
         Name method = call.method;
         const MethodInfo* m = target->info().find(method);
         if (!m || m->argType) {
-            runtime.log().error("Trying to invoke method " + target->info().name() + "." + method.str() +
-                                " which cannot be called without an argument, or does not exist");
+            world.log().error("Trying to invoke method " + target->info().name() + "." + method.str() +
+                              " which cannot be called without an argument, or does not exist");
             continue;
         }
         // `call` may move while the method schedules more; only locals from here on.
-        runtime.guarded(target, method.str().c_str(), [&] { m->thunk(*target, nullptr); });
+        world.guarded(target, method.str().c_str(), [&] { m->thunk(*target, nullptr); });
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.target.valid(); });
 }

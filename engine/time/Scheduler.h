@@ -10,7 +10,7 @@
 namespace engine {
 
 class Component;
-class Runtime;
+class World;
 
 class Scheduler {
 public:
@@ -20,7 +20,7 @@ public:
     bool pending(const Component& target, Name method) const;
     // Runs the calls due by `now` that were scheduled before this pass began, earliest first.
     // A call scheduled from a call waits its full delay, even when that is 0.
-    void runDue(Runtime& runtime, double now);
+    void runDue(World& world, double now);
     size_t size() const noexcept { return calls_.size(); }
     void clear() { calls_.clear(); }
 

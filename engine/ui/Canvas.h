@@ -77,7 +77,7 @@ public:
         return hitIn(laidOut, position, true);
     }
 
-    void frameEnd();
+    void frameEnd() override;
     void sceneUnloading() override { captures_.clear(); }
     // What the renderer draws (UiDraw.cpp).
     void retained(UiDrawList& out) override;

@@ -9,16 +9,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
-#include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 
 namespace game {
 
 namespace {
-const bool registered =
-    FlagRegistry::addField("GettingSpawnPoints", "DestructionStarted", &GettingSpawnPoints::Shared::DestructionStarted, true);
-
 const engine::PrefabRef& pick(engine::Runtime& rt, const std::vector<engine::PrefabRef>& list, const char* what)
 {
     if (list.empty())
@@ -34,7 +30,6 @@ GettingSpawnPoints::Shared& GettingSpawnPoints::shared(engine::Runtime& rt) { re
 
 void GettingSpawnPoints::reflect(engine::ClassInfo& info)
 {
-    (void)registered;
     info.method<&GettingSpawnPoints::CheckDestruction>("CheckDestruction")
         .method<&GettingSpawnPoints::SpawnEnemyCarsFunction>("SpawnEnemyCarsFunction")
         .method<&GettingSpawnPoints::SpawnPoliceCarsFunction>("SpawnPoliceCarsFunction")

@@ -1,5 +1,5 @@
 // The flags that link controls to later contacts, one set per runtime, listed by name so that the scene
-// reset can clear them and automation can read them. Each owner registers its own.
+// reset can clear them and automation can read them.
 #pragma once
 
 #include <cstdint>
@@ -19,29 +19,20 @@ struct FlagEntry {
     bool clearedByReset = true;
 };
 
-// The list itself is one per process: it names fields, the values live in each runtime's state.
+// A field of State, the per-runtime block its owner keeps in `Runtime::state`.
+template <class State, class T>
+FlagEntry flagField(std::string owner, std::string name, T State::*field, bool clearedByReset)
+{
+    return {std::move(name), std::move(owner),
+            [field](engine::Runtime& rt) { return static_cast<int64_t>(rt.state<State>().*field); },
+            [field](engine::Runtime& rt, int64_t v) { rt.state<State>().*field = static_cast<T>(v); }, clearedByReset};
+}
+
+// The list is one per process, one table in game/hero/GameFlags.cpp, above every owner it names: it names
+// fields, the values live in each runtime's state.
 class FlagRegistry {
 public:
-    static std::vector<FlagEntry>& all()
-    {
-        static std::vector<FlagEntry> entries;
-        return entries;
-    }
-    // For `const bool registered = FlagRegistry::add(...)` beside the owner.
-    static bool add(FlagEntry entry)
-    {
-        all().push_back(std::move(entry));
-        return true;
-    }
-    // A field of State, the per-runtime block its owner keeps in `Runtime::state`.
-    template <class State, class T>
-    static bool addField(std::string owner, std::string name, T State::*field, bool clearedByReset)
-    {
-        return add({std::move(name), std::move(owner),
-                    [field](engine::Runtime& rt) { return static_cast<int64_t>(rt.state<State>().*field); },
-                    [field](engine::Runtime& rt, int64_t v) { rt.state<State>().*field = static_cast<T>(v); },
-                    clearedByReset});
-    }
+    static const std::vector<FlagEntry>& all();
     static const FlagEntry* find(const std::string& name)
     {
         for (const auto& e : all())

@@ -9,7 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
-#include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/hero/HeroGuns.h"
@@ -20,10 +19,6 @@ namespace game {
 namespace {
 
 using Shared = FireManagerScript::Shared;
-const bool registered = FlagRegistry::addField("FireManagerScript", "ShouldKick", &Shared::ShouldKick, true) &&
-                        FlagRegistry::addField("FireManagerScript", "StartShooting", &Shared::StartShooting, false) &&
-                        FlagRegistry::addField("FireManagerScript", "AnimationEnd", &Shared::AnimationEnd, true) &&
-                        FlagRegistry::addField("FireManagerScript", "currentGun", &Shared::currentGun, false);
 
 engine::Animator& playerAnimator(engine::Runtime& rt)
 {
@@ -36,7 +31,6 @@ FireManagerScript::Shared& FireManagerScript::shared(engine::Runtime& rt) { retu
 
 void FireManagerScript::reflect(engine::ClassInfo& info)
 {
-    (void)registered;
     info.method<&FireManagerScript::Kick>("Kick")
         .method<&FireManagerScript::DontKick>("DontKick")
         .method<&FireManagerScript::GunChanger>("GunChanger")

@@ -20,7 +20,6 @@
 #include "game/combat/DamagePackage.h"
 #include "game/combat/Names.h"
 #include "game/combat/StructureHit.h"
-#include "game/core/FlagRegistry.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
 #include "game/feedback/Feedback.h"
@@ -32,9 +31,6 @@
 namespace game {
 
 namespace {
-
-const bool registered = FlagRegistry::addField("JumpHandler", "JumpHappened", &JumpHandler::Shared::JumpHappened, true) &&
-                        FlagRegistry::addField("PunchHandler", "PunchOccured", &PunchHandler::Shared::PunchOccured, true);
 
 HealthStaminaHandler& vitals(engine::Runtime& rt)
 {
@@ -95,7 +91,6 @@ JumpHandler::Shared& JumpHandler::shared(engine::Runtime& rt) { return rt.state<
 
 void JumpHandler::reflect(engine::ClassInfo& info)
 {
-    (void)registered;
     info.field("particles", &JumpHandler::particles);
 }
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/SceneCheck.h"
+#include "tools/scenecheck/SceneCheck.h"
 #include "game/level/LevelMasterHandler.h"
 #include "tests/support/GameFixture.h"
 

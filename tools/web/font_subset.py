@@ -3,9 +3,9 @@
 
 Usage: font_subset.py FONT OUT
 
-Every text the game draws is written in its C++ sources (labels, messages, the word lists), so the characters
-are the printable ASCII and Latin-1 ranges (numbers and names formatted at run time) and every other
-character found in those sources. The font is rewritten only when the cut changes, so a build that changed
+Every text the game draws is written in its C++ sources (labels, messages, the word lists) or in its level
+files (objectives, mission messages), so the characters are the printable ASCII and Latin-1 ranges (numbers
+and names formatted at run time) and every other character found in those files. The font is rewritten only when the cut changes, so a build that changed
 no text links nothing again.
 """
 import os
@@ -15,14 +15,15 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-TREES = ("engine", "kits", "game", "content", "app")
+TREES = ("engine", "kits", "game", "content", "app", "data")
+KINDS = (".cpp", ".h", ".json")
 
 
 def characters():
     chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in range(0xA0, 0x100)}
     for tree in TREES:
         for p in sorted((ROOT / tree).rglob("*")):
-            if p.suffix in (".cpp", ".h"):
+            if p.suffix in KINDS:
                 chars |= {c for c in p.read_text(encoding="utf-8") if ord(c) >= 0x80 and c.isprintable()}
     return "".join(sorted(chars))
 

@@ -220,6 +220,12 @@ struct WorldImpl {
 // The collider's scale as the object's matrix has it (absolute values).
 glm::vec3 lossyScale(const Transform& t);
 
+btTransform poseOf(const Transform& t);
+// Where a collider's shape sits in the world: its object's pose, moved to the collider's centre.
+btTransform colliderPose(const Collider& c, const ShapeDesc& d);
+// Capsules along x and z come out of the same cache as y ones, turned in the compound or pose.
+btQuaternion capsuleTurn(const ShapeDesc& d);
+
 // Whether a sphere (world space) meets the shape placed at `pose`.
 bool sphereMeetsShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& center, btScalar radius);
 

@@ -260,22 +260,14 @@ TEST(AutomationRequests, StateListsStaticFieldsAndRegisteredFlags)
                                      {"volume", 1.0},
                                      {"music", 1.0}}));
 
-    struct Probes {
-        int32_t jumpHappened = 0;
-        int32_t currentGun = 0;
-    };
-    auto& flags = game::FlagRegistry::all();
-    const size_t before = flags.size();
-    game::FlagRegistry::addField("AutomationTest", "JumpHappenedProbe", &Probes::jumpHappened, true);
-    game::FlagRegistry::addField("AutomationTest", "currentGunProbe", &Probes::currentGun, false);
-    f.rt->state<Probes>().jumpHappened = 1;
-    f.rt->state<Probes>().currentGun = 3;
+    // Every flag of the game's table, each with this runtime's value.
+    EXPECT_EQ(state["flags"].size(), game::FlagRegistry::all().size());
+    game::FlagRegistry::find("JumpHappened")->set(*f.rt, 1);
+    game::FlagRegistry::find("currentGun")->set(*f.rt, 3);
     state = f.ok(R"({"op":"state"})");
-    Json expected = registered();
-    flags.resize(before);
-    EXPECT_EQ(state["flags"], expected);
-    EXPECT_EQ(state["flags"]["JumpHappenedProbe"], 1);
-    EXPECT_EQ(state["flags"]["currentGunProbe"], 3);
+    EXPECT_EQ(state["flags"], registered());
+    EXPECT_EQ(state["flags"]["JumpHappened"], 1);
+    EXPECT_EQ(state["flags"]["currentGun"], 3);
 
     f.ok(R"({"op":"set_static","field":"targetPeople","value":-2})");
     f.ok(R"({"op":"set_static","field":"music","value":0.25})");

@@ -5,7 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // in simulation order shows here rather than as a silent drift.
 #include <gtest/gtest.h>
 
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 
 #include "engine/input/Input.h"
@@ -31,7 +31,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "a96da4b7d44e8991";
+constexpr const char* kKnownHash = "83d214e4f6f21ebc";
 
 } // namespace
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "game/core/StateHash.h"
+#include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

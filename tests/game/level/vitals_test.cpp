@@ -143,18 +143,8 @@ TEST(Vitals, BarsRegenerateAndStarsDecayByGameTime)
     EXPECT_EQ(f.pick("HealthBar").fillAmount(), 1.0f);
 }
 
-namespace {
-struct TestOwner {
-    bool testFlag = true;
-    bool keptFlag = true;
-};
-const bool registered = game::FlagRegistry::addField("TestOwner", "testFlag", &TestOwner::testFlag, true) &&
-                        game::FlagRegistry::addField("TestOwner", "keptFlag", &TestOwner::keptFlag, false);
-} // namespace
-
 TEST(Vitals, SceneResetFromTheVehicleForm)
 {
-    ASSERT_TRUE(registered);
     Vitals f;
     auto& h = f.handler();
     f.object("Player").setActive(false);
@@ -168,8 +158,13 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     police.setTag("PoliceCar");
     f.runtime().createObject("group").setTag("EnemyRobots");
     auto& ambient = *f.object("env").getComponent<engine::AudioSource>();
-    TestOwner& owner = f.runtime().state<TestOwner>();
-    owner.testFlag = owner.keptFlag = true;
+    // One flag the reset clears and one it keeps, by the game's table.
+    const game::FlagEntry* cleared = game::FlagRegistry::find("JumpHappened");
+    const game::FlagEntry* kept = game::FlagRegistry::find("currentGun");
+    ASSERT_TRUE(cleared && cleared->clearedByReset);
+    ASSERT_TRUE(kept && !kept->clearedByReset);
+    cleared->set(f.runtime(), 1);
+    kept->set(f.runtime(), 1);
     h.StaminaBar->setFillAmount(0.0f);
     f.frame();
     ASSERT_TRUE(h.StaminaCalled);
@@ -200,8 +195,8 @@ TEST(Vitals, SceneResetFromTheVehicleForm)
     EXPECT_FALSE(h.StaminaCalled);
     EXPECT_EQ(h.StaminaBar->fillAmount(), 1.0f);
     EXPECT_TRUE(walker.activeSelf()); // the people target stays reachable
-    EXPECT_FALSE(owner.testFlag);
-    EXPECT_TRUE(owner.keptFlag);
+    EXPECT_EQ(cleared->get(f.runtime()), 0);
+    EXPECT_EQ(kept->get(f.runtime()), 1);
     EXPECT_FALSE(ambient.mute);
     auto& music = *f.object("MainCamera").getComponent<engine::AudioSource>();
     EXPECT_TRUE(music.isPlaying());

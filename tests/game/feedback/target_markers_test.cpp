@@ -7,7 +7,7 @@
 #include "game/combat/StructureHit.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 #include "tests/support/GameFixture.h"
 
 using game::StaticClass;

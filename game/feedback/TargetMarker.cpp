@@ -1,5 +1,5 @@
 // Target markers: drawn by the renderers below the marker, turned on and off here, spun so they catch the eye.
-#include "game/level/TargetMarker.h"
+#include "game/feedback/TargetMarker.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,7 +24,8 @@ bool TargetMarker::showing() const
     }
     if (counts == Structures) {
         engine::GameObject* structure = gameObject().parent();
-        if (!structure || StaticClass::of(runtime()).targetDestruction <= 0 || structure->getComponent<CountedStructure>())
+        if (!structure || StaticClass::of(runtime()).targetDestruction <= 0 ||
+            structure->getComponent<CountedStructure>())
             return false;
         // A tower counts when its collapse ends; from the blow on it no longer needs the player.
         auto collapse = structure->getComponent<ObjectDestruction>();

@@ -6,7 +6,7 @@
 
 #include "engine/messages/Fields.h"
 #include "engine/scene/Prefab.h"
-#include "engine/scene/SceneCheck.h"
+#include "tools/scenecheck/SceneCheck.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/Trace.h"
 

@@ -1,5 +1,5 @@
-// Adds what the engine's hash cannot see to it.
-#include "game/core/StateHash.h"
+// Adds what the engine's hash cannot see to it; in level/, above the core and the level parts it reads.
+#include "game/level/StateHash.h"
 
 #include <cstdio>
 

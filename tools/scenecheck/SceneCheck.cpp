@@ -1,5 +1,5 @@
 // The scene check: unset references and messages nobody takes.
-#include "engine/scene/SceneCheck.h"
+#include "tools/scenecheck/SceneCheck.h"
 
 #include <algorithm>
 #include <map>
