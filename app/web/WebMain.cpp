@@ -34,7 +34,8 @@ struct WebGame {
     std::unique_ptr<engine::SdlInput> input;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool focused = true, hidden = false;
+    bool focused = true, blurred = false, inputFocused = true;
+    int hides = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string reply;
 };
@@ -101,24 +102,29 @@ void frame(void*)
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 w.focused = false;
-                w.input->setFocused(false);
+                w.blurred = true;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 w.focused = true;
-                w.input->setFocused(true);
             }
         } else {
             w.input->handle(&e, windowSize, toPixels);
         }
     }
-    const bool hidden = engine::web::pageHidden();
-    if (hidden && !w.hidden)
-        w.input->releaseAll();
-    w.hidden = hidden;
+    // A hidden tab and a phone held upright count as the window losing focus: the game holds still, and play
+    // comes back on the pause panel, as on the desktop. A blur or a hide since the last frame counts for one
+    // frame even when focus is back already.
+    const int hides = engine::web::timesHidden();
+    const bool focused = w.focused && !w.blurred && hides == w.hides && !engine::web::pageHeld();
+    w.blurred = false;
+    w.hides = hides;
+    if (focused != w.inputFocused) {
+        w.inputFocused = focused;
+        w.input->setFocused(focused);
+    }
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - w.last).count();
     w.last = now;
-    // A tab in the background or out of focus holds still, as the desktop window does.
-    dt = (w.focused && !w.hidden) ? std::clamp(dt, 0.0f, kMaxFrameTime) : 0.0f;
+    dt = focused ? std::clamp(dt, 0.0f, kMaxFrameTime) : 0.0f;
     auto& rs = rt.service<engine::RenderService>();
     rs.setScreenSize({std::max(dw, 1), std::max(dh, 1)});
     rt.service<engine::UiSystem>().setScreenSize({std::max(dw, 1), std::max(dh, 1)});

@@ -6,10 +6,14 @@ notice, Play, the character and level 1, checks that the canvas shows the level,
 that the stored answer to the notice is still there. The game is only asked where it stands (the
 automation's "state", "find" and "settings"); nothing is set or won behind its back.
 
-Usage: browser_check.py URL OUT-DIR   (Chromium on the PATH as `chromium`)
+Given the build's folder too, a phone pass follows (phone_pass): the page at phone size, as an installed app,
+played by taps, offline and through an update.
+
+Usage: browser_check.py URL OUT-DIR [BUILD-DIR]   (Chromium on the PATH as `chromium`)
 """
 import base64
 import json
+import math
 import os
 import shutil
 import socket
@@ -286,6 +290,428 @@ def walk_round_a_building(batch, game, failures):
     elif walked < 0.9 * (first - left):
         failures.append(f"the enemy went through the building: {walked:.1f} m walked for {first - left:.1f} m of the way")
 
+
+# The phone pass: the page as a phone in landscape opens it, with a notch at each side.
+PHONE_W, PHONE_H = 844, 390
+PHONE_INSETS = {"top": 0, "bottom": 21, "left": 47, "right": 47}
+PHONE_UPRIGHT_INSETS = {"top": 47, "bottom": 34, "left": 0, "right": 0}
+PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+               "Chrome/156.0.0.0 Mobile Safari/537.36")
+PHONE_ICON_SIZES = (192, 512)  # what an install prompt and a splash screen ask of a manifest
+COUNTERS = {"Enemy": "targetEnemies", "Destroyable": "targetDestruction", "Pedestrians": "targetPeople"}
+
+
+class Fingers:
+    """Fingers on the glass, through the DevTools' touch events: a press and a move list the fingers down, a
+    lift lists the finger that leaves."""
+
+    def __init__(self, page):
+        self.page, self.down = page, {}
+
+    def _send(self, kind, fingers):
+        points = [{"x": self.down[i][0], "y": self.down[i][1], "id": i} for i in sorted(fingers)]
+        self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def press(self, finger, at):
+        self.down[finger] = at
+        self._send("touchStart", self.down)
+
+    def move(self, finger, at):
+        self.down[finger] = at
+        self._send("touchMove", [finger])
+
+    def lift(self, finger):
+        if finger in self.down:
+            self._send("touchEnd", [finger])
+            del self.down[finger]
+
+
+def page_point(page, ref):
+    """Page pixels of a point on the 1280x720 reference canvas."""
+    box = page.js("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+    return box[0] + ref[0] * box[2] / REF_W, box[1] + ref[1] * box[3] / REF_H
+
+
+def shown(page, name):
+    """The reference rect of the named control on the screen now, or None."""
+    found = page.game({"op": "find", "name": name}) or {}
+    for o in found.get("objects", []):
+        if o.get("activeInHierarchy") and "rect" in o:
+            return o["rect"]
+    return None
+
+
+def centre(rect):
+    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+
+
+def phone_metrics(page, upright=False):
+    w, h = (PHONE_H, PHONE_W) if upright else (PHONE_W, PHONE_H)
+    page.call("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=1, mobile=True,
+              screenWidth=w, screenHeight=h,
+              screenOrientation={"type": "portraitPrimary", "angle": 0} if upright else
+              {"type": "landscapePrimary", "angle": 90})
+    try:
+        page.call("Emulation.setSafeAreaInsetsOverride", insets=PHONE_UPRIGHT_INSETS if upright else PHONE_INSETS)
+    except RuntimeError:
+        pass  # an older Chromium: no notch to keep clear of
+
+
+def serve(folder, port):
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(f"http://127.0.0.1:{port}/colossus.html", timeout=1)
+            return server
+        except OSError:
+            time.sleep(0.05)
+    server.kill()
+    raise RuntimeError("the phone pass's server did not come up")
+
+
+def stop(server):
+    server.terminate()
+    server.wait(10)
+
+
+def check_manifest(page, failures):
+    """The manifest as Chromium reads it (no errors, nothing that stops an install), and what a phone needs of
+    it: full screen, landscape, a theme colour, and icons that are PNGs of the sizes they claim."""
+    got = page.call("Page.getAppManifest")
+    if got.get("errors"):
+        failures.append(f"the manifest has errors: {got['errors']}")
+    try:
+        blocked = page.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        if blocked:
+            failures.append(f"Chromium would not install the app: {[e.get('errorId') for e in blocked]}")
+    except RuntimeError:
+        pass
+    m = json.loads(got.get("data") or "{}")
+    for key, want in (("display", "fullscreen"), ("orientation", "landscape")):
+        if m.get(key) != want:
+            failures.append(f"the manifest's {key} is {m.get(key)!r}, not {want!r}")
+    if not m.get("name") or not str(m.get("theme_color", "")).startswith("#"):
+        failures.append(f"the manifest lacks a name or a theme colour: {m.get('name')!r} {m.get('theme_color')!r}")
+    sizes = set()
+    for icon in m.get("icons", []):
+        data = base64.b64decode(page.js(
+            f"fetch(new URL({json.dumps(icon['src'])}, document.querySelector('link[rel=manifest]').href))"
+            ".then(r => r.arrayBuffer()).then(b => { let s = ''; new Uint8Array(b).forEach(c => s += String.fromCharCode(c));"
+            " return btoa(s); })"))
+        w, h = struct.unpack(">II", data[16:24]) if data[:8] == b"\x89PNG\r\n\x1a\n" else (0, 0)
+        if icon.get("sizes") != f"{w}x{h}":
+            failures.append(f"icon {icon['src']} claims {icon.get('sizes')} and is {w}x{h}")
+        elif "any" in icon.get("purpose", "any").split():
+            sizes.add(w)
+    for size in PHONE_ICON_SIZES:
+        if size not in sizes:
+            failures.append(f"no {size}x{size} icon in the manifest")
+    return m
+
+
+def ask_all(page, requests):
+    """Several automation requests in one round trip to the page, their replies in order."""
+    return page.js("[" + ",".join(f"Module.command({json.dumps(r)})" for r in requests) + "]")
+
+
+def play_by_taps(page, out, failures, budget=240.0):
+    """Plays the level from its first moment to the win with the on-screen stick and buttons only, as
+    scripts/touch_session.py does over the automation, here with the browser's own touch events. Steps are
+    counted in frames, so a slow machine only takes longer; what the game is asked comes in one round trip a
+    step, so the stick follows the hero closely even at a few frames a second."""
+    fingers = Fingers(page)
+    stick = centre(page.wait_for("the stick", lambda: shown(page, "Joystick"), 30))
+    attack = page_point(page, centre(shown(page, "Attack")))
+    punch = page_point(page, centre(shown(page, "PunchButton")))
+    reach = 80.0  # the stick's travel for a full tilt, reference pixels
+    last_slam, taps, resets = -10.0, 0, 0
+    stuck_at, stuck_since, dodge_until, dodge, side = (0.0, 0.0, 0.0), 0.0, -1.0, (0.0, 0.0), 1.0
+    end = time.monotonic() + budget
+    asks = [{"op": "state"}, {"op": "find", "tag": "Player"}, {"op": "find", "name": "MainCamera"}] + \
+        [{"op": "find", "tag": tag} for tag in COUNTERS]
+    while time.monotonic() < end:
+        state, player, camera, *targets = ask_all(page, asks)
+        left = state["static"]
+        if all(left[k] <= 0 for k in COUNTERS.values()):
+            break
+        if state["timeScale"] == 0:
+            if shown(page, "GameOverPanel"):
+                # Shot down: a player carries on where he stands. Swiftshader on a busy machine runs a few
+                # frames a second, where the hero turns late; the pass checks the page's touch path, not the
+                # bot's skill, but no more than twice.
+                if resets == 2 or not shown(page, "ResetScene"):
+                    break
+                fingers.lift(1)
+                fingers.lift(0)
+                page.tap("ResetScene")
+                resets += 1
+                taps += 1
+                continue
+            # A message that stops play until it is read: the typed mission text, a mission done.
+            ok = next((n for n in ("OkButton", "MissionOK") if shown(page, n)), None)
+            if ok:
+                fingers.lift(0)
+                page.tap(ok)
+                taps += 1
+            else:
+                page.frames_later(2)
+            continue
+        hero = player["objects"][0]["position"]
+        eye = camera["objects"][0]["position"]
+        best = None
+        for counter, found in zip(COUNTERS.values(), targets):
+            if left[counter] <= 0:
+                continue
+            for o in found["objects"]:
+                p = o["position"]
+                d = math.hypot(p[0] - hero[0], p[2] - hero[2])
+                # The gunners first, as the autoplay does: they shoot all the while.
+                score = d * 0.4 if counter == "targetEnemies" and d < 60.0 else d
+                if best is None or score < best[0]:
+                    best = (score, d, p)
+        if best is None:
+            page.frames_later(5)
+            continue
+        _, d, goal = best
+        t = state["time"]
+        if d < 8.0 and t - last_slam > 2.9:
+            # The slam (砸) is a tap, then the punch is held a while, the stick's finger staying down.
+            fingers.press(1, attack)
+            page.frames_later(2)
+            fingers.lift(1)
+            fingers.press(1, punch)
+            page.frames_later(4)
+            fingers.lift(1)
+            taps += 2
+            last_slam = t
+        dx, dz = goal[0] - hero[0], goal[2] - hero[2]
+        # Walking and getting nowhere is a wall: a side-step for a moment, the other way from last time.
+        if math.hypot(hero[0] - stuck_at[0], hero[2] - stuck_at[2]) > 2.0:
+            stuck_at, stuck_since = hero, t
+        elif t - stuck_since > 1.5 and d > 4.0 and t > dodge_until:
+            side = -side
+            dodge, dodge_until, stuck_since = (dz * side - dx * 0.3, -dx * side - dz * 0.3), t + 0.8, t
+        if t < dodge_until:
+            dx, dz = dodge
+        fx, fz = hero[0] - eye[0], hero[2] - eye[2]
+        n = math.hypot(fx, fz) or 1.0
+        m = math.hypot(dx, dz) or 1.0
+        fx, fz, dx, dz = fx / n, fz / n, dx / m, dz / m
+        strength = 0.0 if d < 3.0 and t >= dodge_until else 1.0
+        at = page_point(page, (stick[0] + (dx * fz - dz * fx) * strength * reach,
+                               stick[1] - (dx * fx + dz * fz) * strength * reach))
+        if 0 not in fingers.down:
+            fingers.press(0, page_point(page, stick))
+        fingers.move(0, at)
+        page.frames_later(2)
+    fingers.lift(1)
+    fingers.lift(0)
+    try:
+        page.wait_for("the win panel", lambda: shown(page, "levelWin"), 20)
+    except RuntimeError:
+        left = page.game({"op": "state"})["static"]
+        failures.append("level 1 was not won by taps (" + ("lost" if shown(page, "GameOverPanel") else "out of time") +
+                        ", left: " + ", ".join(f"{left[k]} {k}" for k in COUNTERS.values()) + ")")
+    page.screenshot(os.path.join(out, "phone-won.png"))
+    return taps, resets
+
+
+def eventually(test, timeout):
+    """The first true answer of `test` within `timeout` seconds, or None: for what the pass checks rather than
+    waits on."""
+    end = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value or time.monotonic() > end:
+            return value or None
+        time.sleep(0.1)
+
+
+def held_still(page):
+    """Whether the game's clock stands still over a few frames."""
+    a = page.frames_later(2)["unscaledTime"]
+    return page.frames_later(5)["unscaledTime"] == a
+
+
+def phone_pass(ws, folder, out):
+    """The game as a phone player meets it: installs, plays level 1 by taps, plays on with the network gone,
+    keeps its progress through an update of the app, and asks to be turned when held upright.
+    Returns (checks, failures)."""
+    failures = []
+    checks = 16  # each kind of failure below counts once
+    site = tempfile.mkdtemp(prefix="colossus-phone-")
+    shutil.copytree(folder, site, dirs_exist_ok=True, ignore=shutil.ignore_patterns("game", "check", "font", "host-include", "*.log"))
+    port = 9900 + os.getpid() % 90
+    server = serve(site, port)
+    url = f"http://127.0.0.1:{port}/colossus.html"
+    browser = Page(ws, None)
+    # A port of its own is an origin of its own: storage, offline copy and all start empty.
+    target = browser.call("Target.createTarget", url="about:blank")["targetId"]
+    session = browser.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+    page = Page(ws, session, open(os.path.join(out, "phone-console.log"), "w"))
+    try:
+        phone_metrics(page)
+        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.call("Emulation.setUserAgentOverride", userAgent=PHONE_AGENT, platform="Linux armv8l")
+        page.call("Runtime.enable")
+        page.call("Page.enable")
+
+        opened = time.monotonic()
+        page.call("Page.navigate", url=url)
+        page.wait_for("the main menu", lambda: page.scene() == "MainMenu", 180)
+        first = time.monotonic() - opened
+        print(f"web: phone: main menu {first:.2f} s after the page was opened (first visit)")
+
+        box = page.js("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()")
+        inside = [PHONE_INSETS["left"], PHONE_INSETS["top"], PHONE_W - PHONE_INSETS["right"], PHONE_H - PHONE_INSETS["bottom"]]
+        if page.js("CSS.supports('top: env(safe-area-inset-top)')") and box != inside:
+            failures.append(f"the game is drawn at {box}, not inside the safe area {inside}")
+        check_manifest(page, failures)
+        page.screenshot(os.path.join(out, "phone-menu.png"))
+
+        # The first tap takes the whole screen (and landscape, where a lock is allowed).
+        page.tap("Agree")
+        if not eventually(lambda: page.js("!!document.fullscreenElement"), 5):
+            failures.append("the first tap did not enter full screen")
+        page.wait_for("the answer stored", lambda: page.game({"op": "settings"})["values"].get("disclaimerdone") == 1, 10)
+        locked = eventually(lambda: page.js("!!Module.colossusLandscapeLocked"), 2)
+        print(f"web: phone: the browser {'locked' if locked else 'refused to lock'} landscape")
+
+        # The browser acts on a gesture the page leaves alone: a drag scrolls or pulls to refresh, a pinch zooms
+        # (Safari's gesture events), a long press opens a menu. The game's canvas turns all of them down.
+        # (Chromium's own pinch and long press are not seen to fail here: the game's touch handling already
+        # cancels them, so the page's part is asked directly.)
+        refused = page.js("""(() => {
+            const c = Module.canvas, out = {};
+            const ask = (name, e) => { c.dispatchEvent(e); out[name] = e.defaultPrevented; };
+            ask('drag', new TouchEvent('touchmove', {bubbles: true, cancelable: true}));
+            ask('pinch', new Event('gesturestart', {bubbles: true, cancelable: true}));
+            ask('long press', new MouseEvent('contextmenu', {bubbles: true, cancelable: true}));
+            const css = getComputedStyle(c), page = getComputedStyle(document.body);
+            out['touch-action'] = css.touchAction === 'none';
+            out['overscroll'] = page.overscrollBehaviorY === 'none' && getComputedStyle(document.documentElement).overscrollBehaviorY === 'none';
+            return out; })()""")
+        taken = [k for k, v in refused.items() if not v]
+        if taken:
+            failures.append(f"the browser's gestures are not kept off the game: {', '.join(taken)}")
+
+        # Level 1, by taps: the touch controls are there from its first frame, before any of them is touched.
+        page.tap("Play")
+        page.tap("Next")
+        page.tap("Level1")
+        page.wait_for("the level", lambda: page.scene() == "GamePlay", 60)
+        page.wait_for("the level's first frame", lambda: shown(page, "ObjectiveOK"), 30)
+        if not shown(page, "Joystick"):
+            failures.append("the touch controls do not show from the start on a touch device")
+        page.tap("ObjectiveOK")
+        page.wait_for("play to start", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
+        page.screenshot(os.path.join(out, "phone-play.png"))
+
+        # A hidden tab comes back on the pause panel. A browser runs no frames while its tab is hidden, so the
+        # page is hidden and shown again between two frames; then hidden for a while, which holds the game.
+        # Made to look hidden: a headless browser has no other tab in front of it.
+        hide = ("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                "document.dispatchEvent(new Event('visibilitychange'));")
+        show = "delete document.hidden; delete document.visibilityState; document.dispatchEvent(new Event('visibilitychange'));"
+        page.js(hide + show + " 1")
+        if not eventually(lambda: shown(page, "PausePanel"), 10):
+            failures.append("coming back to the tab did not show the pause panel")
+        else:
+            page.screenshot(os.path.join(out, "phone-paused.png"))
+            page.tap("Resume")
+            page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
+        page.js(hide + " 1")
+        page.frames_later(2)
+        if not held_still(page):
+            failures.append("a hidden tab did not hold the game")
+        page.js(show + " 1")
+        if eventually(lambda: shown(page, "PausePanel"), 10):
+            page.tap("Resume")
+            page.wait_for("play again", lambda: page.game({"op": "state"})["timeScale"] == 1.0, 10)
+
+        started = time.monotonic()
+        taps, resets = play_by_taps(page, out, failures)
+        won = shown(page, "levelWin")
+        print(f"web: phone: level 1 played by {taps} taps in {time.monotonic() - started:.0f} s, "
+              f"shot down and carried on {resets} times")
+
+        # Held upright, the phone is asked to be turned, over a game that stands still.
+        phone_metrics(page, upright=True)
+        notice = eventually(lambda: page.js(
+            "(() => { const t = document.getElementById('turn'); return t && getComputedStyle(t).display !== 'none' "
+            "&& t.getBoundingClientRect().width >= innerWidth ? t.innerText : ''; })()"), 10)
+        if "turn your phone" not in (notice or "").lower():
+            failures.append(f"held upright, the page says {notice!r}, not to turn the phone")
+        if not held_still(page):
+            failures.append("held upright, the game went on")
+        page.screenshot(os.path.join(out, "phone-upright.png"))
+        phone_metrics(page)
+        if eventually(lambda: page.js("(t => !t || getComputedStyle(t).display === 'none')(document.getElementById('turn'))"), 10) \
+                and held_still(page):
+            failures.append("turned back, the game still stands still")
+
+        # With the network gone (the server stopped) the page comes back from its offline copy and reaches
+        # level 1.
+        page.wait_for("the offline copy", lambda: page.js(
+            "navigator.serviceWorker.controller && caches.keys().then(k => k.length === 1 && k[0].startsWith('colossus-') ? k[0] : null)"), 60)
+        page.wait_for("the store copied to IndexedDB",
+                      lambda: page.js("Module.colossusStore.syncs > 0 && !Module.colossusStore.busy"), 20)
+        progress = page.game({"op": "settings"})["values"]
+        if won and (progress.get("LevelsUnlocked", 0) < 2 or progress.get("CurrentCash", 0) <= 0):
+            failures.append(f"the win is not in the stored progress: {progress}")
+        stop(server)
+        try:
+            urllib.request.urlopen(url, timeout=2)
+            failures.append("the server still answers after it was stopped")
+        except OSError:
+            pass
+        opened = time.monotonic()
+        page.call("Page.reload")
+        time.sleep(0.2)
+        page.wait_for("the main menu offline", lambda: page.scene() == "MainMenu", 60)
+        cached = time.monotonic() - opened
+        print(f"web: phone: main menu {cached:.2f} s after the page was opened (offline, from its cache)")
+        page.tap("Play")
+        page.tap("Next")
+        page.tap("Level1")
+        page.wait_for("level 1 offline", lambda: page.scene() == "GamePlay", 60)
+        page.wait_for("level 1's objective offline", lambda: shown(page, "ObjectiveOK"), 30)
+        page.screenshot(os.path.join(out, "phone-offline.png"))
+
+        # A new build: its worker replaces the old cache with its own, and the stored progress stays.
+        old = page.js("caches.keys().then(k => k[0])")
+        worker = open(os.path.join(site, "sw.js")).read()
+        version = old[len("colossus-"):]
+        page_file = os.path.join(site, "colossus.html")
+        html = open(page_file).read()
+        with open(page_file, "w") as f:
+            f.write(html.replace("<title>", '<meta name="build" content="next"><title>', 1))
+        with open(os.path.join(site, "sw.js"), "w") as f:
+            f.write(worker.replace(version, version[::-1]))
+        server = serve(site, port)
+        page.js("Module.colossusWorker.update().then(() => 1)")
+        renewed = page.wait_for("the new build's cache", lambda: page.js(
+            "caches.keys().then(k => k.length === 1 && k[0] !== %s ? k[0] : null)" % json.dumps(old)), 60)
+        page.call("Page.reload")
+        time.sleep(0.2)
+        page.wait_for("the main menu of the new build", lambda: page.scene() == "MainMenu", 60)
+        if not page.js("!!document.querySelector('meta[name=build][content=next]')"):
+            failures.append(f"after the update the page is not the new build's ({old} -> {renewed})")
+        after = page.game({"op": "settings"})["values"]
+        lost = {k: (v, after.get(k)) for k, v in progress.items() if after.get(k) != v}
+        if lost:
+            failures.append(f"the update lost stored progress: {lost}")
+    except RuntimeError as e:
+        failures.append(f"the phone pass stopped: {e}")
+    finally:
+        server.terminate()
+        browser.call("Target.closeTarget", targetId=target)
+        shutil.rmtree(site, ignore_errors=True)
+    return checks, failures
+
+
 def main():
     url, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -298,6 +724,7 @@ def main():
          "--autoplay-policy=no-user-gesture-required", "--disable-dev-shm-usage", "--window-size=1280,720", "about:blank"],
         stdout=subprocess.DEVNULL, stderr=open(os.path.join(out, "chromium.log"), "w"))
     failures = []
+    extra_checks = 0
     try:
         version = None
         for _ in range(100):
@@ -398,6 +825,10 @@ def main():
         errors = page.js("Module.colossusStore.errors")
         if errors:
             failures.append(f"{errors} copies of the store to IndexedDB failed")
+        if len(sys.argv) > 3:
+            more, found = phone_pass(ws, sys.argv[3], out)
+            extra_checks += more
+            failures += found
     finally:
         chromium.terminate()
         try:
@@ -408,6 +839,9 @@ def main():
     for f in failures:
         print("web: FAILED:", f)
     checks = 12
+
+
+    checks = 11 + extra_checks
     print(f"{max(checks - len(failures), 0)} passed, {len(failures)} failed")
     return 1 if failures else 0
 

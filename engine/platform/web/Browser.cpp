@@ -23,9 +23,14 @@ bool openTab(const std::string& url)
     return EM_ASM_INT({ return Module.colossusOpenTab(UTF8ToString($0)); }, url.c_str()) != 0;
 }
 
-bool pageHidden()
+bool pageHeld()
 {
-    return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0;
+    return EM_ASM_INT({ return Module.colossusHeld ? (Module.colossusHeld() ? 1 : 0) : (document.hidden ? 1 : 0); }) != 0;
+}
+
+int timesHidden()
+{
+    return EM_ASM_INT({ return Module.colossusHides ? Module.colossusHides() : 0; });
 }
 
 bool hasTouchScreen()

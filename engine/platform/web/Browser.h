@@ -13,8 +13,11 @@ void mountLastingFolder(const std::string& path);
 void persist();
 // Opens `url` in a new tab, with no hold on this page.
 bool openTab(const std::string& url);
-// Whether the page is hidden (another tab in front, or the window minimised).
-bool pageHidden();
+// Whether the page holds the game: hidden (another tab or app in front), or a phone held upright, where its
+// notice asks to turn the phone.
+bool pageHeld();
+// How many times the page has been hidden: a tab hidden and shown again between two frames still counts.
+int timesHidden();
 // Whether the device has a touch screen (a phone or tablet): its on-screen controls show from the start.
 bool hasTouchScreen();
 // Runs `frame` at each animation frame from now on; returns to the caller at once.
