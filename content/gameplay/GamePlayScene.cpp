@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/FeedbackHud.h"
+#include "content/gameplay/Soundscape.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionStaging.h"
 #include "content/gameplay/Population.h"
@@ -472,6 +473,7 @@ void buildGamePlay(engine::Runtime& rt)
     populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);
     buildFeedback(rt);
+    buildSoundscape(rt);
     // The scene reset puts the hero back at the level's own start marker.
     const int level = game::StaticClass::of(rt).levelIndex >= 1 && game::StaticClass::of(rt).levelIndex <= 10 ? game::StaticClass::of(rt).levelIndex : 1;
     rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =
