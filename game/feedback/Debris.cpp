@@ -161,6 +161,25 @@ void DebrisField::collapse(engine::GameObject& structure, glm::vec3 centre)
 
 void DebrisField::blast(glm::vec3 at, float size)
 {
+    burst(at, size);
+    const double now = runtime().time().time();
+    if (const int d = take(Dust, dust_); d >= 0) {
+        engine::GameObject& o = *Dust[static_cast<size_t>(d)];
+        o.transform().setPosition(at + glm::vec3(0, 0.5f, 0));
+        o.setActive(true);
+        if (auto* ps = particles(o)) {
+            ps->startColor = {0.18f, 0.17f, 0.17f, 0.6f};
+            ps->startSize = 2.0f * size;
+            ps->clear();
+            ps->emit(6);
+            ps->play();
+        }
+        dust_[static_cast<size_t>(d)] = {kCloudSeconds, kCloudSeconds, now, size};
+    }
+}
+
+void DebrisField::burst(glm::vec3 at, float size)
+{
     fit();
     const double now = runtime().time().time();
     if (const int f = take(Flashes, flashes_); f >= 0) {
@@ -179,19 +198,6 @@ void DebrisField::blast(glm::vec3 at, float size)
             ps->emit(static_cast<int>(30.0f * std::min(size, 2.0f)));
         }
         sparks_[static_cast<size_t>(s)] = {1.2f, 1.2f, now, size};
-    }
-    if (const int d = take(Dust, dust_); d >= 0) {
-        engine::GameObject& o = *Dust[static_cast<size_t>(d)];
-        o.transform().setPosition(at + glm::vec3(0, 0.5f, 0));
-        o.setActive(true);
-        if (auto* ps = particles(o)) {
-            ps->startColor = {0.18f, 0.17f, 0.17f, 0.6f};
-            ps->startSize = 2.0f * size;
-            ps->clear();
-            ps->emit(6);
-            ps->play();
-        }
-        dust_[static_cast<size_t>(d)] = {kCloudSeconds, kCloudSeconds, now, size};
     }
 }
 

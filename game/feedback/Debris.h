@@ -47,6 +47,8 @@ public:
     void collapse(engine::GameObject& structure, glm::vec3 centre);
     // A flash, sparks and smoke: `size` 1 is a car's.
     void blast(glm::vec3 at, float size);
+    // A flash and sparks with no smoke: what hides the hero's change of body.
+    void burst(glm::vec3 at, float size);
     void crack(glm::vec3 at, float radius);
     void burn(glm::vec3 at, float seconds);
 

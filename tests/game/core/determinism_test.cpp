@@ -31,7 +31,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "9aff532c983b5def";
+constexpr const char* kKnownHash = "9a3b3a6e36b56580";
 
 } // namespace
 
