@@ -83,11 +83,12 @@ void buildDebris(engine::Runtime& rt)
     for (int i = 0; i < kClouds; ++i) {
         engine::GameObject& cloud = pooled(rt, "Cloud", root);
         auto& ps = emitter(cloud);
-        ps.emissionRate = 3.0f;
+        // Kept thin: the blast's own fireball is there too, and every sprite is paid for in fill.
+        ps.emissionRate = 2.0f;
         ps.startLifetime = 2.5f;
         ps.startSpeed = 3.0f;
-        ps.startSize = 3.0f;
-        ps.endSize = 2.0f;
+        ps.startSize = 2.2f;
+        ps.endSize = 1.6f;
         ps.coneAngle = 75.0f;
         ps.maxParticles = 24;
         field.Dust.emplace_back(&cloud);

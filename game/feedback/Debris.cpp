@@ -149,9 +149,9 @@ void DebrisField::collapse(engine::GameObject& structure, glm::vec3 centre)
         o.setActive(true);
         if (auto* ps = particles(o)) {
             ps->startColor = {0.62f, 0.57f, 0.5f, 0.55f};
-            ps->startSize = 3.0f;
+            ps->startSize = 2.2f;
             ps->clear();
-            ps->emit(12);
+            ps->emit(8);
             ps->play();
         }
         dust_[static_cast<size_t>(d)] = {kCloudSeconds, kCloudSeconds, now, 1.0f};
@@ -169,9 +169,9 @@ void DebrisField::blast(glm::vec3 at, float size)
         o.setActive(true);
         if (auto* ps = particles(o)) {
             ps->startColor = {0.18f, 0.17f, 0.17f, 0.6f};
-            ps->startSize = 2.0f * size;
+            ps->startSize = 1.2f * size;
             ps->clear();
-            ps->emit(6);
+            ps->emit(4);
             ps->play();
         }
         dust_[static_cast<size_t>(d)] = {kCloudSeconds, kCloudSeconds, now, size};
