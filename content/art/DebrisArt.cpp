@@ -30,10 +30,12 @@ engine::GameObject& pooled(engine::Runtime& rt, const std::string& name, engine:
     return o;
 }
 
-engine::ParticleSystem& emitter(engine::GameObject& o)
+// Each with a stream of its own: what is only shown leaves the game's random numbers alone.
+engine::ParticleSystem& emitter(engine::GameObject& o, uint64_t& seed)
 {
     auto& ps = o.addComponent<engine::ParticleSystem>();
     ps.playOnAwake = false;
+    ps.ownSeed = ++seed;
     return ps;
 }
 
@@ -74,6 +76,7 @@ void buildDebris(engine::Runtime& rt)
     engine::Runtime::BuildScope scope(rt);
     engine::GameObject& root = rt.createObject("Debris");
     auto& field = root.addComponent<game::DebrisField>();
+    uint64_t seed = 0x5eed;
 
     for (int i = 0; i < kPieces; ++i) {
         engine::GameObject& piece = pooled(rt, "Piece", root);
@@ -82,7 +85,7 @@ void buildDebris(engine::Runtime& rt)
     }
     for (int i = 0; i < kClouds; ++i) {
         engine::GameObject& cloud = pooled(rt, "Cloud", root);
-        auto& ps = emitter(cloud);
+        auto& ps = emitter(cloud, seed);
         // Kept thin: the blast's own fireball is there too, and every sprite is paid for in fill.
         ps.emissionRate = 2.0f;
         ps.startLifetime = 2.5f;
@@ -95,7 +98,7 @@ void buildDebris(engine::Runtime& rt)
     }
     for (int i = 0; i < kBurns; ++i) {
         engine::GameObject& burn = pooled(rt, "Burn", root);
-        auto& fire = emitter(burn);
+        auto& fire = emitter(burn, seed);
         fire.emissionRate = 18.0f;
         fire.startLifetime = 0.8f;
         fire.startSpeed = 3.5f;
@@ -106,7 +109,7 @@ void buildDebris(engine::Runtime& rt)
         fire.startColor = {1.0f, 0.5f, 0.12f, 0.9f};
         engine::GameObject& smoke = rt.createObject("Smoke", &burn);
         smoke.transform().setLocalPosition({0, 2.0f, 0});
-        auto& plume = emitter(smoke);
+        auto& plume = emitter(smoke, seed);
         plume.emissionRate = 5.0f;
         plume.startLifetime = 3.5f;
         plume.startSpeed = 2.5f;
@@ -131,7 +134,7 @@ void buildDebris(engine::Runtime& rt)
     }
     for (int i = 0; i < kSparks; ++i) {
         engine::GameObject& sparks = pooled(rt, "Sparks", root);
-        auto& ps = emitter(sparks);
+        auto& ps = emitter(sparks, seed);
         ps.loop = false;
         ps.emissionRate = 0.0f;
         ps.startLifetime = 0.7f;
