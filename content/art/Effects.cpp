@@ -2,6 +2,7 @@
 #include "content/art/Effects.h"
 
 #include "content/art/Art.h"
+#include "content/art/Score.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -79,13 +80,19 @@ engine::PrefabRef sparksTemplate()
 
 engine::AudioClipRef explosionSound()
 {
-    static auto clip = engine::ClipSynth::explosion("Explosion", 1.5f, 0.9f, 7);
+    static auto clip = family(4, 2.5f, [](int i) {
+        return engine::ClipSynth::explosion("Explosion", 1.3f + 0.15f * static_cast<float>(i), 0.9f,
+                                            7 + static_cast<uint32_t>(i));
+    });
     return clip;
 }
 
 engine::AudioClipRef hitSound()
 {
-    static auto clip = engine::ClipSynth::noiseBurst("Hit", 0.15f, 0.5f);
+    static auto clip = family(4, 2.0f, [](int i) {
+        return engine::ClipSynth::noiseBurst("Hit", 0.13f + 0.02f * static_cast<float>(i), 0.5f, 0.005f,
+                                             0.12f + 0.03f * static_cast<float>(i), 1 + static_cast<uint32_t>(i));
+    });
     return clip;
 }
 

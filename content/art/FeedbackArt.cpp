@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "content/art/Score.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture.h"
@@ -84,7 +85,12 @@ void addFeedbackTextures(engine::RenderService& render)
 
 engine::AudioClipRef impactSound()
 {
-    static auto clip = engine::ClipSynth::sweep("Impact", 220.0f, 70.0f, 0.16f, 0.8f, engine::ClipSynth::Wave::Square);
+    // Five thumps, from a dull square drop to a brighter saw, so a run of blows is not one sound.
+    static auto clip = family(5, 2.0f, [](int i) {
+        const float f = static_cast<float>(i);
+        return engine::ClipSynth::sweep("Impact", 200.0f + 12.0f * f, 75.0f - 3.0f * f, 0.14f + 0.012f * f, 0.8f,
+                                        i % 2 ? engine::ClipSynth::Wave::Saw : engine::ClipSynth::Wave::Square);
+    });
     return clip;
 }
 

@@ -5,9 +5,9 @@
 
 namespace content::art {
 
-// An eight-second loop in A minor: bass on the beat, an arpeggio on the eighths, a soft hat.
+// The play theme: 64 s in A minor, in five sections, before it comes round (see Score.h).
 engine::AudioClipRef gameplayMusic();
-// Six seconds of distant traffic rumble that loops without a seam.
+// 24 s of the city far off (traffic, cars going by, horns, birds) that loops without a seam.
 engine::AudioClipRef cityAmbience();
 
 } // namespace content::art

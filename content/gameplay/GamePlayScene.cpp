@@ -2,33 +2,35 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/art/DebrisArt.h"
+#include "content/art/Effects.h"
+#include "content/art/Music.h"
+#include "content/city/City.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/FeedbackHud.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionStaging.h"
 #include "content/gameplay/Population.h"
+#include "content/gameplay/Soundscape.h"
 #include "content/gameplay/Structures.h"
-#include "content/art/Effects.h"
-#include "content/art/Music.h"
-#include "engine/platform/Settings.h"
-#include "game/combat/DamageManager.h"
-#include "game/combat/DeathHandlers.h"
-#include "content/city/City.h"
-#include "content/hero/HeroModels.h"
 #include "content/hero/HeliRig.h"
+#include "content/hero/HeroModels.h"
 #include "content/hero/HeroRig.h"
 #include "content/hero/MeleeRig.h"
-#include "game/hero/FireManagerScript.h"
-#include "game/hero/MeleeStrikes.h"
 #include "content/menus/CharacterLooks.h"
-#include "game/hero/MoveBehaviour.h"
-#include "engine/render/Camera.h"
-#include "engine/navigation/NavMeshService.h"
-#include "engine/render/Light.h"
-#include "engine/ui/VirtualControls.h"
-#include "kits/thirdperson/FollowCamera.h"
 #include "content/ui/SettingsPages.h"
 #include "content/ui/UiBuilder.h"
+#include "engine/navigation/NavMeshService.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/VirtualControls.h"
+#include "game/combat/DamageManager.h"
+#include "game/combat/DeathHandlers.h"
+#include "game/hero/FireManagerScript.h"
+#include "game/hero/MeleeStrikes.h"
+#include "game/hero/MoveBehaviour.h"
+#include "kits/thirdperson/FollowCamera.h"
 #include "engine/audio/AudioSource.h"
 #include "game/core/Controls.h"
 #include "game/core/StaticClass.h"
@@ -475,6 +477,8 @@ void buildGamePlay(engine::Runtime& rt)
     populateLevels(rt, hero.robot);
     buildPanels(rt, master, hero);
     buildFeedback(rt);
+    buildSoundscape(rt);
+    art::buildDebris(rt);
     // The scene reset puts the hero back at the level's own start marker.
     const int chosen = game::StaticClass::of(rt).levelIndex;
     const int level = chosen >= 1 && chosen <= static_cast<int>(levelTable().size()) ? chosen : 1;

@@ -14,6 +14,7 @@
 
 #include "content/art/Art.h"
 #include "content/art/Effects.h"
+#include "content/art/Score.h"
 #include "content/city/City.h"
 #include "content/gameplay/LevelTable.h"
 #include "engine/animation/Animator.h"
@@ -119,12 +120,18 @@ void hitPoints(engine::Runtime& rt, GameObject& root, int hp)
 
 engine::AudioClipRef pistolSound()
 {
-    static auto clip = engine::ClipSynth::noiseBurst("Pistol", 0.18f, 0.5f, 0.002f, 0.05f, 3);
+    static auto clip = art::family(4, 1.5f, [](int i) {
+        return engine::ClipSynth::noiseBurst("Pistol", 0.18f, 0.5f, 0.002f, 0.045f + 0.005f * static_cast<float>(i),
+                                             3 + 10 * static_cast<uint32_t>(i));
+    });
     return clip;
 }
 engine::AudioClipRef rifleSound()
 {
-    static auto clip = engine::ClipSynth::noiseBurst("Rifle", 0.12f, 0.45f, 0.002f, 0.04f, 5);
+    static auto clip = art::family(4, 1.5f, [](int i) {
+        return engine::ClipSynth::noiseBurst("Rifle", 0.12f, 0.45f, 0.002f, 0.035f + 0.005f * static_cast<float>(i),
+                                             5 + 10 * static_cast<uint32_t>(i));
+    });
     return clip;
 }
 engine::AudioClipRef transformSound()

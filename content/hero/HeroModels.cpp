@@ -6,6 +6,7 @@
 #include "content/art/Art.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
+#include "game/feedback/Spinner.h"
 
 namespace content::hero {
 
@@ -70,6 +71,36 @@ void buildRobot(engine::Runtime& rt, GameObject& root)
     }
 }
 
+namespace {
+// What turns a flying box into a helicopter: the blades' blur, a spinning tail rotor, struts under the skids.
+void addHelicopterDetail(engine::Runtime& rt, GameObject& root)
+{
+    auto dark = art::color("RobotDark", {0.16f, 0.17f, 0.2f, 1});
+    auto blur = art::color("RotorBlur", {0.42f, 0.44f, 0.5f, 1});
+    GameObject& rotor = *root.findChild("Rotor");
+    // Ghosts of the blades between the real ones: spun, the four arms smear into a disc of streaks.
+    for (int i = 1; i < 6; ++i) {
+        if (i == 3)
+            continue; // the other blade stands there
+        GameObject& ghost = part(rt, "BladeBlur", rotor, art::box(), {0, 0.04f, 0}, {9.6f, 0.02f, 0.16f}, blur);
+        ghost.transform().setLocalRotation(glm::angleAxis(glm::radians(15.0f * static_cast<float>(i)), glm::vec3(0, 1, 0)));
+    }
+    part(rt, "Hub", rotor, art::sphere(), {0, 0.05f, 0}, {0.5f, 0.3f, 0.5f}, dark);
+    GameObject& tail = joint(rt, "TailRotor", root, {0.32f, 3.1f, -6.4f});
+    tail.addComponent<game::Spinner>().axis = {1.0f, 0.0f, 0.0f};
+    part(rt, "TailBladeA", tail, art::box(), {0, 0, 0}, {0.06f, 2.2f, 0.22f}, dark);
+    part(rt, "TailBladeB", tail, art::box(), {0, 0, 0}, {0.06f, 0.22f, 2.2f}, dark);
+    part(rt, "TailBlur", tail, art::box(), {0.02f, 0, 0}, {0.02f, 1.6f, 1.6f}, blur)
+        .transform()
+        .setLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
+    for (float side : {-1.0f, 1.0f})
+        for (float z : {-1.1f, 1.1f}) {
+            GameObject& strut = part(rt, "Strut", root, art::box(), {side * 0.85f, 0.8f, z}, {0.12f, 1.0f, 0.12f}, dark);
+            strut.transform().setLocalRotation(glm::angleAxis(glm::radians(side * -14.0f), glm::vec3(0, 0, 1)));
+        }
+}
+} // namespace
+
 void buildHelicopter(engine::Runtime& rt, GameObject& root)
 {
     auto hull = art::color("HeliHull", {0.2f, 0.34f, 0.76f, 1});
@@ -86,6 +117,7 @@ void buildHelicopter(engine::Runtime& rt, GameObject& root)
     part(rt, "BladeB", rotor, art::box(), {0, 0, 0}, {0.45f, 0.08f, 10.0f}, dark);
     part(rt, "SkidLeft", root, art::box(), {-1.0f, 0.3f, 0}, {0.15f, 0.15f, 4.0f}, dark);
     part(rt, "SkidRight", root, art::box(), {1.0f, 0.3f, 0}, {0.15f, 0.15f, 4.0f}, dark);
+    addHelicopterDetail(rt, root);
 }
 
 } // namespace content::hero

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/art/Score.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/hero/HeroModels.h"
 #include "content/menus/CharacterLooks.h"
@@ -43,10 +44,10 @@ engine::AudioClipRef clickSound()
     return clip;
 }
 
-engine::AudioSource& music(GameObject& on, const char* name, float hertz)
+engine::AudioSource& music(GameObject& on)
 {
     auto& source = on.addComponent<engine::AudioSource>();
-    source.clip = engine::ClipSynth::tone(name, hertz, 4.0f, 0.12f, engine::ClipSynth::Wave::Triangle, 0.5f, 0.5f);
+    source.clip = art::menuMusic();
     source.loop = true;
     source.playOnAwake = true;
     return source;
@@ -342,7 +343,7 @@ void buildMainMenu(engine::Runtime& rt)
     auto& canvas = ui::canvas(rt, "Canvas");
     // The main menu sits in the left part of the screen, over the 3D stage.
     auto& mainMenu = ui::panel(rt, "mainMenu", canvas, ui::stretch(), {0, 0, 0, 0});
-    music(mainMenu, "MenuMusic", 196.0f);
+    music(mainMenu);
     menu.mainMenu = &mainMenu;
     GameObject& column = ui::panel(rt, "Column", mainMenu, ui::stretch(), {0.03f, 0.05f, 0.1f, 0.88f});
     column.getComponent<engine::UiRect>()->place({0, 0}, {0, 1}, {280, 0}, {560, 0});
@@ -372,7 +373,7 @@ void buildMainMenu(engine::Runtime& rt)
     auto& loading = ui::panel(rt, "loading", canvas, ui::stretch(), {0.0f, 0.0f, 0.0f, 1.0f});
     blockPresses(loading);
     ui::text(rt, "Label", loading, ui::centered({600, 80}), "加载中... / Loading...", 44.0f);
-    music(loading, "LoadingMusic", 262.0f);
+    music(loading);
     loading.addComponent<game::LoadingHandler>();
     loading.setActive(false);
     menu.loading = &loading;

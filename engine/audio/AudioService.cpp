@@ -2,6 +2,7 @@
 #include "engine/audio/AudioService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,8 +97,38 @@ static glm::vec3 toListener(glm::vec3 world, glm::vec3 earPosition, glm::quat ea
     return {rel.x, rel.y, -rel.z};
 }
 
+void AudioService::vary(Voice& v)
+{
+    if (!v.clip || (v.clip->takes.empty() && v.clip->pitchSpread <= 0.0f))
+        return;
+    auto next = [this] {
+        variation_ ^= variation_ << 13;
+        variation_ ^= variation_ >> 17;
+        variation_ ^= variation_ << 5;
+        return variation_;
+    };
+    const AudioClip* family = v.clip.get();
+    const float spread = family->pitchSpread;
+    if (const int n = static_cast<int>(family->takes.size()); n > 0) {
+        // Never the same take twice running.
+        int& last = lastTake_.try_emplace(family, -1).first->second;
+        int pick = static_cast<int>(next() % static_cast<uint32_t>(n));
+        if (n > 1 && pick == last)
+            pick = (pick + 1 + static_cast<int>(next() % static_cast<uint32_t>(n - 1))) % n;
+        last = pick;
+        v.family = v.clip;
+        if (family->takes[static_cast<size_t>(pick)])
+            v.clip = family->takes[static_cast<size_t>(pick)];
+        v.take = pick;
+    }
+    const float unit = static_cast<float>(next() >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    v.pitch = std::exp2(spread * unit / 12.0f);
+}
+
 bool AudioService::start(Voice& v, const AudioSource* settings, bool loop)
 {
+    if (!loop)
+        vary(v);
     VoiceParams p;
     p.loop = loop;
     v.handle = backend_->start(v.clip, p);
@@ -117,14 +148,14 @@ void AudioService::update(Voice& v, const AudioSource* s, bool loop)
     }
     VoiceParams p;
     p.gain = gain;
-    p.pitch = s ? s->pitch : 1.0f;
+    p.pitch = (s ? s->pitch : 1.0f) * v.pitch;
     p.loop = loop;
     p.spatial = v.spatial;
     p.minDistance = s ? s->minDistance : 1.0f;
     p.maxDistance = s ? s->maxDistance : 500.0f;
     p.position = toListener(v.position, earPosition_, earRotation_);
     backend_->update(v.handle, p);
-    v.shown = {s, v.clip ? v.clip->name : std::string(), gain, p.pitch, loop, v.oneShot, v.spatial, v.position};
+    v.shown = {s, v.clip ? v.clip->name : std::string(), gain, p.pitch, v.take, loop, v.oneShot, v.spatial, v.position};
 }
 
 void AudioService::release(Voice& v)
@@ -187,7 +218,8 @@ void AudioService::frameEnd()
                 voices_.pop_back();
         }
         const bool wanted = s->playing_ && s->clip && s->isActiveAndEnabled();
-        if (t->voice && (!wanted || t->seenStarts != s->starts_ || t->voice->clip != s->clip)) {
+        const AudioClip* asked = t->voice ? (t->voice->family ? t->voice->family : t->voice->clip).get() : nullptr;
+        if (t->voice && (!wanted || t->seenStarts != s->starts_ || asked != s->clip.get())) {
             release(*t->voice);
             t->voice = nullptr;
         }

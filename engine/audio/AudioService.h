@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,6 +25,7 @@ struct PlayingSound {
     std::string clip;
     float volume = 0.0f; // source volume x mute x master, before distance fading
     float pitch = 1.0f;
+    int take = 0; // which of the clip's takes
     bool loop = false;
     bool oneShot = false;
     bool spatial = false;
@@ -77,11 +79,14 @@ private:
         int handle = -1;
         Ref<AudioSource> source; // for one-shots: followed while it lives
         bool own = false;        // the source's own sound, not a one-shot
-        AudioClipRef clip;
+        AudioClipRef clip;    // the take being played
+        AudioClipRef family;  // the clip asked for, when one of its takes plays instead
         bool oneShot = false;
         bool spatial = false;
         glm::vec3 position{0.0f};
         float gain = 1.0f; // the one-shot's own scale
+        float pitch = 1.0f; // the take's own, times the source's
+        int take = 0;
         PlayingSound shown;
     };
     struct Tracked {
@@ -95,6 +100,8 @@ private:
     void update(Voice& v, const AudioSource* settings, bool loop);
     void release(Voice& v);
     void findEars();
+    // Picks the take and pitch of a sound about to be played once.
+    void vary(Voice& v);
 
     Runtime& runtime_;
     std::unique_ptr<AudioBackend> backend_;
@@ -108,6 +115,8 @@ private:
     float effects_ = 1.0f;
     std::list<Voice> voices_; // stable addresses: sources point at theirs
     std::vector<Tracked> sources_;
+    uint32_t variation_ = 0x9e3779b9u; // not the game's random numbers: sound never steers the play
+    std::unordered_map<const AudioClip*, int> lastTake_;
 };
 
 } // namespace engine

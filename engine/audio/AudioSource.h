@@ -32,6 +32,12 @@ struct AudioClip {
     // Whether the samples are held now.
     bool made() const noexcept;
 
+    // Takes of the same sound: each time it is played on its own (not looped), one of them is picked and its
+    // pitch set within +-pitchSpread semitones, so a sound heard often does not repeat itself exactly.
+    // Empty: this clip is the only take.
+    std::vector<std::shared_ptr<const AudioClip>> takes;
+    float pitchSpread = 0.0f;
+
 private:
     struct Lazy; // shared by copies, so that they work the samples out once between them
     size_t frames_ = 0;

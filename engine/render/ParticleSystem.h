@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/platform/Random.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
@@ -33,6 +34,9 @@ public:
     // Fades to transparent over its life, and shrinks or grows to endSize times its start size.
     float endSize = 1.0f;
     TextureRef texture; // empty: a soft round sprite
+    // Not 0: the system scatters its particles by a stream of its own from this seed, so an effect that is
+    // only shown never draws on the game's random numbers.
+    uint64_t ownSeed = 0;
 
     void play();
     // Stops emitting; particles already out live their lives.
@@ -63,6 +67,8 @@ public:
 
 private:
     std::vector<Particle> particles_;
+    Random own_{0};
+    uint64_t ownSeeded_ = 0;
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;
     bool playing_ = false;

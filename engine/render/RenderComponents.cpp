@@ -178,7 +178,11 @@ void ParticleSystem::stop() { playing_ = false; }
 
 void ParticleSystem::emit(int count)
 {
-    Random& rng = runtime().random();
+    if (ownSeed != 0 && ownSeeded_ != ownSeed) {
+        own_.seed(ownSeed);
+        ownSeeded_ = ownSeed;
+    }
+    Random& rng = ownSeed != 0 ? own_ : runtime().random();
     const Transform& t = transform();
     glm::vec3 origin = t.position();
     glm::vec3 up = t.up(), right = t.right(), fwd = t.forward();

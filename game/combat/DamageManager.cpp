@@ -10,6 +10,7 @@
 #include "game/combat/RandomRotation.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Debris.h"
 #include "game/feedback/Feedback.h"
 
 namespace game {
@@ -77,6 +78,10 @@ void DamageManager::Dead()
 {
     auto& rt = runtime();
     if (Effect) {
+        if (auto* debris = DebrisField::of(rt)) {
+            debris->blast(transform().position() + glm::vec3(0, 1, 0), 1.0f);
+            debris->burn(transform().position(), debris->burnSeconds);
+        }
         engine::GameObject& wreck = rt.instantiate(*Effect, transform().position(), transform().rotation());
         auto mine = getComponent<engine::Rigidbody>();
         auto theirs = wreck.getComponent<engine::Rigidbody>();

@@ -7,6 +7,7 @@
 #include "game/combat/Names.h"
 #include "game/combat/RandomRotation.h"
 #include "game/combat/StructureHit.h"
+#include "game/feedback/Debris.h"
 #include "game/feedback/Feedback.h"
 
 namespace game {
@@ -27,6 +28,10 @@ void ObjectDestruction::Destruction()
     if (!destroyed) {
         feedback::hitLanded(runtime(), transform().position(), true);
         feedback::shake(runtime(), transform().position(), 0.7f);
+        if (auto* debris = DebrisField::of(runtime())) {
+            debris->blast(transform().position() + glm::vec3(0, 5, 0), 1.5f);
+            debris->collapse(gameObject(), transform().position());
+        }
     }
     getComponent<engine::Rigidbody>()->addForce(glm::vec3(1.0f) * 450.0f);
     getComponent<engine::AudioSource>()->playOneShot(explode);

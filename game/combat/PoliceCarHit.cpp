@@ -4,6 +4,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Runtime.h"
+#include "game/feedback/Debris.h"
 
 namespace game {
 
@@ -26,6 +27,10 @@ void PoliceCarHit::SplitCar()
         return;
     wrecked_ = true;
     auto& rt = runtime();
+    if (auto* debris = DebrisField::of(rt)) {
+        debris->blast(transform().position() + glm::vec3(0, 1, 0), 1.0f);
+        debris->burn(transform().position(), debris->burnSeconds);
+    }
     if (wreckEffect)
         rt.destroy(rt.instantiate(*wreckEffect, transform().position(), transform().rotation()), 4.0f);
     if (auto body = getComponent<engine::Rigidbody>(); body && !body->isKinematic())

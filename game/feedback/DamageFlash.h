@@ -33,6 +33,8 @@ public:
     void Hurt(glm::vec3 from);
 
     float flash() const noexcept { return flash_; }
+    // Unscaled time of the last harm that flashed; negative before any.
+    double lastHurt() const noexcept { return lastKick_; }
     void Update() override;
 
 private:

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
+#include "game/feedback/Debris.h"
 
 namespace game {
 
@@ -135,6 +136,8 @@ engine::Routine AnimatorPlayerScript::hideRobot()
     const float yaw = std::atan2(f.x, f.z);
     ball->transform().setPosition(from.position() + glm::vec3(0, vehicleLift, 0));
     ball->transform().setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+    if (auto* debris = DebrisField::of(runtime()))
+        debris->burst(from.position() + glm::vec3(0, 3.5f, 0), 1.6f);
     robot->setActive(false);
     robotCam->setActive(false);
     ballParent->setActive(true);
@@ -150,6 +153,8 @@ engine::Routine AnimatorPlayerScript::hideVehicle()
     --pending_;
     // The craft may have drifted while changing; the robot stands where it is now.
     robot->transform().setPosition(ball->transform().position());
+    if (auto* debris = DebrisField::of(runtime()))
+        debris->burst(ball->transform().position() + glm::vec3(0, 2.0f, 0), 1.6f);
     robotCam->setActive(true);
     robot->setActive(true);
     ballParent->setActive(false);

@@ -22,6 +22,7 @@
 #include "game/combat/StructureHit.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Debris.h"
 #include "game/feedback/Feedback.h"
 #include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
@@ -133,6 +134,8 @@ void JumpHandler::OnCollisionEnter(const engine::Collision& collision)
     effect(rt, particles, player.transform().position(), 1.0f);
     shared(runtime()).JumpHappened = false;
     feedback::shake(rt, player.transform().position(), 0.8f);
+    if (auto* debris = DebrisField::of(rt))
+        debris->crack(player.transform().position(), 6.0f);
     rt.findWithTag(tags::JumpSound)->getComponent<engine::AudioSource>()->play();
     strike(*this, player, 10.0f);
 }

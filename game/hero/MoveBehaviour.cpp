@@ -19,6 +19,7 @@
 #include "game/core/Controls.h"
 #include "game/combat/StructureHit.h"
 #include "game/core/Tags.h"
+#include "game/feedback/Debris.h"
 #include "game/feedback/Feedback.h"
 #include "game/hero/MeleeAim.h"
 #include "game/level/StarsReward.h"
@@ -139,6 +140,8 @@ engine::Routine MoveBehaviour::attackRoutine()
     base().animator().setTrigger(params::Attack);
     co_await engine::seconds(0.8f);
     feedback::shake(runtime(), transform().position(), 1.0f);
+    if (auto* debris = DebrisField::of(runtime()))
+        debris->crack(transform().position(), 8.0f);
     ExplosionDamage(transform().position(), 15.0f);
     co_await engine::seconds(2.0f);
     attack = false;

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/ClipSynth.h"
@@ -407,4 +410,57 @@ TEST(AudioOpenAL, WaveDeviceReceivesTheTone)
         crossings += (left[i - 1] < 0.0f) != (left[i] < 0.0f);
     const double seconds = 0.2;
     EXPECT_NEAR(crossings / seconds / 2.0, 440.0, 40.0) << "the tone's pitch";
+}
+
+TEST(AudioService, ASoundPlayedTwentyTimesVariesItsTakeAndPitch)
+{
+    auto family = std::make_shared<AudioClip>(*kShort);
+    for (uint32_t seed = 1; seed <= 4; ++seed)
+        family->takes.push_back(ClipSynth::noiseBurst("hit", 0.25f, 0.6f, 0.005f, 0.15f, seed));
+    family->pitchSpread = 2.0f;
+    struct Case {
+        const char* how;
+        bool oneShot;
+    };
+    for (const Case c : {Case{"one-shot", true}, Case{"played", false}}) {
+        Stage s;
+        AudioSource& source = s.source("Fist", family);
+        std::vector<PlayingSound> heard;
+        for (int i = 0; i < 20; ++i) {
+            if (c.oneShot)
+                source.playOneShot(family);
+            else
+                source.play();
+            s.run(1);
+            const auto playing = s.audio.playing();
+            ASSERT_FALSE(playing.empty()) << c.how;
+            heard.push_back(playing.back());
+            s.run(2);
+            if (!c.oneShot) { // a played take plays on at its pitch, not picked again each frame
+                ASSERT_TRUE(s.audio.isPlaying(source)) << c.how;
+                EXPECT_FLOAT_EQ(s.audio.playing().back().pitch, heard.back().pitch) << c.how;
+            }
+        }
+        std::set<float> pitches;
+        std::set<int> takes;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            pitches.insert(heard[i].pitch);
+            takes.insert(heard[i].take);
+            EXPECT_GE(heard[i].pitch, std::exp2(-2.0f / 12.0f) - 1e-5f) << c.how;
+            EXPECT_LE(heard[i].pitch, std::exp2(2.0f / 12.0f) + 1e-5f) << c.how;
+            if (i > 0) {
+                EXPECT_NE(heard[i].take, heard[i - 1].take) << c.how << ": the same take twice running";
+            }
+        }
+        EXPECT_GE(pitches.size(), 18u) << c.how;
+        EXPECT_EQ(takes.size(), 4u) << c.how;
+    }
+    // A loop is the music's or an engine's: it keeps its pitch.
+    Stage s;
+    AudioSource& hum = s.source("Hum", family);
+    hum.loop = true;
+    hum.play();
+    s.run(1);
+    ASSERT_EQ(s.audio.playing().size(), 1u);
+    EXPECT_FLOAT_EQ(s.audio.playing()[0].pitch, 1.0f);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -329,4 +330,36 @@ TEST(Textures, ProceduralPixelsAndPngRoundTrip)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, c->pixels);
     EXPECT_EQ(Texture::fromPng(file + ".missing"), nullptr);
+}
+
+// An effect with a stream of its own scatters its particles the same way every time and leaves the game's
+// random numbers as they were; one without draws on them.
+TEST(Particles, AnOwnSeedKeepsTheGamesRandomNumbersUntouched)
+{
+    struct Case {
+        uint64_t ownSeed;
+        bool drawsOnTheGame;
+    };
+    for (const Case c : {Case{0, true}, Case{42, false}}) {
+        std::vector<glm::vec3> firstVelocities;
+        for (int run = 0; run < 2; ++run) {
+            Runtime rt(testing_support::quietOptions());
+            rt.random().seed(9);
+            Random same(9);
+            auto& ps = rt.createObject("Sparks").addComponent<ParticleSystem>();
+            ps.playOnAwake = false;
+            ps.coneAngle = 180.0f;
+            ps.ownSeed = c.ownSeed;
+            ps.emit(30);
+            EXPECT_EQ(rt.random().next() != same.next(), c.drawsOnTheGame) << c.ownSeed;
+            if (run == 0)
+                for (const auto& p : ps.particles())
+                    firstVelocities.push_back(p.velocity);
+            else if (c.ownSeed != 0) {
+                ASSERT_EQ(ps.particles().size(), firstVelocities.size());
+                for (size_t i = 0; i < firstVelocities.size(); ++i)
+                    EXPECT_EQ(ps.particles()[i].velocity, firstVelocities[i]) << i;
+            }
+        }
+    }
 }

@@ -31,7 +31,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "83d214e4f6f21ebc";
+constexpr const char* kKnownHash = "00a1f5e1f6c13272";
 
 } // namespace
 
