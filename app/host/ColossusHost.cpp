@@ -1,8 +1,6 @@
 // The game as a library behind colossus_host.h: games by number, the host's handler behind the engine's bridge.
 #include "app/host/colossus_host.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "engine/input/KeyNames.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/ModuleFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
 #include "game/level/StateHash.h"
@@ -167,10 +166,9 @@ namespace {
 // The host's process is the host's own binary: the game's files lie beside this library instead.
 std::filesystem::path besideLibrary(const char* relative)
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&colossus_options_init), &info) || !info.dli_fname)
+    const std::filesystem::path here = engine::moduleFolder();
+    if (here.empty())
         return {};
-    const std::filesystem::path here = std::filesystem::path(info.dli_fname).parent_path();
     std::error_code ec;
     for (const std::filesystem::path& at : {here / relative, here.parent_path() / relative})
         if (std::filesystem::is_directory(at, ec))
