@@ -1,6 +1,7 @@
 // Effects made from particles and shaped parts; sounds synthesised.
 #include "content/art/Effects.h"
 
+#include "content/Assets.h"
 #include "content/art/Art.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/physics/Collider.h"
@@ -43,39 +44,40 @@ engine::ParticleSystem& fireEffect(engine::Runtime& rt, engine::GameObject& pare
     return ps;
 }
 
-engine::PrefabRef wreckTemplate()
+engine::PrefabRef wreckTemplate(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("Wreck", [](engine::GameObject& root) {
-        auto& rt = root.runtime();
-        auto& part = rt.createObject("Heap", &root);
-        part.transform().setLocalScale({1.6f, 0.8f, 1.4f});
-        part.addComponent<engine::MeshRenderer>(box(), color("Scorched", {0.15f, 0.14f, 0.13f, 1}));
-        root.addComponent<engine::BoxCollider>(glm::vec3(1.6f, 0.8f, 1.4f));
-        root.addComponent<engine::Rigidbody>(40.0f);
-        auto& smoke = rt.createObject("Smoke", &root);
-        auto& ps = smoke.addComponent<engine::ParticleSystem>();
-        ps.startColor = {0.3f, 0.3f, 0.32f, 0.7f};
-        ps.startSize = 1.5f;
-        ps.endSize = 3.0f;
-        ps.startSpeed = 2.0f;
-        ps.emissionRate = 12.0f;
-        ps.startLifetime = 2.5f;
-        explosionEffect(rt, root, 0.7f);
-        rt.destroy(root, 8.0f);
+    return assets(rt).get<engine::Prefab>("Effects.wreckTemplate", [&] {
+        return engine::makePrefab("Wreck", [](engine::GameObject& root) {
+            auto& rt = root.runtime();
+            auto& part = rt.createObject("Heap", &root);
+            part.transform().setLocalScale({1.6f, 0.8f, 1.4f});
+            part.addComponent<engine::MeshRenderer>(box(rt), color(rt, "Scorched", {0.15f, 0.14f, 0.13f, 1}));
+            root.addComponent<engine::BoxCollider>(glm::vec3(1.6f, 0.8f, 1.4f));
+            root.addComponent<engine::Rigidbody>(40.0f);
+            auto& smoke = rt.createObject("Smoke", &root);
+            auto& ps = smoke.addComponent<engine::ParticleSystem>();
+            ps.startColor = {0.3f, 0.3f, 0.32f, 0.7f};
+            ps.startSize = 1.5f;
+            ps.endSize = 3.0f;
+            ps.startSpeed = 2.0f;
+            ps.emissionRate = 12.0f;
+            ps.startLifetime = 2.5f;
+            explosionEffect(rt, root, 0.7f);
+            rt.destroy(root, 8.0f);
+        });
     });
-    return prefab;
 }
 
-engine::AudioClipRef explosionSound()
+engine::AudioClipRef explosionSound(engine::Runtime& rt)
 {
-    static auto clip = engine::ClipSynth::explosion("Explosion", 1.5f, 0.9f, 7);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Effects.explosionSound",
+                                             [&] { return engine::ClipSynth::explosion("Explosion", 1.5f, 0.9f, 7); });
 }
 
-engine::AudioClipRef hitSound()
+engine::AudioClipRef hitSound(engine::Runtime& rt)
 {
-    static auto clip = engine::ClipSynth::noiseBurst("Hit", 0.15f, 0.5f);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Effects.hitSound",
+                                             [&] { return engine::ClipSynth::noiseBurst("Hit", 0.15f, 0.5f); });
 }
 
 } // namespace content::art
