@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

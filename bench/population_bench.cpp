@@ -18,6 +18,7 @@
 #include "engine/navigation/NavMeshService.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
 #include "engine/navigation/NavMeshAgent.h"

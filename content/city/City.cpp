@@ -8,6 +8,7 @@
 #include "content/art/Art.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/StreetReturn.h"

@@ -8,12 +8,14 @@
 #include "engine/input/Input.h"
 #include "engine/messages/Messages.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
 
 namespace engine {
 
 Runtime::Runtime(RuntimeOptions options)
-    : World(*this), options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
+    : World(*this), options_(std::move(options)), random_(std::make_unique<Random>(options_.seed)),
+      input_(std::make_unique<Input>())
 {
     log_.setEcho(options_.echoLog);
     std::filesystem::path settingsFile;

@@ -16,7 +16,6 @@
 #include <glm/vec3.hpp>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
@@ -31,6 +30,7 @@ namespace engine {
 
 class HostBridge;
 class Input;
+class Random;
 class Settings;
 struct HostCallback;
 
@@ -121,7 +121,8 @@ public:
     Settings& settings() noexcept { return *settings_; }
     HostBridge& host() noexcept { return *host_; }
     void setHost(std::unique_ptr<HostBridge> host);
-    Random& random() noexcept { return random_; }
+    // The seeded random numbers; engine/platform/Random.h to use them.
+    Random& random() noexcept { return *random_; }
     SceneManager& scenes() noexcept { return scenes_; }
     Input& input() noexcept { return *input_; }
     Scheduler& scheduler() noexcept { return scheduler_; }
@@ -229,7 +230,7 @@ private:
     std::string lastFailure_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<HostBridge> host_;
-    Random random_;
+    std::unique_ptr<Random> random_; // apart, so that the runtime's header need not read <random>
     Time time_;
     std::unique_ptr<Input> input_;
     SceneManager scenes_;
