@@ -12,6 +12,7 @@
 #include "app/host/DesktopHost.h"
 #include "app/window/WindowMode.h"
 #include "content/Scenes.h"
+#include "content/gameplay/LevelTable.h"
 #include "engine/audio/AudioService.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UrlOpener.h"
@@ -40,6 +41,17 @@ Game::Game(const Options& options) : options_(options)
 
 bool Game::start(std::string& error)
 {
+    if (!options_.levelsDir.empty())
+        content::useLevelFolder(options_.levelsDir);
+    if (!content::loadLevels(error)) {
+        error = "the levels cannot be played:\n" + error;
+        return false;
+    }
+    const int levels = static_cast<int>(content::levelTable().size());
+    if (options_.autoplay && options_.level && *options_.level > levels) {
+        error = "--level for --autoplay is a level from 1 to " + std::to_string(levels);
+        return false;
+    }
     content::registerScenes(*runtime_);
     // Autoplay reaches its level through the menus, as a player does.
     if (options_.level && !options_.autoplay)
@@ -147,7 +159,7 @@ int Game::runAutoplay()
 {
     autoplay::AutoplayPlan plan;
     plan.firstLevel = options_.allLevels ? 1 : options_.level.value_or(1);
-    plan.lastLevel = options_.allLevels ? 10 : plan.firstLevel;
+    plan.lastLevel = options_.allLevels ? static_cast<int>(content::levelTable().size()) : plan.firstLevel;
     if (options_.headless)
         return autoplay::runHeadless(*runtime_, plan, options_.dt, stdout);
     autoplay::Autoplayer bot(*runtime_, plan);

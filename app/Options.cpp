@@ -24,17 +24,18 @@ std::string usage()
     return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
            "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
            "                [--screenshot FILE [--width W --height H]] [--screenshot-dir DIR]\n"
-           "                [--autoplay [--level N | --all]] [--record FILE] [--replay FILE]\n"
+           "                [--autoplay [--level N | --all]] [--record FILE] [--replay FILE] [--levels DIR]\n"
            "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
            "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
            "  --frames N    stop after N frames\n"
            "  --screenshot-dir DIR  the folder the automation's screenshot requests write new files into\n"
            "                (default: screenshots in the data folder)\n"
            "  --autoplay    the game plays itself from the start-up screen through the menus, level N (or\n"
-           "                --all ten), with a player's inputs only; one line per level; exit 1 on a level\n"
+           "                --all of them), with a player's inputs only; one line per level; exit 1 on a level\n"
            "                lost three times\n"
            "  --record FILE write the seed, the stored settings and every input with its frame to FILE, and the\n"
            "                state hash at the end\n"
+           "  --levels DIR  read the level files (levelNN.json) from DIR rather than data/levels beside the game\n"
            "  --replay FILE play FILE back (with a fresh data folder) and print the state hash at its end;\n"
            "                exit 1 when it differs from the recorded one\n";
 }
@@ -77,6 +78,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             o.dataDir = v;
+        } else if (a == "--levels") {
+            if (!value(v))
+                return std::nullopt;
+            o.levelsDir = v;
         } else if (a == "--host") {
             if (!value(o.host))
                 return std::nullopt;
@@ -150,8 +155,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--replay plays a recording by itself: not with --automation, --autoplay, --record or --screenshot";
         return std::nullopt;
     }
-    if (o.autoplay && o.level && (*o.level < 1 || *o.level > 10)) {
-        error = "--level for --autoplay is a level from 1 to 10";
+    // The top is the level data's, checked once it is read.
+    if (o.autoplay && o.level && *o.level < 1) {
+        error = "--level for --autoplay is a level from 1";
         return std::nullopt;
     }
     return o;

@@ -13,9 +13,10 @@ struct Options {
     bool headless = false;
     bool automation = false;
     bool autoplay = false; // the game plays itself through the menus and its levels
-    bool allLevels = false; // with autoplay: levels 1 to 10 in a row
+    bool allLevels = false; // with autoplay: every level of the data in a row
     bool help = false;
     std::filesystem::path dataDir;
+    std::filesystem::path levelsDir; // empty: data/levels found beside the binary
     std::string host;     // empty: the mode's default
     uint64_t seed = 1;
     std::string scene;    // name or build index; empty: index 0

@@ -59,14 +59,17 @@ target_link_libraries(colossus PRIVATE colossus_content)
 colossus_warnings(colossus)
 
 set(WEB_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+# The level files go into the page's packaged files, at /levels where the page's game looks.
+file(GLOB WEB_LEVELS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/levels/*.json)
 set_target_properties(colossus PROPERTIES SUFFIX ".html" LINK_DEPENDS
-  "${CMAKE_SOURCE_DIR}/app/web/shell.html;${CMAKE_SOURCE_DIR}/engine/platform/web/browser.js")
+  "${CMAKE_SOURCE_DIR}/app/web/shell.html;${CMAKE_SOURCE_DIR}/engine/platform/web/browser.js;${WEB_LEVELS}")
 target_link_options(colossus PRIVATE
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sEXPORTED_FUNCTIONS=_main,_colossus_web_started,_colossus_web_command -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sMINIFY_HTML=0 -sDISABLE_EXCEPTION_CATCHING=0 -lidbfs.js -lopenal -lGL
   --shell-file ${CMAKE_SOURCE_DIR}/app/web/shell.html --pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/browser.js
-  --preload-file ${WEB_FONT}@${WEB_FONT})
+  # Each pair kept whole: CMake folds a repeated option into one.
+  "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}" "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/levels@/levels")
 target_compile_options(colossus_engine PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
 foreach(t colossus_kits colossus_game colossus_content colossus)
   target_compile_options(${t} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)

@@ -1,4 +1,4 @@
-// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it.
+// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it, with fists between pounds.
 #include "app/autoplay/Autoplayer.h"
 
 #include <algorithm>
@@ -24,6 +24,8 @@ constexpr int kGlassFinger = 12;
 constexpr long kFramesBetweenTaps = 20; // a person needs a moment to read a new screen
 constexpr float kSlamReach = 8.0f;      // the slam reaches 15 m; go close so that moving targets stay in it
 constexpr double kSlamCycle = 2.9;      // the pound's own cycle: a press sooner does nothing
+constexpr float kPunchReach = 4.0f;
+constexpr double kPunchCycle = 0.7;
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
@@ -141,7 +143,7 @@ void Autoplayer::play(const ScreenView& v)
             route_.clear();
             explore_.clear();
             exploreAt_ = 0;
-            lastSlam_ = -10.0;
+            lastSlam_ = lastPunch_ = -10.0;
             start_ = v.hero.value_or(glm::vec3(0.0f));
             stuckFrom_ = start_;
             stuckSince_ = now();
@@ -234,6 +236,12 @@ void Autoplayer::play(const ScreenView& v)
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
+    } else if (target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
+               t - lastPunch_ > kPunchCycle) {
+        // Between pounds, fists: an enemy that outlives one pound does not get a free cycle to shoot.
+        rt_.input().press("L");
+        touchGlass();
+        lastPunch_ = t;
     }
 
     // Unstick: walking but not getting anywhere means a wall; side-step for a moment.
@@ -322,6 +330,14 @@ glm::vec3 Autoplayer::nextWaypoint(const ScreenView& v, glm::vec3 goal)
     if (routeAge_ < 0.0 || t - routeAge_ > 1.0 || flatDistance(goal, routeGoal_) > 5.0f) {
         auto& nav = rt_.service<engine::NavMeshService>();
         route_ = nav.built() ? nav.findPath(hero, goal) : std::vector<glm::vec3>{};
+        if (route_.empty() && nav.built()) {
+            // One end off the mesh (a gunner against a wall, the giant's feet over a kerb): from and to the
+            // mesh's nearest points, rather than straight into the block between.
+            const engine::NavMeshHit from = nav.samplePosition(hero, 8.0f);
+            const engine::NavMeshHit to = nav.samplePosition(goal, 20.0f);
+            if (from.hit && to.hit)
+                route_ = nav.findPath(from.position, to.position);
+        }
         routeAt_ = 0;
         routeAge_ = t;
         routeGoal_ = goal;
@@ -345,7 +361,14 @@ void Autoplayer::steer(const ScreenView& v, glm::vec3 worldDirection, float stre
         in.setKey("A", tilt.x < -0.38f);
         in.setKey("W", tilt.y > 0.38f);
         in.setKey("S", tilt.y < -0.38f);
+        walkKeys_ = true;
         return;
+    }
+    // Keys held from when the stick was away would walk on under the stick's tilt.
+    if (walkKeys_) {
+        for (const char* key : {"W", "A", "S", "D"})
+            rt_.input().setKey(key, false);
+        walkKeys_ = false;
     }
     auto& ui = rt_.service<engine::PointerRouter>();
     if (!stickDown_ || stickCentre_ != *v.stick) {

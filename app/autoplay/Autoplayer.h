@@ -99,6 +99,8 @@ private:
     std::vector<glm::vec3> explore_;
     size_t exploreAt_ = 0;
     double lastSlam_ = -10.0;
+    double lastPunch_ = -10.0;
+    bool walkKeys_ = false; // the keyboard's walk keys may be down
     glm::vec3 stuckFrom_{0.0f};
     double stuckSince_ = 0.0;
     double dodgeUntil_ = 0.0;

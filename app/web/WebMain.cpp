@@ -24,6 +24,8 @@
 namespace {
 
 constexpr const char* kDataDir = "/data";
+// Packaged beside it, not under it: the lasting folder mounted at /data would hide them.
+constexpr const char* kLevelsDir = "/levels";
 constexpr float kMaxFrameTime = 0.1f; // a stall (a tab brought back) must not make the hero jump
 
 struct WebGame {
@@ -120,6 +122,7 @@ extern "C" void colossus_web_started(int failed)
         std::fprintf(stderr, "colossus: the browser's stored files could not be read; progress starts afresh\n");
     app::Options o;
     o.dataDir = kDataDir;
+    o.levelsDir = kLevelsDir;
     o.host = "web";
     web = new WebGame();
     web->game = std::make_unique<app::Game>(o);

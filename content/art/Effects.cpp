@@ -68,6 +68,18 @@ engine::PrefabRef wreckTemplate(engine::Runtime& rt)
     });
 }
 
+engine::PrefabRef sparksTemplate(engine::Runtime& rt)
+{
+    return assets(rt).get<engine::Prefab>("Effects.sparksTemplate", [&] {
+        return engine::makePrefab("Sparks", [](engine::GameObject& root) {
+            auto& ps = explosionEffect(root.runtime(), root, 0.4f);
+            ps.startColor = {1.0f, 0.9f, 0.55f, 1.0f};
+            ps.endSize = 0.4f;
+            root.runtime().destroy(root, 2.0f);
+        });
+    });
+}
+
 engine::AudioClipRef explosionSound(engine::Runtime& rt)
 {
     return assets(rt).get<engine::AudioClip>("Effects.explosionSound",

@@ -13,7 +13,7 @@
 #include "game/feedback/CounterPulse.h"
 #include "game/feedback/DamageFlash.h"
 #include "game/feedback/HitMarker.h"
-#include "game/feedback/LowHealthWarning.h"
+#include "game/feedback/LowBarWarning.h"
 #include "game/level/HealthStaminaHandler.h"
 
 namespace content {
@@ -67,13 +67,23 @@ void buildFeedback(engine::Runtime& rt)
                                             {1.0f, 0.15f, 0.1f, 0.0f})
                                         .gameObject());
 
-    auto& low = vitalsObject.addComponent<game::LowHealthWarning>();
-    low.Health = vitals.HealthBar;
+    auto& low = vitalsObject.addComponent<game::LowBarWarning>();
+    low.Bar = vitals.HealthBar;
     low.Glow = &overlay(rt, "LowHealthRim", layer, ui::stretch(), "HitRim", {0.7f, 0.0f, 0.0f, 0.0f});
     low.Label = &ui::text(rt, "LowHealth", layer, ui::at({0, 1}, {160, -182}, {280, 30}), "生命危险 Low Health", 26.0f);
     low.Label->gameObject().getComponent<engine::UiRect>()->color = {1.0f, 0.85f, 0.8f, 0.0f};
     low.Sound = &sound;
     low.Beat = art::heartbeatSound(rt);
+
+    // Energy: a held gun drains it in about a second, so it also warns while it is falling that fast.
+    auto& energy = vitalsObject.addComponent<game::LowBarWarning>();
+    energy.Bar = vitals.ExpBar;
+    energy.Glow = &overlay(rt, "LowEnergyRim", layer, ui::stretch(), "HitRim", {0.1f, 0.55f, 1.0f, 0.0f});
+    energy.Label = &ui::text(rt, "LowEnergy", layer, ui::at({0, 1}, {180, -184}, {320, 30}), "能量不足 Low Energy", 26.0f);
+    energy.Label->gameObject().getComponent<engine::UiRect>()->color = {0.8f, 0.92f, 1.0f, 0.0f};
+    energy.emptyWithin = 2.0f;
+    energy.Sound = &sound;
+    energy.Beat = art::heartbeatSound(rt);
 
     auto& marker = vitalsObject.addComponent<game::HitMarker>();
     marker.Marker = &overlay(rt, "HitMark", layer, ui::centered({56, 56}), "HitMark", {1, 1, 1, 0});

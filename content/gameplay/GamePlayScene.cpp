@@ -1,4 +1,4 @@
-// The gameplay scene: the city, the hero, the ten level groups and the in-game panels.
+// The gameplay scene: the city, the hero, a group for each level of the data and the in-game panels.
 #include <string>
 
 #include "content/Scenes.h"
@@ -10,7 +10,6 @@
 #include "content/gameplay/Structures.h"
 #include "content/art/Effects.h"
 #include "content/art/Music.h"
-#include "game/hero/CameraOrbit.h"
 #include "engine/platform/Settings.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
@@ -79,7 +78,6 @@ Hero buildHero(engine::Runtime& rt)
     lens.farClipPlane = 700.0f;
     lens.fieldOfView = 55.0f;
     camera.addComponent<kits::FollowCamera>().target = &hero;
-    camera.addComponent<game::CameraOrbit>();
     hero::rigRobot(rt, hero, camera);
     return {hero, car, camera};
 }
@@ -475,7 +473,8 @@ void buildGamePlay(engine::Runtime& rt)
     buildPanels(rt, master, hero);
     buildFeedback(rt);
     // The scene reset puts the hero back at the level's own start marker.
-    const int level = game::StaticClass::of(rt).levelIndex >= 1 && game::StaticClass::of(rt).levelIndex <= 10 ? game::StaticClass::of(rt).levelIndex : 1;
+    const int chosen = game::StaticClass::of(rt).levelIndex;
+    const int level = chosen >= 1 && chosen <= static_cast<int>(levelTable().size()) ? chosen : 1;
     rt.findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->PlayerPosition =
         rt.findPath("Level" + std::to_string(level) + "/playerPosition");
 }

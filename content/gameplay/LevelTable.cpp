@@ -1,65 +1,292 @@
-// Level data. Counts grow level by level; enemies stand on the streets a walk away from the start.
+// Reading the level files. Every fault names its file and line, so that a designer who mistyped a template or
+// asked for more enemies than the level places finds the line without a debugger.
 #include "content/gameplay/LevelTable.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+#include "content/gameplay/EnemyTemplates.h"
+#include "engine/platform/DataFile.h"
 
 namespace content {
 
 namespace {
-std::string objectiveText(int level, int enemies, int structures, int people)
+
+using engine::DataValue;
+
+// Checks one level file's values and collects its faults, each with its line.
+class LevelChecker {
+public:
+    explicit LevelChecker(const std::string& file) : file_(file) {}
+
+    std::vector<std::string> faults;
+
+    void fault(const DataValue& at, const std::string& what) { fault(at.line(), what); }
+    void fault(int line, const std::string& what) { faults.push_back(file_ + ":" + std::to_string(line) + ": " + what); }
+
+    // A table whose keys are all known and none missing.
+    bool table(const DataValue& v, const std::string& name, std::initializer_list<const char*> keys)
+    {
+        if (!v.isTable()) {
+            fault(v, name + " should be a table { ... }");
+            return false;
+        }
+        bool whole = true;
+        for (const char* k : keys)
+            if (!v.find(k)) {
+                fault(v, name + " has no \"" + k + "\"");
+                whole = false;
+            }
+        for (size_t i = 0; i < v.keys().size(); ++i) {
+            const std::string& k = v.keys()[i];
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; })) {
+                fault(v.items()[i], "unknown key \"" + k + "\" in " + name);
+                whole = false;
+            }
+        }
+        return whole;
+    }
+
+    std::string text(const DataValue& v, const std::string& name)
+    {
+        if (!v.isText() || v.text().empty()) {
+            fault(v, name + " should be a text in quotes, not empty");
+            return {};
+        }
+        return v.text();
+    }
+
+    float number(const DataValue& v, const std::string& name)
+    {
+        if (!v.isNumber()) {
+            fault(v, name + " should be a number");
+            return 0.0f;
+        }
+        return static_cast<float>(v.number());
+    }
+
+    int count(const DataValue& v, const std::string& name)
+    {
+        if (!v.isWhole() || v.number() < 0 || v.number() > 1000) {
+            fault(v, name + " should be a whole number from 0");
+            return 0;
+        }
+        return static_cast<int>(v.number());
+    }
+
+    std::optional<glm::vec3> point(const DataValue& v, const std::string& name)
+    {
+        const auto& c = v.items();
+        if (!v.isList() || c.size() != 3 || !std::all_of(c.begin(), c.end(), [](const DataValue& n) { return n.isNumber(); })) {
+            fault(v, name + " should be a point [x, height, z] in metres");
+            return std::nullopt;
+        }
+        return glm::vec3(static_cast<float>(c[0].number()), static_cast<float>(c[1].number()),
+                         static_cast<float>(c[2].number()));
+    }
+
+private:
+    const std::string& file_;
+};
+
+std::string joined(const std::vector<std::string>& faults)
 {
-    auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
-    return "第" + std::to_string(level) + "关 / Level " + std::to_string(level) + "\n摧毁 " + std::to_string(enemies) +
-           " 个敌人, " + std::to_string(structures) + " 座建筑, 打倒 " + std::to_string(people) + " 个行人\nDestroy " +
-           count(enemies, "enemy", "enemies") + ", wreck " + count(structures, "structure", "structures") +
-           " and take down " + count(people, "pedestrian", "pedestrians") + ".";
+    std::string out;
+    for (const auto& f : faults)
+        out += (out.empty() ? "" : "\n") + f;
+    return out;
 }
 
-std::string missionText(int enemies, int structures, int people)
+std::filesystem::path& chosenFolder()
 {
-    return "敌人" + std::to_string(enemies) + " 建筑" + std::to_string(structures) + " 行人" + std::to_string(people);
+    static std::filesystem::path folder;
+    return folder;
 }
 
-LevelData level(int n, glm::vec3 start, float yaw, int enemies, int structures, int people,
-                std::vector<EnemyPlacement> placed)
+std::optional<std::vector<LevelData>>& readTable()
 {
-    return LevelData{objectiveText(n, enemies, structures, people), missionText(enemies, structures, people), start,
-                     {0.0f, yaw, 0.0f}, enemies, structures, people, std::move(placed)};
+    static std::optional<std::vector<LevelData>> table;
+    return table;
 }
+
 } // namespace
 
-const std::array<LevelData, 10>& levelTable()
+LevelRead readLevelText(const std::string& text, const std::string& file)
 {
-    // Starts and enemies stand on streets (x or z a multiple of 40). Gunners stand beyond the 80 m at
-    // which they notice the hero and soldiers beyond their 60 m alert, so the player goes to them.
-    static const std::array<LevelData, 10> table = {
-        level(1, {0, 0, -60}, 0, 2, 1, 3, {{"EnemyGunner", {2, 0, 24}}, {"EnemyGunner", {-3, 0, 32}}}),
-        level(2, {40, 0, -60}, 0, 3, 2, 4,
-              {{"EnemyGunner", {42, 0, 24}}, {"EnemySoldier", {38, 0, 4}}, {"EnemyGunner", {55, 0, 40}}}),
-        level(3, {-40, 0, -60}, 0, 3, 2, 5,
-              {{"EnemySoldier", {-42, 0, 4}}, {"EnemySoldier", {-20, 0, 2}}, {"EnemyGunner", {-38, 0, 26}}}),
-        level(4, {0, 0, 60}, 180, 4, 3, 5,
-              {{"EnemyGunner", {2, 0, -24}}, {"EnemyGunner", {-2, 0, -30}}, {"EnemySoldier", {22, 0, -2}},
-               {"EnemySoldier", {-22, 0, -4}}}),
-        level(5, {60, 0, 0}, 270, 4, 3, 6,
-              {{"EnemyGunner", {-24, 0, 2}}, {"EnemySoldier", {-4, 0, -2}}, {"EnemyGunner", {-30, 0, 8}},
-               {"EnemySoldier", {-5, 0, -8}}}),
-        level(6, {-60, 0, 0}, 90, 5, 4, 6,
-              {{"EnemyGunner", {24, 0, 2}}, {"EnemyGunner", {30, 0, -3}}, {"EnemySoldier", {4, 0, 8}},
-               {"EnemySoldier", {4, 0, -8}}, {"EnemyGunner", {40, 0, -30}}}),
-        level(7, {0, 0, -100}, 0, 5, 4, 7,
-              {{"EnemySoldier", {0, 0, -36}}, {"EnemyGunner", {-40, 0, -20}}, {"EnemyGunner", {-37, 0, -14}},
-               {"EnemySoldier", {50, 0, -60}}, {"EnemySoldier", {-50, 0, -60}}}),
-        level(8, {80, 0, 40}, 225, 6, 4, 8,
-              {{"EnemyGunner", {-4, 0, 40}}, {"EnemyGunner", {-10, 0, 38}}, {"EnemySoldier", {16, 0, 40}},
-               {"EnemySoldier", {80, 0, -24}}, {"EnemyGunner", {80, 0, -46}}, {"EnemySoldier", {40, 0, -10}}}),
-        level(9, {-80, 0, 40}, 135, 6, 5, 8,
-              {{"EnemyGunner", {4, 0, 40}}, {"EnemyGunner", {10, 0, 38}}, {"EnemySoldier", {-16, 0, 40}},
-               {"EnemySoldier", {-80, 0, -24}}, {"EnemyGunner", {-125, 0, -35}}, {"EnemySoldier", {-40, 0, -10}}}),
-        level(10, {0, 0, 0}, 0, 8, 6, 10,
-              {{"EnemyGunner", {84, 0, 2}}, {"EnemyGunner", {-84, 0, -2}}, {"EnemyGunner", {2, 0, 84}},
-               {"EnemyGunner", {-2, 0, -84}}, {"EnemySoldier", {40, 0, 50}}, {"EnemySoldier", {-40, 0, -50}},
-               {"EnemySoldier", {50, 0, -40}}, {"EnemySoldier", {-50, 0, 40}}}),
-    };
-    return table;
+    LevelRead out;
+    const engine::DataFile read = engine::readJson(text);
+    if (!read.ok()) {
+        out.error = file + ":" + std::to_string(read.errorLine) + ": not JSON: " + read.error;
+        return out;
+    }
+    const DataValue& doc = read.root;
+    LevelChecker check(file);
+    LevelData level{};
+    check.table(doc, "the level", {"objective", "message", "start", "targets", "enemies", "mission"});
+    if (!doc.isTable()) {
+        out.error = joined(check.faults);
+        return out;
+    }
+    if (const DataValue* v = doc.find("objective"))
+        level.objective = check.text(*v, "\"objective\"");
+    if (const DataValue* v = doc.find("message"))
+        level.message = check.text(*v, "\"message\"");
+
+    if (const DataValue* start = doc.find("start"); start && check.table(*start, "\"start\"", {"at", "facing"})) {
+        level.start = check.point(*start->find("at"), "\"start\" \"at\"").value_or(glm::vec3(0));
+        level.startEuler = {0.0f, check.number(*start->find("facing"), "\"start\" \"facing\""), 0.0f};
+    }
+
+    if (const DataValue* placed = doc.find("enemies")) {
+        if (!placed->isList())
+            check.fault(*placed, "\"enemies\" should be a list [ ... ] of placements");
+        for (size_t i = 0; placed->isList() && i < placed->items().size(); ++i) {
+            const DataValue& e = placed->items()[i];
+            const std::string name = "enemy " + std::to_string(i + 1);
+            if (!check.table(e, name, {"template", "at"}))
+                continue;
+            EnemyPlacement p{check.text(*e.find("template"), name + " \"template\""),
+                             check.point(*e.find("at"), name + " \"at\"").value_or(glm::vec3(0))};
+            if (!p.kind.empty() && !enemyTemplate(p.kind))
+                check.fault(*e.find("template"), "unknown enemy template \"" + p.kind +
+                                                     "\" (the templates are named in content/gameplay/EnemyTemplates.cpp)");
+            level.enemies.push_back(p);
+        }
+    }
+
+    if (const DataValue* targets = doc.find("targets");
+        targets && check.table(*targets, "\"targets\"", {"enemies", "structures", "pedestrians"})) {
+        const DataValue& enemies = *targets->find("enemies");
+        const DataValue& structures = *targets->find("structures");
+        level.targetEnemies = check.count(enemies, "\"targets\" \"enemies\"");
+        level.targetDestroy = check.count(structures, "\"targets\" \"structures\"");
+        level.targetPadestrians = check.count(*targets->find("pedestrians"), "\"targets\" \"pedestrians\"");
+        // Spawned groups come and go with the hero's wanderings: only the placed enemies are sure to be there.
+        if (level.targetEnemies > static_cast<int>(level.enemies.size()))
+            check.fault(enemies, "the target of " + std::to_string(level.targetEnemies) +
+                                     " enemies cannot be reached: the level places " + std::to_string(level.enemies.size()));
+        if (level.targetDestroy > kMostStructures)
+            check.fault(structures, "the target of " + std::to_string(level.targetDestroy) +
+                                        " structures cannot be reached: a level's street holds " +
+                                        std::to_string(kMostStructures));
+    }
+
+    if (const DataValue* mission = doc.find("mission");
+        mission && check.table(*mission, "\"mission\"", {"checkpoints", "goal"})) {
+        const DataValue& points = *mission->find("checkpoints");
+        if (!points.isList())
+            check.fault(points, "\"checkpoints\" should be a list [ ... ] of points");
+        for (size_t i = 0; points.isList() && i < points.items().size(); ++i)
+            if (auto p = check.point(points.items()[i], "checkpoint " + std::to_string(i + 1)))
+                level.mission.checkpoints.push_back(*p);
+        level.mission.goal = check.point(*mission->find("goal"), "\"goal\"").value_or(glm::vec3(0));
+    }
+
+    if (!check.faults.empty())
+        out.error = joined(check.faults);
+    else
+        out.levels.push_back(std::move(level));
+    return out;
+}
+
+LevelRead readLevelFolder(const std::filesystem::path& folder)
+{
+    LevelRead out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        out.error = folder.string() + ": no level folder here";
+        return out;
+    }
+    static const std::regex levelName(R"(level(\d+)\.json)");
+    std::map<int, std::filesystem::path> numbered;
+    std::vector<std::string> faults;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(name, m, levelName)) {
+            if (entry.path().extension() == ".json")
+                faults.push_back(entry.path().string() + ":1: not a level file name: levels are named levelNN.json");
+            continue;
+        }
+        const int n = std::stoi(m[1].str());
+        if (!numbered.emplace(n, entry.path()).second)
+            faults.push_back(entry.path().string() + ":1: a second file for level " + std::to_string(n) + " (with " +
+                             numbered[n].filename().string() + ")");
+    }
+    int expected = 1;
+    for (const auto& [n, path] : numbered) {
+        if (n != expected) {
+            faults.push_back(path.string() + ":1: level " + std::to_string(n) + " follows level " +
+                             std::to_string(expected - 1) + ": the numbers run without a gap from 1");
+            expected = n;
+        }
+        ++expected;
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LevelRead one = readLevelText(text, path.string());
+        if (!one.ok())
+            faults.push_back(one.error);
+        else
+            out.levels.push_back(std::move(one.levels.front()));
+    }
+    if (numbered.empty() && faults.empty())
+        faults.push_back(folder.string() + ": no level files (levelNN.json) here");
+    out.error = joined(faults);
+    if (!out.ok())
+        out.levels.clear();
+    return out;
+}
+
+std::filesystem::path levelFolder()
+{
+    if (!chosenFolder().empty())
+        return chosenFolder();
+    std::error_code ec;
+    std::vector<std::filesystem::path> candidates;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        candidates.push_back(binary.parent_path() / "data" / "levels");
+        candidates.push_back(binary.parent_path().parent_path() / "data" / "levels");
+    }
+    candidates.push_back(std::filesystem::current_path(ec) / "data" / "levels");
+    for (const auto& c : candidates)
+        if (std::filesystem::is_directory(c, ec))
+            return c;
+    return candidates.front();
+}
+
+void useLevelFolder(const std::filesystem::path& folder)
+{
+    chosenFolder() = folder;
+    readTable().reset();
+}
+
+bool loadLevels(std::string& error)
+{
+    if (readTable())
+        return true;
+    LevelRead read = readLevelFolder(levelFolder());
+    if (!read.ok()) {
+        error = read.error;
+        if (chosenFolder().empty() && !std::filesystem::is_directory(levelFolder()))
+            error += " (nor above it, nor in the working folder; --levels DIR names one)";
+        return false;
+    }
+    readTable() = std::move(read.levels);
+    return true;
+}
+
+const std::vector<LevelData>& levelTable()
+{
+    std::string error;
+    if (!loadLevels(error))
+        throw std::runtime_error("the levels cannot be played:\n" + error);
+    return *readTable();
 }
 
 } // namespace content

@@ -1,7 +1,8 @@
-// The ten levels as data a designer edits: objective, start marker, target counts, enemy placements.
+// The levels as the game reads them from the data folder (data/levels/levelNN.json, one file a level): objective,
+// typed message, start, target counts, enemy placements and the mission's checkpoints and goal.
 #pragma once
 
-#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,13 @@
 namespace content {
 
 struct EnemyPlacement {
-    std::string kind; // a template name from the enemy templates
-    glm::vec3 position;
+    std::string kind;   // a template name from the enemy templates
+    glm::vec3 position; // y is the height it stands at: 0 on the street, a roof's height on a roof
+};
+
+struct MissionData {
+    std::vector<glm::vec3> checkpoints;
+    glm::vec3 goal;
 };
 
 struct LevelData {
@@ -25,8 +31,33 @@ struct LevelData {
     int targetDestroy;
     int targetPadestrians;
     std::vector<EnemyPlacement> enemies;
+    MissionData mission;
 };
 
-const std::array<LevelData, 10>& levelTable();
+// Most structures a level may ask for: the street ahead of the start holds that many towers and one spare.
+inline constexpr int kMostStructures = 8;
+
+// What reading level files gave: the levels in order, or every fault found, one "file:line: what" a line.
+struct LevelRead {
+    std::vector<LevelData> levels;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// One level file's text; `file` names it in the faults.
+LevelRead readLevelText(const std::string& text, const std::string& file);
+// Every levelNN.json in `folder`, level 1 first; the numbers run 1, 2, 3... without a gap.
+LevelRead readLevelFolder(const std::filesystem::path& folder);
+
+// The folder the game reads its levels from: the one set below (--levels; the browser page's packaged /levels),
+// else data/levels beside the binary, above it (a build folder inside the tree), or in the working folder.
+std::filesystem::path levelFolder();
+// Reads the levels from `folder` from now on (empty: look again as above); the next levelTable() reads it.
+void useLevelFolder(const std::filesystem::path& folder);
+// Reads the level folder once; false with the faults in `error` when it cannot be played.
+bool loadLevels(std::string& error);
+
+// The levels, read on first use; a level folder with faults throws with them.
+const std::vector<LevelData>& levelTable();
 
 } // namespace content

@@ -6,7 +6,6 @@
 #include "content/Assets.h"
 #include "content/art/Art.h"
 #include "content/gameplay/LevelTable.h"
-#include "content/gameplay/MissionTable.h"
 #include "content/gameplay/Population.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/ClipSynth.h"
@@ -63,7 +62,7 @@ void buildVolumes(engine::Runtime& rt, GameObject& group, const MissionData& mis
 
 void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
 {
-    const auto& table = missionTable();
+    const auto& table = levelTable();
     const size_t index = level >= 1 && level <= static_cast<int>(table.size()) ? static_cast<size_t>(level - 1) : 0;
 
     // Shown when the mission text is confirmed; gone again five seconds of play later.
@@ -76,7 +75,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
     GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -124}, {700, 84}));
     banner.addComponent<engine::AudioSource>().clip = typingSound(rt);
     auto& typer = banner.addComponent<game::PlayingText>();
-    typer.message = {levelTable()[index].message};
+    typer.message = {table[index].message};
     typer.myText = &ui::text(rt, "Text", banner, ui::centered({570, 76}, {-55, 0}), "", 18.0f);
     auto& ok = ui::button(rt, "OkButton", banner, ui::centered({100, 56}, {290, 0}), "OK").call(typer, "okClick");
     ok.gameObject().setActive(false);
@@ -93,7 +92,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
 
     for (size_t i = 0; i < table.size(); ++i)
         if (GameObject* group = rt.findPath("Level" + std::to_string(i + 1)))
-            buildVolumes(rt, *group, table[i], accomplished);
+            buildVolumes(rt, *group, table[i].mission, accomplished);
 }
 
 } // namespace content

@@ -10,7 +10,7 @@ class GameObject;
 namespace content {
 
 // The typewriter types the chosen level's message once play starts; its OK brings back time and
-// shows the hint. Goal and checkpoints go into the groups "Level1".."Level10".
+// shows the hint. Goal and checkpoints go into the groups "Level1", "Level2"... of the level data.
 void stageMissions(engine::Runtime& rt, engine::GameObject& canvas, int level);
 
 } // namespace content

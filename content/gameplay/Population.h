@@ -22,7 +22,7 @@ inline constexpr int kPopulationLayer = 8;
 void buildPopulation(engine::Runtime& rt, engine::GameObject& levelGroup, int level, engine::GameObject& hero);
 // Puts the reinforcement schedules on the hero (with an animator that has a "Falling" state).
 void addSpawner(engine::Runtime& rt, engine::GameObject& hero);
-// Both, for the ten level groups "Level1".."Level10" of the gameplay scene.
+// Both, for the level groups "Level1", "Level2"... of the gameplay scene.
 void populateLevels(engine::Runtime& rt, engine::GameObject& hero);
 
 // The pieces, for levels, tests and benchmarks.

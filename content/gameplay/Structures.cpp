@@ -27,6 +27,9 @@ using engine::GameObject;
 
 namespace {
 
+// Four stray enemy shots put a lamp out.
+constexpr float kLampHitPoints = 10.0f;
+
 GameObject& shape(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 local, glm::vec3 size,
                   const engine::MaterialRef& mat, bool collider = true)
 {
@@ -103,6 +106,11 @@ void streetLight(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     lamp.addComponent<engine::BoxCollider>(glm::vec3(0.3f, 6.0f, 0.3f));
     lamp.addComponent<engine::Rigidbody>(60.0f).setIsKinematic(true);
     lamp.addComponent<game::StreetLightsScript>();
+    // Stray enemy fire shoots it out in a shower of sparks: it shows the player where the fire comes from.
+    auto& hp = lamp.addComponent<game::DamageManagerLite>();
+    hp.HP = kLampHitPoints;
+    hp.hitsound = {art::hitSound(rt)};
+    hp.effect = art::sparksTemplate(rt);
 }
 
 void bin(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)

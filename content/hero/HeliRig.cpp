@@ -17,10 +17,12 @@
 #include "engine/ui/VirtualControls.h"
 #include "game/core/Controls.h"
 #include "game/hero/AnimatorPlayerScript.h"
+#include "game/hero/CameraOrbit.h"
 #include "kits/flight/FlightSteering.h"
 #include "kits/flight/HeliCamera.h"
 #include "kits/flight/HeliFlight.h"
 #include "kits/thirdperson/FollowCamera.h"
+#include "kits/thirdperson/ThirdPersonBase.h"
 
 namespace content::hero {
 
@@ -118,9 +120,15 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
         follow.distance = main->distance;
         follow.height = main->height;
         follow.lookHeight = main->lookHeight;
+        follow.centreHeight = main->centreHeight;
+        follow.wallMargin = main->wallMargin;
         follow.smoothing = main->smoothing;
     }
     follow.target = &robot;
+    // This is the view drawn on foot: the player's turns swing it, and the walk goes by it.
+    robotCam.addComponent<game::CameraOrbit>();
+    if (auto base = robot.getComponent<kits::ThirdPersonBase>(); base && base->camera.tryGet() == &camera)
+        base->camera = &robotCam;
 
     // Flying controls: the same stick, and climb and sink held like keys.
     GameObject& stick = rt.createObject("Joystick", carCanvas);

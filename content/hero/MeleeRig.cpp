@@ -1,6 +1,8 @@
 // Melee rig.
 #include "content/hero/MeleeRig.h"
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,25 @@ engine::TextureRef crosshairTexture()
     return texture;
 }
 
+// A ring round the gun's cross: the stand-alone sight of the aiming view, drawn whichever gun is out.
+engine::TextureRef sightRingTexture()
+{
+    static auto texture = [] {
+        constexpr int kSize = 64;
+        auto t = engine::Texture::solid({0, 0, 0, 0}, kSize);
+        t->name = "SightRing";
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f);
+                if (r > 27.0f && r < 30.0f)
+                    t->setPixel(x, y, {1, 1, 1, 0.6f});
+            }
+        t->changed();
+        return t;
+    }();
+    return texture;
+}
+
 void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engine::GameObject* normalCamera)
 {
     engine::GameObject& forearm = part(robot, "Body/Torso/RightArm/RightForearm");
@@ -166,6 +187,7 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
     sights.minPitch = -25.0f;
     sights.maxPitch = 35.0f;
     sights.seat = seat;
+    aim.addComponent<game::CrossHairScript>().crosshair = sightRingTexture(); // shown with the aiming view
     aim.setActive(false);
     rig.fireCamera = &aim;
 

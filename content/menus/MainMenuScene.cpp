@@ -1,9 +1,11 @@
 // The main menu scene: title and menu, settings, exit confirmation, the character shop over a 3D
 // preview, the level selection, loading, login, channel services and the privacy disclaimer.
+#include <algorithm>
 #include <string>
 
 #include "content/Scenes.h"
 #include "content/Assets.h"
+#include "content/gameplay/LevelTable.h"
 #include "content/hero/HeroModels.h"
 #include "content/menus/CharacterLooks.h"
 #include "content/ui/SettingsPages.h"
@@ -15,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "game/core/StoredKeys.h"
 #include "game/core/Tags.h"
+#include "game/hero/HeroGuns.h"
 #include "game/level/LoadingHandler.h"
 #include "game/menus/ChannelServices.h"
 #include "game/menus/CharacterSelectionHandler.h"
@@ -90,7 +93,9 @@ GameObject& buildStage(engine::Runtime& rt, game::CharacterSelectionHandler& sho
     wind.loop = true;
     wind.playOnAwake = true;
 
+    // A turntable: the robot on show turns before the player, whichever is picked.
     GameObject& preview = rt.createObject("characterPreview");
+    preview.addComponent<game::CharacterRotation>();
     for (int i = 0; i < 3; ++i) {
         GameObject& model = rt.createObject("Character" + std::to_string(i + 1), &preview);
         model.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
@@ -225,20 +230,33 @@ void buildLevelScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSceneHa
     auto& selection = screen.addComponent<game::LevelSelectionHandler>();
     auto& notice = screen.addComponent<game::LockNotice>();
     ui::text(rt, "Heading", screen, ui::at({0.5f, 1}, {0, -70}, {800, 70}), "选择关卡 / Choose a level", 44.0f);
-    for (int n = 1; n <= 10; ++n) {
-        const int row = (n - 1) / 5, col = (n - 1) % 5;
+    // A tile for every level of the data: five to a row while three rows hold them, more to a row beyond, all
+    // in the band between the heading and the hint.
+    const int count = static_cast<int>(levelTable().size());
+    const int cols = count <= 15 ? 5 : (count + 2) / 3;
+    const int rows = (count + cols - 1) / cols;
+    const float pitchX = std::min(200.0f, 1000.0f / static_cast<float>(cols));
+    const float pitchY = std::min(190.0f, 420.0f / static_cast<float>(rows));
+    const glm::vec2 tile{pitchX - 30.0f, pitchY - 40.0f};
+    const bool compact = tile.y < 150.0f;
+    for (int n = 1; n <= count; ++n) {
+        const int row = (n - 1) / cols, col = (n - 1) % cols;
         auto& button = ui::button(rt, "Level" + std::to_string(n), screen,
-                                  ui::centered({170, 150}, {-400.0f + 200.0f * col, 110.0f - 190.0f * row}),
+                                  ui::centered(tile, {pitchX * (static_cast<float>(col) - 0.5f * static_cast<float>(cols - 1)),
+                                                      15.0f + pitchY * (0.5f * static_cast<float>(rows - 1) - static_cast<float>(row))}),
                                   std::to_string(n));
-        button.gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 54.0f;
+        button.gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = std::max(30.0f, 54.0f * tile.y / 150.0f);
         // Child 1: the lock overlay. Level 1 is playable from the first run.
         // Opaque, so that the big number does not show through; the overlay names the level itself, small.
         GameObject& lock = ui::panel(rt, "Lock", button.gameObject(), ui::stretch(), {0.2f, 0.13f, 0.09f, 1.0f});
-        ui::text(rt, "Number", lock, ui::at({0.5f, 1}, {0, -32}, {170, 44}), std::to_string(n), 30.0f)
+        ui::text(rt, "Number", lock, ui::at({0.5f, 1}, {0, compact ? -24.0f : -32.0f}, {tile.x, 44}), std::to_string(n),
+                 compact ? ui::kLeastText : 30.0f)
             .getComponent<engine::UiRect>()
             ->color = {0.7f, 0.62f, 0.55f, 1};
-        ui::lockIcon(rt, "Icon", lock, ui::at({0.5f, 0.5f}, {0, -2}, {34, 40}));
-        ui::text(rt, "Label", lock, ui::at({0.5f, 0}, {0, 28}, {170, 40}), "未解锁 Locked", 24.0f);
+        // A short tile has room for the number and the padlock only.
+        ui::lockIcon(rt, "Icon", lock, ui::at({0.5f, 0.5f}, {0, compact ? -18.0f : -2.0f}, {34, 40}));
+        if (!compact)
+            ui::text(rt, "Label", lock, ui::at({0.5f, 0}, {0, 28}, {170, 40}), "未解锁 Locked", 24.0f);
         lock.setActive(n != 1);
         // The lock takes the tap itself and says which level opens it.
         auto& why = lock.addComponent<game::NumberButton>();

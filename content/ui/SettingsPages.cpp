@@ -18,7 +18,9 @@ constexpr glm::vec4 kStep{0.25f, 0.35f, 0.55f, 1.0f};
 constexpr glm::vec4 kTab{0.55f, 0.3f, 0.1f, 1.0f};
 constexpr float kTop = 150.0f;
 constexpr float kRow = 60.0f;
-constexpr size_t kBindRows = 10; // per column on the keys page
+constexpr size_t kBindRows = 12; // per column on the keys page
+constexpr float kBindTop = 172.0f;
+constexpr float kBindPitch = 31.0f; // twelve rows and a two-line note above the footer
 constexpr float kRightLabelX = 120.0f;
 constexpr float kRightControlX = 360.0f;
 
@@ -84,24 +86,27 @@ SettingsPages settingsPages(engine::Runtime& rt, GameObject& box)
         handler.choices.emplace_back(&b.gameObject());
     }
 
-    // One row per action a key drives; the walk, flight and camera axes stay on their sticks and keys.
+    // One row per action a key drives, the stick's four ways among them; the stick and the mouse stay as they are.
     size_t n = 0;
     for (const auto& b : game::controls::all()) {
         if (!game::controls::canRebind(b.act))
             continue;
         const bool right = n >= kBindRows;
-        const float row = 170.0f - 42.0f * static_cast<float>(right ? n - kBindRows : n);
-        std::string name = (b.label.empty() || b.label == "II" ? std::string("暂停") : std::string(b.label)) + " " +
-                           std::string(b.name) + (b.form == game::controls::Form::Helicopter ? " (heli)" : "");
-        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row}, name, 40.0f);
+        const float row = kBindTop - kBindPitch * static_cast<float>(right ? n - kBindRows : n);
+        label(rt, keysPage, "BindLabel" + std::string(b.id), {right ? kRightLabelX : kLabelX, row},
+              game::SettingsHandler::rowName(b), kBindPitch - 4.0f);
         auto& bind = button(rt, "Bind" + std::string(b.id), keysPage,
-                            centered({240, 36}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
+                            centered({240, kBindPitch - 4.0f}, {right ? kRightControlX : kSliderX + 50.0f, row}), "", kStep)
                          .callWith(handler, "OnBind", std::string(b.id));
         handler.bindings.emplace_back(&bind.gameObject());
         ++n;
     }
-    button(rt, "ResetKeys", keysPage, centered({240, 36}, {kRightControlX, 170.0f - 42.0f * (kBindRows - 1)}), "默认 Defaults", kTab)
+    button(rt, "ResetKeys", keysPage,
+           centered({240, kBindPitch - 4.0f}, {kRightControlX, kBindTop - kBindPitch * (kBindRows - 1)}), "默认 Defaults", kTab)
         .call(handler, "ResetKeys");
+    const float lastRowFoot = kBindTop - kBindPitch * (kBindRows - 1) - (kBindPitch - 4.0f) / 2.0f;
+    handler.KeysNote = &content::ui::text(rt, "KeysNote", keysPage, centered({1000, 56}, {0, lastRowFoot - 32.0f}), "",
+                                          kLeastText);
     keysPage.setActive(false);
     return {options, keysPage, handler};
 }

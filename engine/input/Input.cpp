@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -31,10 +32,40 @@ void Input::setKey(Name key, bool down)
     auto [first, last] = keyBindings_.equal_range(k);
     for (auto it = first; it != last; ++it)
         setButton(Name::fromId(it->second), down, "key:" + key.str());
-    static const Name d("D"), right("Right"), a("A"), left("Left"), w("W"), up("Up"), s("S"), down_key("Down");
-    auto held = [&](Name x, Name y) { return held_.count(x.id()) || held_.count(y.id()); };
-    setAxis(kHorizontal, (held(d, right) ? 1.0f : 0.0f) - (held(a, left) ? 1.0f : 0.0f), "keys");
-    setAxis(kVertical, (held(w, up) ? 1.0f : 0.0f) - (held(s, down_key) ? 1.0f : 0.0f), "keys");
+    std::vector<uint32_t> axes;
+    auto [from, to] = axisKeys_.equal_range(k);
+    for (auto it = from; it != to; ++it)
+        axes.push_back(it->second.axis);
+    for (uint32_t axis : axes)
+        updateKeyAxis(axis);
+}
+
+void Input::updateKeyAxis(uint32_t axis)
+{
+    // Each direction counts once however many of its keys are held, so opposite keys cancel.
+    bool plus = false, minus = false;
+    for (const auto& [key, bound] : axisKeys_)
+        if (bound.axis == axis && held_.count(key))
+            (bound.direction > 0.0f ? plus : minus) = true;
+    setAxis(Name::fromId(axis), (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f), "keys");
+}
+
+void Input::bindAxisKey(Name key, Name axis, float direction)
+{
+    auto [first, last] = axisKeys_.equal_range(key.id());
+    for (auto it = first; it != last; ++it)
+        if (it->second.axis == axis.id() && it->second.direction == direction)
+            return;
+    axisKeys_.emplace(key.id(), AxisKey{axis.id(), direction});
+    Quiet quiet(*this);
+    updateKeyAxis(axis.id());
+}
+
+void Input::unbindAxisKeys(Name axis)
+{
+    std::erase_if(axisKeys_, [&](const auto& kv) { return kv.second.axis == axis.id(); });
+    Quiet quiet(*this);
+    updateKeyAxis(axis.id());
 }
 
 void Input::bindKey(Name key, Name button)

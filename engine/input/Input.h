@@ -46,7 +46,7 @@ public:
     bool getKeyUp(Name key) const { return up_.count(key.id()) > 0; }
 
     // Called by backends (window events, automation) before a frame.
-    // Keys bound to named buttons hold those buttons too, and WASD/arrows drive the two movement axes.
+    // Keys bound to named buttons hold those buttons too, and axis keys (WASD and the arrows) drive their axes.
     void setKey(Name key, bool down);
     // Adds a key that holds a named button; the defaults are Space Jump, LeftControl Fire1, LeftAlt Fire2,
     // LeftShift Fire3, Return Submit, Escape Cancel.
@@ -54,6 +54,10 @@ public:
     void bindKey(Name key, Name button);
     // Drops every key that holds the named button (before binding others to it).
     void unbindButton(Name button);
+    // A key that pushes an axis toward `direction` (+1 or -1) while held; the defaults are D and Right, A and
+    // Left on "Horizontal", W and Up, S and Down on "Vertical". Dropping an axis's keys lets go of it.
+    void bindAxisKey(Name key, Name axis, float direction);
+    void unbindAxisKeys(Name axis);
     // A press: down this frame, up the next.
     void press(Name key);
     // Axes such as "Horizontal" and "Vertical", -1..1, set by sticks and keys. Several sources (keys,
@@ -110,6 +114,16 @@ private:
         {Name("Space").id(), Name("Jump").id()},      {Name("LeftControl").id(), Name("Fire1").id()},
         {Name("LeftAlt").id(), Name("Fire2").id()},   {Name("LeftShift").id(), Name("Fire3").id()},
         {Name("Return").id(), Name("Submit").id()},   {Name("Escape").id(), Name("Cancel").id()}};
+    struct AxisKey {
+        uint32_t axis;
+        float direction;
+    };
+    std::unordered_multimap<uint32_t, AxisKey> axisKeys_{
+        {Name("D").id(), {kHorizontal.id(), 1.0f}},  {Name("Right").id(), {kHorizontal.id(), 1.0f}},
+        {Name("A").id(), {kHorizontal.id(), -1.0f}}, {Name("Left").id(), {kHorizontal.id(), -1.0f}},
+        {Name("W").id(), {kVertical.id(), 1.0f}},    {Name("Up").id(), {kVertical.id(), 1.0f}},
+        {Name("S").id(), {kVertical.id(), -1.0f}},   {Name("Down").id(), {kVertical.id(), -1.0f}}};
+    void updateKeyAxis(uint32_t axis);
     std::unordered_map<uint32_t, std::unordered_map<std::string, float>> axes_;
     std::unordered_map<uint32_t, std::unordered_set<std::string>> buttons_;
     std::unordered_set<uint32_t> buttonDown_, buttonUp_, releaseButtonNext_;

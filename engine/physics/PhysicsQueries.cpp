@@ -281,6 +281,74 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
 
 namespace {
 
+struct AllSweep : btCollisionWorld::ConvexResultCallback {
+    AllSweep(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggers t)
+        : from(from), to(to), layerMask(mask), triggers(t)
+    {
+    }
+    btVector3 from, to;
+    uint32_t layerMask;
+    QueryTriggers triggers;
+    struct Found {
+        btScalar fraction;
+        uint32_t id;
+        RaycastHit hit;
+    };
+    std::vector<Found> found;
+    bool needsCollision(btBroadphaseProxy* p) const override { return passesTriggers(p, triggers); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        Body* b = bodyOf(r.m_hitCollisionObject);
+        Collider* c = b ? b->partFor(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0) : nullptr;
+        if (!c || !(layerMask & layerBit(c->gameObject().layer())))
+            return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btScalar f = std::max(r.m_hitFraction, btScalar(0));
+        const float distance = static_cast<float>((to - from).length() * f);
+        for (auto& e : found)
+            if (e.hit.collider == c) {
+                if (f < e.fraction)
+                    e = {f, 0u, makeHit(*b, *c, r.m_hitPointLocal, n, distance)};
+                return m_closestHitFraction;
+            }
+        found.push_back({f, 0u, makeHit(*b, *c, r.m_hitPointLocal, n, distance)});
+        return m_closestHitFraction; // keep going: every collider on the way, not the nearest alone
+    }
+};
+
+} // namespace
+
+std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                                    uint32_t layerMask, QueryTriggers triggers)
+{
+    flush();
+    std::vector<RaycastHit> out;
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f))
+        return out;
+    const float reach = std::min(maxDistance, kFarthest);
+    const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
+    btSphereShape ball(radius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    AllSweep cb(from, to, layerMask, triggers);
+    impl_->world.convexSweepTest(&ball, start, end, cb);
+    for (auto& f : cb.found)
+        f.id = f.hit.collider->physicsId();
+    std::sort(cb.found.begin(), cb.found.end(), [](const auto& a, const auto& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
+    });
+    for (auto& f : cb.found)
+        out.push_back(f.hit);
+    return out;
+}
+
+namespace {
+
 struct AabbCollect : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*>* out;
     QueryTriggers triggers;

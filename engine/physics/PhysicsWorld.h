@@ -45,6 +45,10 @@ public:
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction,
                                        float maxDistance = std::numeric_limits<float>::infinity(),
                                        uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider a ball of `radius` meets as its centre moves along the ray, nearest first; `distance` is
+    // how far the centre has gone when it touches (0 for what the ball overlaps at the start).
+    std::vector<RaycastHit> sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                          uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders whose shape really meets the sphere (not just their bounds), in a stable order.
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
@@ -113,6 +117,11 @@ public:
                                        uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore)
     {
         return world_->raycastAll(origin, direction, maxDistance, layerMask, triggers);
+    }
+    std::vector<RaycastHit> sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                          uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore)
+    {
+        return world_->sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
     }
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore)

@@ -2,6 +2,7 @@
 // and the immediate pass's record on top.
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -126,7 +127,9 @@ void UiSystem::retained(UiDrawList& out)
         }
     }
     // The focus over everything it sits in: a bright frame just outside the control, and a light wash on it.
-    if (GameObject* f = focus_.focused()) {
+    // Not under a finger: on a phone it would only mark the last button tapped.
+    GameObject* f = runtime_->input().lastDevice() == InputDevice::Touch ? nullptr : focus_.focused();
+    if (f) {
         for (const Item& item : items_) {
             if (item.object != f)
                 continue;

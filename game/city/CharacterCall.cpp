@@ -83,7 +83,7 @@ void CharacterCall::fire(engine::GameObject& target)
     const glm::vec3 from = muzzle.transform().position();
     muzzle.transform().setRotation(city::lookRotation(aim - from));
     auto hit = rt.service<engine::PhysicsWorld>().raycast(from, muzzle.transform().forward(), 2500.0f);
-    if (rt.time().time() <= FireRate)
+    if (rt.time().time() <= FireRate || city::holdingFire(rt))
         return;
     FireRate = nextFire;
     // The drain is scaled by frame time, so a stopped game lands no hits and logs none.

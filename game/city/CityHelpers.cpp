@@ -10,6 +10,7 @@
 
 #include "engine/navigation/NavMeshService.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/Briefing.h"
 #include "game/core/Tags.h"
 #include "game/level/HealthStaminaHandler.h"
 
@@ -23,6 +24,8 @@ HealthStaminaHandler& vitals(engine::Runtime& rt)
 } // namespace
 
 engine::Image& healthBar(engine::Runtime& rt) { return *vitals(rt).HealthBar; }
+
+bool holdingFire(engine::Runtime& rt) { return Briefing::holdsFire(rt); }
 
 glm::quat lookRotation(glm::vec3 dir)
 {

@@ -18,6 +18,9 @@ namespace game::city {
 // MissingObject when there is none.
 engine::Image& healthBar(engine::Runtime& rt);
 
+// No enemy fires while the level's mission message is being typed.
+bool holdingFire(engine::Runtime& rt);
+
 // Turns about the vertical axis only, so people and robots stay upright whatever the hero's height.
 void faceYaw(engine::Transform& t, glm::vec3 target);
 

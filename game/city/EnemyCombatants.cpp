@@ -51,6 +51,10 @@ void enemyShotHit(const kits::WeaponHit& hit)
                          engine::Receiver::NotRequired);
             return;
         }
+    // Anything else takes the shot as a plain amount: only what keeps such hit points (a street lamp's
+    // DamageManagerLite) feels it, so no comrade falls and no structure the player is sent to wreck is touched.
+    if (hit.target)
+        engine::send(*hit.target, names::ApplyDamage, static_cast<float>(hit.damage), engine::Receiver::NotRequired);
 }
 
 void EnemyFiringScript::reflect(engine::ClassInfo& info)
@@ -76,7 +80,7 @@ void EnemyFiringScript::Update()
     if (d <= 30.0f) {
         // The gate copies FireRate rather than adding it to the clock: past the first second it
         // always passes, so the gunner fires every frame in range. The game is balanced on that.
-        if (rt.time().time() > NextFire && !animator->getBool(params::Die)) {
+        if (rt.time().time() > NextFire && !animator->getBool(params::Die) && !city::holdingFire(rt)) {
             NextFire = FireRate;
             animator->setBool(params::Fire, true);
             animator->setBool(params::Walk, false);
@@ -161,7 +165,7 @@ void SoliderFightingScript::Update()
     // Entering the state once lets the firing pose play instead of restarting every frame.
     if (!animator->currentState(0).isName("Fire"))
         animator->play("Fire");
-    if (rt.time().time() > NextFire) {
+    if (rt.time().time() > NextFire && !city::holdingFire(rt)) {
         NextFire = FireRate;
         // The same shot sound back to back, not cut off every frame.
         auto audio = getComponent<engine::AudioSource>();

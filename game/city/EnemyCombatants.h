@@ -14,8 +14,8 @@ struct WeaponHit;
 namespace game {
 
 // What an enemy gun's shot does to what it strikes: "ApplyDamage" to the hero's shown form (the
-// helicopter's hit points), nothing to anyone else, so stray shots fell no comrade and wreck no
-// structure the player is sent to wreck.
+// helicopter's hit points); anything else gets the damage as a plain amount, which only a plain hit-point
+// object (a street lamp) takes, so stray shots fell no comrade and wreck no structure the player is sent to wreck.
 void enemyShotHit(const kits::WeaponHit& hit);
 
 class EnemyFiringScript : public engine::Behaviour<EnemyFiringScript> {

@@ -90,6 +90,13 @@ void DamageManager::Dead()
     rt.destroy(gameObject());
 }
 
+void DamageManager::restore()
+{
+    HP = HPmax;
+    if (auto* fire = OnFireParticle.tryGet())
+        fire->stop();
+}
+
 void DamageManager::RestoreOnce()
 {
     onceInstallment = false;

@@ -24,6 +24,8 @@ public:
 
     void Start() override;
     void ApplyDamage(const DamagePackage& dm);
+    // Back to the hit points it started with, its fire out: a hero's craft mended by a level's reset.
+    void restore();
 
 private:
     void Dead();

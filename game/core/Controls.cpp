@@ -32,7 +32,16 @@ constexpr std::string_view kPadFire = "PadRightTrigger";
 // Walking, flying and camera axes are the input layer's own; their rows are here for the players' table.
 const std::vector<Binding> kTable = {
     {Act::Walk, Form::Robot, "Walk", "walk", {{kWasd}, {kArrows}}, {{kLeftStick}}, "", {kStick}, "",
-     "walk, relative to the camera (25 m/s: it is a giant)"},
+     "walk, relative to the camera (25 m/s: it is a giant; 40 m/s sprinting)"},
+    // The stick's four ways from keys, on foot and in the air alike; they drive the input layer's two axes.
+    {Act::Ahead, Form::Robot, "Ahead", "ahead", {{"W"}, {"Up"}}, {{kLeftStick}}, "", {kStick}, "",
+     "walk ahead; in the helicopter, fly ahead"},
+    {Act::Back, Form::Robot, "Back", "back", {{"S"}, {"Down"}}, {{kLeftStick}}, "", {kStick}, "",
+     "walk back; in the helicopter, fly back"},
+    {Act::Left, Form::Robot, "Left", "left", {{"A"}, {"Left"}}, {{kLeftStick}}, "", {kStick}, "",
+     "walk left; in the helicopter, turn left"},
+    {Act::Right, Form::Robot, "Right", "right", {{"D"}, {"Right"}}, {{kLeftStick}}, "", {kStick}, "",
+     "walk right; in the helicopter, turn right"},
     {Act::Punch, Form::Robot, "Punch", "punch", {{"L", true}, {"MouseLeft", true}}, {{"PadX", true}}, "Punch",
      {"PunchButton"}, "拳", "punch; the fist blasts what it lands on"},
     {Act::Jump, Form::Robot, "Jump", "jump", {{"J", true}, {kSpace, true}}, {{kPadA, true}}, "Jump", {"Jump"}, "跳",
@@ -43,7 +52,7 @@ const std::vector<Binding> kTable = {
     {Act::Kick, Form::Robot, "Kick", "kick", {{"H", true}}, {{kPadB, true}}, "Kick", {"KickButton"}, "踢",
      "kick: for 2 s the foot shoves what it meets (the on-screen control shows when an enemy is near)"},
     {Act::Sprint, Form::Robot, "Sprint", "sprint", {{kM}, {"LeftShift"}}, {{"PadLeftStick"}}, "Sprint",
-     {"SprintButton"}, "冲", "sprint while held; the on-screen control drains stamina"},
+     {"SprintButton"}, "冲", "sprint while held: 1.6 times as fast as the walk; the on-screen control drains stamina"},
     {Act::ShootOn, Form::Robot, "ShootOn", "shooting mode on", {{"1"}}, {{"PadLeftTrigger"}}, "", {"ShootStart"},
      "枪", "over-the-shoulder aim with a crosshair"},
     {Act::ShootOff, Form::Robot, "ShootOff", "shooting mode off", {{"2"}}, {{"PadLeftShoulder"}}, "", {"ShootEnd"},
@@ -95,10 +104,10 @@ std::vector<Key> current(const std::vector<Key>& shipped, const std::map<Act, st
 
 bool isPad(std::string_view name) { return name.starts_with("Pad"); }
 
-// Pausing and turning the view work on foot and in flight, so their keys must clash with neither form's.
+// Pausing, moving and turning the view work on foot and in flight, so their keys must clash with neither form's.
 bool eitherForm(Act act)
 {
-    return act == Act::Pause || act == Act::TurnLeft || act == Act::TurnRight || act == Act::LookUp ||
+    return act == Act::Pause || act == Act::Ahead || act == Act::Back || act == Act::Left || act == Act::Right || act == Act::TurnLeft || act == Act::TurnRight || act == Act::LookUp ||
            act == Act::LookDown;
 }
 
@@ -212,17 +221,32 @@ void bindKeys(engine::Runtime& rt)
             for (const Key& k : list)
                 if (k.holdsButton)
                     input.bindKey(k.name, b.button);
+    static const struct {
+        Act act;
+        const engine::Name& axis;
+        float direction;
+    } ways[] = {{Act::Ahead, engine::Input::kVertical, 1.0f},
+                {Act::Back, engine::Input::kVertical, -1.0f},
+                {Act::Left, engine::Input::kHorizontal, -1.0f},
+                {Act::Right, engine::Input::kHorizontal, 1.0f}};
+    input.unbindAxisKeys(engine::Input::kHorizontal);
+    input.unbindAxisKeys(engine::Input::kVertical);
+    for (const auto& w : ways)
+        for (const Key& k : keys(rt, w.act))
+            input.bindAxisKey(k.name, w.axis, w.direction);
 }
 
 bool canRebind(Act act) { return engine::isKeyName(of(act).keys.front().name); }
 
-bool rebind(engine::Runtime& rt, Act act, std::string_view keyName)
+bool rebind(engine::Runtime& rt, Act act, std::string_view keyName, std::vector<Act>* swapped)
 {
     if (!canRebind(act) || !engine::isKeyName(keyName))
         return false;
     const Binding& b = of(act);
     const bool pad = isPad(keyName);
-    if (pad && b.pad.empty())
+    // The four ways are the stick's on a pad.
+    const bool way = act == Act::Ahead || act == Act::Back || act == Act::Left || act == Act::Right;
+    if (pad && (b.pad.empty() || way))
         return false;
     PlayerKeys& keysNow = player(rt);
     auto& own = pad ? keysNow.pad : keysNow.key;
@@ -241,8 +265,11 @@ bool rebind(engine::Runtime& rt, Act act, std::string_view keyName)
         if (other.act == act || !canRebind(other.act) || (pad && other.pad.empty()))
             continue;
         const bool sameForm = other.form == b.form || eitherForm(other.act) || eitherForm(act);
-        if (sameForm && (pad ? padKeys(rt, other.act) : keys(rt, other.act)).front().name == keyName)
+        if (sameForm && (pad ? padKeys(rt, other.act) : keys(rt, other.act)).front().name == keyName) {
             set(other.act, before);
+            if (swapped)
+                swapped->push_back(other.act);
+        }
     }
     set(act, keyName);
     return true;

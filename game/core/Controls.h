@@ -17,6 +17,10 @@ enum class Form { Robot, Helicopter };
 
 enum class Act {
     Walk,
+    Ahead,
+    Back,
+    Left,
+    Right,
     Punch,
     Jump,
     Slam,
@@ -85,10 +89,10 @@ bool released(engine::Runtime& rt, Act act);
 void bindKeys(engine::Runtime& rt);
 
 // Rebinding. A pad button replaces the action's first pad button, a key or mouse button its first key;
-// an action of the same form that started with that key takes the old one in exchange. False for an action
-// that only an axis drives, or a name that is no key.
+// an action of the same form that started with that key takes the old one in exchange (and is added to
+// `swapped`). False for an action that only an axis drives, or a name that is no key.
 bool canRebind(Act act);
-bool rebind(engine::Runtime& rt, Act act, std::string_view keyName);
+bool rebind(engine::Runtime& rt, Act act, std::string_view keyName, std::vector<Act>* swapped = nullptr);
 // Back to the shipped keys.
 void resetBindings(engine::Runtime& rt);
 // Stored with the settings: 0 (absent) is the shipped key, 1.. a keyboard key by its place in

@@ -88,7 +88,8 @@ void MoveBehaviour::MovementManagement(float h, float v)
     glm::vec3 forward, right;
     cameraAxes(forward, right);
     const float dt = runtime().time().fixedDeltaTime();
-    transform().setPosition(transform().position() + (right * h + forward * v) * kWalkSpeed * dt);
+    const float pace = base().animator().getBool(params::SprintAnim) ? kWalkSpeed * kSprintFactor : kWalkSpeed;
+    transform().setPosition(transform().position() + (right * h + forward * v) * pace * dt);
     base().animator().setFloat(params::Speed, speed, speedDampTime, dt);
 }
 

@@ -26,6 +26,8 @@ public:
     bool fire = false;
 
     static constexpr float kWalkSpeed = 25.0f;
+    // While the sprint is on (its animation running), the walk goes this much faster.
+    static constexpr float kSprintFactor = 1.6f;
 
     void Start() override;
     void Update() override;

@@ -9,7 +9,9 @@
 #include "engine/runtime/Runtime.h"
 #include "game/core/StaticClass.h"
 #include "game/core/StoredKeys.h"
+#include "game/core/Tags.h"
 #include "game/host/HostActivity.h"
+#include "game/level/LevelMasterHandler.h"
 
 namespace game {
 
@@ -55,7 +57,10 @@ void GameMenuHandler::OnButton(const std::string& name)
         HostActivityCall(rt, "OnNextCha");
     } else if (name == "Next") {
         rt.time().setTimeScale(1.0f);
-        if (StaticClass::of(runtime()).levelIndex < 10) {
+        // The level master knows how many levels the data holds; after the last, the menu.
+        auto controller = rt.findWithTag(tags::GameController);
+        const LevelMasterHandler* master = controller ? controller->getComponent<LevelMasterHandler>().tryGet() : nullptr;
+        if (master && StaticClass::of(runtime()).levelIndex < master->levelCount()) {
             StaticClass::of(runtime()).levelIndex = StaticClass::of(runtime()).levelIndex + 1;
             rt.scenes().load("GamePlay");
         } else {

@@ -3,6 +3,7 @@
 
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
+#include "game/combat/DamageManager.h"
 #include "game/core/FlagRegistry.h"
 #include "game/core/Tags.h"
 #include "game/host/HostActivity.h"
@@ -79,6 +80,8 @@ void HealthStaminaHandler::ResetScene()
     }
 
     PlayerCar->setActive(false);
+    if (auto hp = PlayerCar->getComponent<DamageManager>())
+        hp->restore();
     Player->setActive(true);
     Player->transform().setPosition(PlayerPosition->transform().position());
     Player->transform().setRotation(PlayerPosition->transform().rotation());

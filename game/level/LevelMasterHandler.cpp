@@ -28,18 +28,18 @@ void LevelMasterHandler::Start() { LoadNextLevel(); }
 void LevelMasterHandler::LoadNextLevel()
 {
     // Opened directly, or with a bad choice, the scene still plays: level 1, and the log says so.
-    if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > 10) {
-        logInfo("levelIndex " + std::to_string(StaticClass::of(runtime()).levelIndex) + " is not a level (1 to 10); playing level 1");
+    if (levels.empty())
+        throw engine::MissingObject("levels has no entries");
+    if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > levelCount()) {
+        logInfo("levelIndex " + std::to_string(StaticClass::of(runtime()).levelIndex) + " is not a level (1 to " +
+                std::to_string(levelCount()) + "); playing level 1");
         StaticClass::of(runtime()).levelIndex = 1;
     }
     const size_t chosen = static_cast<size_t>(StaticClass::of(runtime()).levelIndex - 1);
 
     objectiveScreen->setActive(true);
-    for (size_t i = 0; i < 10; ++i) {
-        if (i >= levels.size())
-            throw engine::MissingObject("levels has " + std::to_string(levels.size()) + " entries, 10 are needed");
-        levels[i]->setActive(false);
-    }
+    for (auto& level : levels)
+        level->setActive(false);
     levels[chosen]->setActive(true);
     runtime().time().setTimeScale(0.0f);
     if (chosen >= objectiveStatements.size())
@@ -57,7 +57,7 @@ void LevelMasterHandler::LevelWinFunction()
     const int64_t cash = int64_t{settings.getInt(keys::CurrentCash)} + 100;
     settings.setInt(keys::CurrentCash, static_cast<int32_t>(std::min<int64_t>(cash, INT32_MAX)));
     const int32_t level = StaticClass::of(runtime()).levelIndex;
-    if (level >= 1 && level <= 9 && settings.getInt(keys::LevelsUnlocked) <= level + 1)
+    if (level >= 1 && level < levelCount() && settings.getInt(keys::LevelsUnlocked) <= level + 1)
         settings.setInt(keys::LevelsUnlocked, level + 1);
 }
 

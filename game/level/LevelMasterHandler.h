@@ -22,9 +22,11 @@ public:
     std::vector<engine::Ref<engine::GameObject>> levels;
 
     void Start() override;
+    // As many as the level data holds, numbered from 1.
+    int levelCount() const { return static_cast<int>(levels.size()); }
     // Shows the chosen level's group and its objective, and stops time until the objective's OK.
     void LoadNextLevel();
-    // Stops time, shows the win panel, pays 100 coins and unlocks the next level.
+    // Stops time, shows the win panel, pays 100 coins and unlocks the next level, if there is one.
     void LevelWinFunction();
 };
 

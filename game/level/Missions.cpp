@@ -7,6 +7,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
+#include "game/core/Briefing.h"
 #include "game/core/Language.h"
 #include "game/core/Tags.h"
 
@@ -53,6 +54,8 @@ engine::Routine PlayingText::TypeText()
                              : mode == language::Both ? message.front()
                                                       : language::shown(message.front(), mode);
     const std::vector<std::string> letters = utf8Letters(text);
+    if (!letters.empty())
+        Briefing::of(runtime()).typing = &gameObject();
     size_t typed = 0;
     for (const std::string& letter : letters) {
         co_await engine::seconds(letterPause);
@@ -61,6 +64,7 @@ engine::Routine PlayingText::TypeText()
         if (auto sound = getComponent<engine::AudioSource>())
             sound->play();
         if (typed == letters.size()) {
+            Briefing::of(runtime()).typing = nullptr;
             runtime().time().setTimeScale(0.0f);
             OkButton->setActive(true);
         }

@@ -15,6 +15,7 @@
 #include "game/host/HostActivity.h"
 #include "game/menus/MenuAudio.h"
 #include "game/menus/StorePages.h"
+#include "game/menus/LevelSelectionHandler.h"
 
 namespace game {
 
@@ -98,8 +99,11 @@ void MenuSceneHandler::OnButton(const std::string& name)
         levelScreen->setActive(false);
     } else if (name == "LevelNext") {
         // Before any level was picked in this run, carry on at the newest unlocked level.
-        if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > 10)
-            StaticClass::of(runtime()).levelIndex = std::clamp(runtime().settings().getInt(keys::LevelsUnlocked), 1, 10);
+        // As many levels as the level screen has tiles.
+        const LevelSelectionHandler* tiles = levelScreen->getComponent<LevelSelectionHandler>().tryGet();
+        const int last = std::max(1, tiles ? static_cast<int>(tiles->levels.size()) : 1);
+        if (StaticClass::of(runtime()).levelIndex < 1 || StaticClass::of(runtime()).levelIndex > last)
+            StaticClass::of(runtime()).levelIndex = std::clamp(runtime().settings().getInt(keys::LevelsUnlocked), 1, last);
         loading->setActive(true);
         levelScreen->setActive(false);
     } else if (name == "Reset") {

@@ -1,7 +1,9 @@
 // Options and bindings: stored at once, applied at once.
 #include "game/menus/SettingsHandler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioService.h"
 #include "engine/input/Input.h"
@@ -42,7 +44,78 @@ void SettingsHandler::reflect(engine::ClassInfo& info)
         .method<&SettingsHandler::ShowPage>("ShowPage")
         .method<&SettingsHandler::ResetKeys>("ResetKeys")
         .field("OptionsPage", &SettingsHandler::OptionsPage)
-        .field("KeysPage", &SettingsHandler::KeysPage);
+        .field("KeysPage", &SettingsHandler::KeysPage)
+        .field("KeysNote", &SettingsHandler::KeysNote)
+        .optional();
+}
+
+std::string SettingsHandler::chineseName(const controls::Binding& b)
+{
+    using controls::Act;
+    switch (b.act) {
+    case Act::Pause:
+        return "暂停";
+    case Act::Ahead:
+        return "前进";
+    case Act::Back:
+        return "后退";
+    case Act::Left:
+        return "向左";
+    case Act::Right:
+        return "向右";
+    default:
+        return std::string(b.label);
+    }
+}
+
+std::string SettingsHandler::rowName(const controls::Binding& b)
+{
+    return chineseName(b) + " " + std::string(b.name) + (b.form == controls::Form::Helicopter ? " (heli)" : "");
+}
+
+std::string SettingsHandler::otherKeys()
+{
+    using controls::Act;
+    // Keys with the same actions go together: "LeftControl, MouseRight: fire, fire (heli)".
+    std::vector<std::pair<std::string, std::string>> byActions; // actions, keys
+    auto add = [&](const std::string& actions, std::string_view key) {
+        for (auto& [a, k] : byActions)
+            if (a == actions) {
+                k += ", " + std::string(key);
+                return;
+            }
+        byActions.emplace_back(actions, std::string(key));
+    };
+    std::vector<std::pair<std::string_view, std::string>> perKey;
+    std::string ways, wayKeys;
+    for (const controls::Binding& b : controls::all()) {
+        if (!controls::canRebind(b.act))
+            continue;
+        const std::string name = std::string(b.name) + (b.form == controls::Form::Helicopter ? " (heli)" : "");
+        const bool way = b.act == Act::Ahead || b.act == Act::Back || b.act == Act::Left || b.act == Act::Right;
+        for (size_t i = 1; i < b.keys.size(); ++i) {
+            if (!engine::isKeyName(b.keys[i].name))
+                continue;
+            if (way) {
+                wayKeys += (wayKeys.empty() ? "" : ", ") + std::string(b.keys[i].name);
+                ways += (ways.empty() ? "" : ", ") + name;
+                continue;
+            }
+            auto it = std::find_if(perKey.begin(), perKey.end(), [&](const auto& p) { return p.first == b.keys[i].name; });
+            if (it == perKey.end())
+                perKey.emplace_back(b.keys[i].name, name);
+            else
+                it->second += ", " + name;
+        }
+    }
+    for (const auto& [key, actions] : perKey)
+        add(actions, key);
+    if (!ways.empty())
+        byActions.emplace_back(ways, wayKeys);
+    std::string out = "Also";
+    for (const auto& [actions, keysOf] : byActions)
+        out += " · " + keysOf + ": " + actions;
+    return out;
 }
 
 int SettingsHandler::choicesOf(std::string_view key)
@@ -108,7 +181,9 @@ void SettingsHandler::Update()
                 continue;
             // Escape gives up, unless it is pause's own key being chosen.
             if (std::string_view(k.name) != "Escape" || b->act == controls::Act::Pause) {
-                controls::rebind(runtime(), b->act, k.name);
+                std::vector<controls::Act> swapped;
+                controls::rebind(runtime(), b->act, k.name, &swapped);
+                noteSwap(*b, swapped, std::string_view(k.name).starts_with("Pad"));
                 controls::storeBindings(runtime());
                 controls::bindKeys(runtime());
                 logInfo("Bind " + std::string(b->id) + " " + k.name);
@@ -127,11 +202,33 @@ void SettingsHandler::OnOption(const std::string& key)
     apply();
 }
 
+void SettingsHandler::noteSwap(const controls::Binding& b, const std::vector<controls::Act>& swapped, bool pad)
+{
+    swapNote_.clear();
+    if (swapped.empty())
+        return;
+    // "已互换：拳 G，砸 L / Swapped: punch is now G, ground-pound is now L"
+    auto& rt = runtime();
+    auto keyOf = [&](const controls::Binding& r, bool pad) {
+        return std::string(pad ? controls::padKeys(rt, r.act).front().name : controls::key(rt, r.act));
+    };
+    std::string chinese = "已互换：" + chineseName(b) + " " + keyOf(b, pad);
+    std::string english = "Swapped: " + std::string(b.name) + " is now " + keyOf(b, pad);
+    for (controls::Act a : swapped) {
+        const controls::Binding& o = controls::of(a);
+        const std::string heli = o.form == controls::Form::Helicopter ? " (heli)" : "";
+        chinese += "，" + chineseName(o) + heli + " " + keyOf(o, pad);
+        english += ", " + std::string(o.name) + heli + " is now " + keyOf(o, pad);
+    }
+    swapNote_ = chinese + " / " + english;
+}
+
 void SettingsHandler::OnBind(const std::string& id)
 {
     const controls::Binding* b = controls::byId(id);
     if (!b || !controls::canRebind(b->act))
         return;
+    swapNote_.clear();
     waiting_ = id;
     shared(runtime()).Listening = true;
     refresh();
@@ -139,6 +236,8 @@ void SettingsHandler::OnBind(const std::string& id)
 
 void SettingsHandler::ShowPage(const std::string& page)
 {
+    swapNote_.clear();
+    refresh();
     OptionsPage->setActive(page == "Options");
     for (auto& o : optionsAlso)
         if (o.valid())
@@ -148,6 +247,7 @@ void SettingsHandler::ShowPage(const std::string& page)
 
 void SettingsHandler::ResetKeys()
 {
+    swapNote_.clear();
     controls::resetBindings(runtime());
     controls::storeBindings(runtime());
     controls::bindKeys(runtime());
@@ -179,6 +279,8 @@ void SettingsHandler::refresh()
         o->findChild("Label")->getComponent<engine::Text>()->setText(
             id == waiting_ ? std::string(kWaiting) : keysText(runtime(), b->act));
     }
+    if (KeysNote.valid())
+        KeysNote->setText(swapNote_.empty() ? otherKeys() : swapNote_);
 }
 
 void SettingsHandler::apply() { applyStored(runtime()); }

@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/Controls.h"
 
 namespace game {
 
@@ -27,6 +28,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> bindings;
     engine::Ref<engine::GameObject> OptionsPage;
     engine::Ref<engine::GameObject> KeysPage;
+    // Under the bindings: the keys that also work, or what the last rebinding swapped.
+    engine::Ref<engine::Text> KeysNote;
     std::vector<engine::Ref<engine::GameObject>> optionsAlso; // shown with the options page, kept outside it
 
     void Start() override;
@@ -48,11 +51,18 @@ public:
     static int choicesOf(std::string_view key);
     // What a stepped option's value reads as, Chinese and English.
     static std::string describe(std::string_view key, int value);
+    // A binding's row as the keys page names it ("拳 punch", "升 climb (heli)"), and its Chinese word alone.
+    static std::string rowName(const controls::Binding& b);
+    static std::string chineseName(const controls::Binding& b);
+    // The keys that work besides each action's first, which the page lists under the bindings.
+    static std::string otherKeys();
 
 private:
     void refresh();
     void apply();
+    void noteSwap(const controls::Binding& b, const std::vector<controls::Act>& swapped, bool pad);
     std::string waiting_;
+    std::string swapNote_; // what the last rebinding swapped, until the next one or the page is left
     std::vector<int> shown_; // the sliders' values as stored, so a move is noticed without reading the store
 };
 

@@ -11,9 +11,14 @@ namespace kits {
 // How far in front of a wall the camera stops, so its near plane stays clear of the facade.
 inline constexpr float kWallMargin = 0.8f;
 
-// Where a camera that wants to be at `wanted`, looking at `pivot`, may stand: `wanted` itself when the way is
-// clear, else just in front of the first static collider between (buildings, ground; not movers, triggers or
-// anything of `own`'s tree).
-glm::vec3 clearView(engine::Runtime& rt, glm::vec3 pivot, glm::vec3 wanted, const engine::GameObject& own);
+// How far from `pivot` toward `wanted` a camera may stand: the whole way when it is clear, else as far as a
+// ball of `margin` goes before it meets a static collider (buildings, ground; not movers, triggers or
+// anything of `own`'s tree). The ball keeps the lens off a wall beside the line as well as one across it.
+float clearDistance(engine::Runtime& rt, glm::vec3 pivot, glm::vec3 wanted, const engine::GameObject& own,
+                    float margin = kWallMargin);
+
+// Where that camera may stand.
+glm::vec3 clearView(engine::Runtime& rt, glm::vec3 pivot, glm::vec3 wanted, const engine::GameObject& own,
+                    float margin = kWallMargin);
 
 } // namespace kits

@@ -29,6 +29,7 @@ void HeliFlight::reflect(engine::ClassInfo& info)
         .field("climbSpeed", &HeliFlight::climbSpeed)
         .field("turnRate", &HeliFlight::turnRate)
         .field("response", &HeliFlight::response)
+        .field("liftResponse", &HeliFlight::liftResponse)
         .field("maxPitch", &HeliFlight::maxPitch)
         .field("maxBank", &HeliFlight::maxBank)
         .field("ceiling", &HeliFlight::ceiling)
@@ -91,7 +92,9 @@ void HeliFlight::FixedUpdate()
 
     const float k = 1.0f - std::exp(-response * dt);
     glm::vec3 v = rb->velocity();
+    const float y = v.y;
     v += (wish - v) * k;
+    v.y = y + (wish.y - y) * (1.0f - std::exp(-liftResponse * dt));
     holdIn(v);
     rb->setVelocity(v);
     rb->setAngularVelocity(glm::vec3(0.0f));

@@ -22,6 +22,9 @@ public:
     float turnRate = 80.0f;   // degrees per second
     // How quickly the velocity reaches what the stick asks (per second); higher is snappier.
     float response = 2.5f;
+    // The same for climbing and sinking, quicker: a press up or down answers at once and a release holds
+    // the height, so a sink straight after a climb goes as far as the climb did.
+    float liftResponse = 10.0f;
     float maxPitch = 12.0f; // degrees, nose down at full speed ahead
     float maxBank = 18.0f;  // degrees, into a full turn
     // Heights the craft will not climb above (world y).

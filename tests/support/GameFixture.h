@@ -1,6 +1,8 @@
 // A headless game for tests: the real scenes, a recording host, settings in memory.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/host/DesktopHost.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
@@ -87,6 +90,32 @@ public:
         }
         return false;
     }
+    // Walks the robot to `to` as a player does, turning with A and D and walking with W; true when it got within
+    // `near` metres before `maxFrames` ran out.
+    bool walkTo(glm::vec3 to, float near = 3.0f, int maxFrames = 60 * 20)
+    {
+        engine::GameObject& hero = object("Player");
+        auto& in = rt->input();
+        bool there = false;
+        for (int i = 0; i < maxFrames && !there; ++i) {
+            glm::vec3 d = to - hero.transform().position(), ahead = hero.transform().forward();
+            d.y = ahead.y = 0.0f;
+            there = glm::length(d) <= near;
+            const float side = ahead.z * d.x - ahead.x * d.z; // above 0: the point is to the right
+            const float off = glm::length(d) > 1e-3f && glm::length(ahead) > 1e-3f
+                                  ? glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(ahead), glm::normalize(d)), -1.0f, 1.0f)))
+                                  : 0.0f;
+            in.setKey("W", !there && off < 10.0f);
+            in.setKey("D", !there && off >= 3.0f && side > 0);
+            in.setKey("A", !there && off >= 3.0f && side < 0);
+            frame();
+        }
+        for (const char* k : {"W", "A", "D"})
+            in.setKey(k, false);
+        frame();
+        return there;
+    }
+
     engine::GameObject& object(const std::string& path)
     {
         engine::GameObject* o = rt->findPath(path);

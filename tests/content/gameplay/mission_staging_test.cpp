@@ -4,7 +4,6 @@
 #include <set>
 
 #include "content/gameplay/LevelTable.h"
-#include "content/gameplay/MissionTable.h"
 #include "game/level/Missions.h"
 #include "tests/support/GameFixture.h"
 
@@ -54,7 +53,7 @@ TEST(MissionStaging, CheckpointsAnnounceTheHeroAndTheGoalShowsThePanelWhoseOkHid
     f.frame();
     EXPECT_EQ(f.logCount("Activate"), 0u) << "the crowd walks through unannounced";
     engine::GameObject& hero = f.object("Player");
-    const auto& mission = content::missionTable()[0];
+    const auto& mission = content::levelTable()[0].mission;
 
     hero.transform().setPosition(mission.checkpoints[0]);
     f.frame(3);

@@ -407,6 +407,27 @@ TEST(PhysicsQueries, RayHitsTheFirstColliderAndIgnoresTriggers)
     EXPECT_NEAR(all[1].distance, 7.5f, 1e-3f);
 }
 
+// A ball swept along a line meets what a ray down its middle passes by, and stops a radius short of it.
+TEST(PhysicsQueries, SphereCastMeetsWhatLiesWithinItsRadiusOfTheLine)
+{
+    Scene s;
+    GameObject& across = s.box("across", {10, 0, 0}, glm::vec3(1.0f));   // on the line: near face at 9.5
+    GameObject& beside = s.box("beside", {5, 1.2f, 0}, glm::vec3(1.0f));  // 0.7 off the line
+    s.box("clear", {5, 3.0f, 0}, glm::vec3(1.0f));                         // 2.5 off: the ball passes
+    Physics physics(s.rt);
+    auto ray = physics.raycastAll({0, 0, 0}, {1, 0, 0}, 20.0f);
+    ASSERT_EQ(ray.size(), 1u);
+    EXPECT_EQ(ray[0].gameObject, &across);
+
+    auto ball = physics.sphereCastAll({0, 0, 0}, 1.0f, {2, 0, 0}, 20.0f);
+    ASSERT_EQ(ball.size(), 2u);
+    EXPECT_EQ(ball[0].gameObject, &beside);
+    EXPECT_EQ(ball[1].gameObject, &across);
+    EXPECT_NEAR(ball[1].distance, 8.5f, 0.05f) << "the centre stops a radius before the face";
+    EXPECT_TRUE(physics.sphereCastAll({0, 0, 0}, 1.0f, {1, 0, 0}, 3.0f).empty()) << "short of both";
+    EXPECT_TRUE(physics.sphereCastAll({0, 0, 0}, 0.5f, {1, 0, 0}, 3.0f).empty());
+}
+
 TEST(PhysicsQueries, OverlapSphereFindsExactlyTheShapesInside)
 {
     Scene s;

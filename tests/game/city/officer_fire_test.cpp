@@ -19,6 +19,7 @@ TEST(OfficerFire, HitsLandAndAreLoggedOnlyWhileTimeRuns)
     GameFixture f;
     f.playLevel(1);
     f.click("ObjectiveOK");
+    f.confirmMission(); // nobody fires while it is typed
     f.frame();
     const glm::vec3 at = f.object("Player").transform().position();
     content::makeOfficer(f.runtime(), at + glm::vec3(-12, 0, 0)); // inside its alert and pistol range

@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "a96da4b7d44e8991";
+constexpr const char* kKnownHash = "83d214e4f6f21ebc";
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "content/gameplay/EnemyTemplates.h"
 #include "content/gameplay/Population.h"
 #include "engine/audio/AudioService.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/city/CharacterCall.h"
@@ -21,7 +22,8 @@
 #include "game/feedback/CameraShake.h"
 #include "game/feedback/Feedback.h"
 #include "game/feedback/HitMarker.h"
-#include "game/feedback/LowHealthWarning.h"
+#include "game/feedback/LowBarWarning.h"
+#include "game/hero/FireManagerScript.h"
 #include "game/level/HealthStaminaHandler.h"
 #include "kits/flight/WeaponLauncher.h"
 #include "tests/support/GameFixture.h"
@@ -241,7 +243,7 @@ TEST(HitFeedback, ABlowThatLandsMarksAndThumpsABlowIntoThinAirDoesNot)
 TEST(HitFeedback, LowHealthWarnsWithAGlowALabelAndABeatAndClearsWhenHealed)
 {
     Play p;
-    auto& warning = *p.rt().findWithTag(game::tags::HealthHandler)->getComponent<game::LowHealthWarning>();
+    auto& warning = *p.rt().findWithTag(game::tags::HealthHandler)->getComponent<game::LowBarWarning>();
     const struct {
         float health;
         bool warns;
@@ -318,4 +320,48 @@ TEST(HitFeedback, TheFeedbackLiesUnderThePanelsAndLetsTapsThrough)
     ASSERT_LT(index("PausePanel"), static_cast<long>(items.size()));
     for (const char* overlay : {"HitRim", "LowHealthRim", "HitMark", "LowHealth"})
         EXPECT_LT(index(overlay), index("PausePanel")) << overlay << " is drawn before, so under, the pause panel";
+}
+
+// The second gun held down empties the energy in about a second: the warning comes while there is still time to
+// let go, and letting go keeps the level and ends the warning.
+TEST(HitFeedback, EnergyFallingFastWarnsInTimeToLetGoOfTheGun)
+{
+    for (const bool letGo : {false, true}) {
+        Play p;
+        auto& in = p.rt().input();
+        for (const char* key : {"5", "5", "1"}) { // the second gun, shooting mode on
+            in.press(key);
+            run(p.f, 0.3f);
+        }
+        ASSERT_EQ(game::FireManagerScript::shared(p.rt()).currentGun, 1);
+        ASSERT_EQ(p.alpha("Canvas/Feedback/LowEnergy"), 0.0f) << "a full bar does not warn";
+        in.setKey("LeftControl", true);
+        int frames = 0, warnedAt = -1, lostAt = -1;
+        bool beat = false, rim = false;
+        for (; frames < 60 * 4 && lostAt < 0; ++frames) {
+            p.f.frame();
+            if (warnedAt < 0 && p.alpha("Canvas/Feedback/LowEnergy") > 0.0f) {
+                warnedAt = frames;
+                if (letGo)
+                    in.setKey("LeftControl", false);
+            }
+            beat = beat || p.sounding("Heartbeat");
+            rim = rim || p.alpha("Canvas/Feedback/LowEnergyRim") > 0.0f;
+            if (p.f.shown("Canvas/GameOverPanel"))
+                lostAt = frames;
+            if (letGo && warnedAt >= 0 && frames > warnedAt + 90)
+                break;
+        }
+        in.setKey("LeftControl", false);
+        ASSERT_GE(warnedAt, 0) << (letGo ? "let go" : "held") << ": the energy warning showed";
+        EXPECT_TRUE(beat);
+        EXPECT_TRUE(rim);
+        if (!letGo) {
+            ASSERT_GE(lostAt, 0) << "held on, the gun empties the bar and the level is lost";
+            EXPECT_GE(lostAt - warnedAt, 30) << "the warning comes at least half a second before the loss";
+        } else {
+            EXPECT_LT(lostAt, 0) << "let go at the warning, the level goes on";
+            EXPECT_EQ(p.alpha("Canvas/Feedback/LowEnergy"), 0.0f) << "and the warning ends with the drain";
+        }
+    }
 }

@@ -312,7 +312,7 @@ void flyInSights(Attack& a)
 // The stick, as a player steers: towards the point, relative to the camera, gently when close.
 void steerTowards(Attack& a, glm::vec3 point)
 {
-    glm::vec3 f = a.object("MainCamera").transform().forward();
+    glm::vec3 f = a.object("RobotCamera").transform().forward();
     f.y = 0.0f;
     f = glm::normalize(f);
     const glm::vec3 r(f.z, 0, -f.x);

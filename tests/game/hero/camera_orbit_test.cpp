@@ -1,5 +1,6 @@
 // Turning the follow camera on foot: the mouse, the right stick and the turn keys swing it about the hero,
 // the hero then walks where the camera looks without spinning it, and a camera left alone swings back behind.
+// A key held aside or back walks a line across the view, not a circle the camera chases round.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ public:
         confirmMission();
         frame(30);
     }
-    float cameraHeading() { return heading(object("MainCamera").transform()); }
+    float cameraHeading() { return heading(object("RobotCamera").transform()); }
     float heroHeading() { return heading(object("Player").transform()); }
 };
 
@@ -78,6 +79,35 @@ TEST_F(Orbit, TheHeroWalksWhereTheTurnedCameraLooksAndTheCameraHoldsStill)
     ASSERT_GT(glm::length(glm::vec2(walked.x, walked.z)), 5.0f);
     EXPECT_NEAR(wrap(glm::degrees(std::atan2(walked.x, walked.z)) - turned), 0.0f, 15.0f);
     EXPECT_NEAR(wrap(cameraHeading() - turned), 0.0f, 5.0f) << "walking spun the camera";
+}
+
+TEST_F(Orbit, AKeyHeldAsideOrBackWalksALineAcrossTheView)
+{
+    const struct {
+        const char* key;
+        float bearing; // degrees right of the way the camera looked when the key went down
+    } rows[] = {{"D", 90.0f}, {"A", -90.0f}, {"S", 180.0f}};
+    auto& in = rt->input();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const float looked = cameraHeading();
+        glm::vec3 at = object("Player").transform().position();
+        const glm::vec3 from = at;
+        float path = 0.0f;
+        in.setKey(row.key, true);
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            const glm::vec3 now = object("Player").transform().position();
+            path += glm::length(glm::vec2(now.x - at.x, now.z - at.z));
+            at = now;
+        }
+        in.setKey(row.key, false);
+        const glm::vec2 net(at.x - from.x, at.z - from.z);
+        ASSERT_GT(path, 5.0f);
+        EXPECT_GT(glm::length(net), 0.85f * path) << "a curve of " << path << " m ending " << glm::length(net) << " m off";
+        EXPECT_NEAR(wrap(glm::degrees(std::atan2(net.x, net.y)) - looked - row.bearing), 0.0f, 30.0f);
+        frame(30);
+    }
 }
 
 TEST_F(Orbit, APausedGameDoesNotTurnTheCamera)

@@ -249,17 +249,17 @@ TEST(LevelFlow, LevelIndexOutsideTheTenPlaysLevelOneAndSaysSo)
 TEST(LevelFlow, BrokenSceneDataStopsTheHandlerWithALogLineNotACrash)
 {
     GameFixture f;
-    f.runtime().scenes().add("FewLevels", [](engine::Runtime& rt) {
+    f.runtime().scenes().add("NoLevels", [](engine::Runtime& rt) {
         content::buildGamePlay(rt);
-        rt.findPath("GameController")->getComponent<game::LevelMasterHandler>()->levels.resize(4);
+        rt.findPath("GameController")->getComponent<game::LevelMasterHandler>()->levels.clear();
     });
     StaticClass::of(f.runtime()).levelIndex = 7;
-    f.load("FewLevels");
-    EXPECT_TRUE(f.shown("Canvas/objectiveScreen")); // done before the failing step
-    EXPECT_EQ(f.timeScale(), 1.0f);                 // never reached
+    f.load("NoLevels");
+    EXPECT_FALSE(f.shown("Canvas/objectiveScreen")); // no level to state
+    EXPECT_EQ(f.timeScale(), 1.0f);                  // never reached
     bool reported = false;
     for (const auto& line : f.runtime().log().lines())
-        reported = reported || line.text.find("levels has 4 entries") != std::string::npos;
+        reported = reported || line.text.find("levels has no entries") != std::string::npos;
     EXPECT_TRUE(reported);
     f.frame(10);
 }

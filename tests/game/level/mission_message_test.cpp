@@ -1,6 +1,6 @@
 // Each level's typed mission message: it says what the level's objective says (its three targets, in the words of
-// the targets row above it), and it is read before any enemy can fire, even at a hero who charges the nearest
-// one from the first frame.
+// the targets row above it), and no enemy fires before it is read, even at a hero who charges the nearest one
+// from the first frame. English takes the longest: its three labels alone are over two seconds of typing.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -111,21 +111,14 @@ TEST(MissionMessage, EachLevelsMessageNamesItsTargetsAndIsReadBeforeAnyEnemyCanF
                     EXPECT_NE(packed(shownText).find(packed(said)), std::string::npos)
                         << row << ": \"" << shownText << "\" does not say " << said;
                 }
-            // In English the three labels alone are 22 letters and more, over two seconds of typing: no English
-            // line that names the targets is read in time, so that mode is left out of the race.
-            const bool raced = language != game::language::English;
-            if (raced) {
-                EXPECT_LT(hit, 0.0) << row << ": fired on " << hit << " s in, before the message was read (" << typed
-                                    << " s)";
-            }
+            EXPECT_LT(hit, 0.0) << row << ": fired on " << hit << " s in, before the message was read (" << typed
+                                << " s)";
             EXPECT_TRUE(f.runtime().findAllWithTag("EnemyRobots").empty()) << row;
             // Further on, the fire does come: the charge was a real one (on level 10 after some 12 s).
             testing_support::tap(f, "OkButton");
             for (int i = 0; i < 60 * 15 && hit < 0.0; ++i)
                 charge();
-            if (raced) {
-                EXPECT_GT(hit, typed) << row;
-            }
+            EXPECT_GT(hit, typed) << row;
         }
     }
 }

@@ -6,6 +6,10 @@
 #include "app/autoplay/AutoplayRun.h"
 #include "app/autoplay/Autoplayer.h"
 #include "engine/input/Input.h"
+#include "engine/messages/Messages.h"
+#include "game/combat/DamageManager.h"
+#include "game/combat/DamagePackage.h"
+#include "game/combat/Names.h"
 #include "game/core/StaticClass.h"
 #include "game/core/Tags.h"
 #include "tests/support/Flying.h"
@@ -33,6 +37,18 @@ TEST(ResetScene, ALevelResetAfterALossCanStillBeWon)
 
     auto& input = f.runtime().input();
     engine::GameObject& hero = f.object("Player");
+    // Up in the helicopter first, long enough for a gunner's shot to hurt it, and back down.
+    engine::GameObject& heli = f.object("PlayerCar");
+    auto& heliHp = *heli.getComponent<game::DamageManager>();
+    const int32_t fullHeli = heliHp.HP;
+    input.press("M");
+    ASSERT_TRUE(playUntil(f, 5.0f, [&] { return heli.activeInHierarchy(); }));
+    testing_support::playFor(f, 0.5f);
+    engine::send(heli, game::names::ApplyDamage, game::DamagePackage{80, engine::Ref<engine::GameObject>()});
+    ASSERT_EQ(heliHp.HP, fullHeli - 80);
+    input.press("M");
+    ASSERT_TRUE(playUntil(f, 5.0f, [&] { return hero.activeInHierarchy() && !heli.activeInHierarchy(); }));
+
     auto nearestGunner = [&] {
         float d = 1e9f;
         for (auto* e : f.runtime().findAllWithTag(game::tags::Enemy))
@@ -51,6 +67,7 @@ TEST(ResetScene, ALevelResetAfterALossCanStillBeWon)
     EXPECT_FALSE(f.shown("Canvas/GameOverPanel"));
     EXPECT_EQ(f.timeScale(), 1.0f);
     EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, owed) << "the reset leaves the counters";
+    EXPECT_EQ(heliHp.HP, fullHeli) << "the reset mends the helicopter too";
     EXPECT_GE(static_cast<int>(f.runtime().findAllWithTag(game::tags::Enemy).size()), owed)
         << "the enemies the level still asks for are there to be fought";
 

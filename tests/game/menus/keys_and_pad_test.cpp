@@ -3,6 +3,7 @@
 // events; the pad is SDL's virtual joystick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -314,4 +315,39 @@ TEST(KeysAndPad, ThePadsBackOnTheMainMenuAsksWhetherToLeave)
     EXPECT_EQ(ring(f).focused(), &f.object("Canvas/exitScreen/Box/No"));
     p.back();
     EXPECT_FALSE(f.shown("Canvas/exitScreen"));
+}
+
+// The focus frame is drawn for keys, a pad and the mouse, and not under a finger, where it would only mark the
+// last button tapped.
+TEST(KeysAndPad, TheFocusFrameShowsForKeysAndPadsButNotUnderAFinger)
+{
+    const glm::vec4 gold(1.0f, 0.86f, 0.2f, 1.0f);
+    auto framed = [&](GameFixture& f) {
+        engine::UiDrawList list;
+        f.runtime().service<engine::UiSystem>().retained(list);
+        return std::any_of(list.begin(), list.end(), [&](const engine::UiDrawItem& d) {
+            return d.kind == engine::UiDrawItem::Kind::Rect && d.color == gold;
+        });
+    };
+    GameFixture f;
+    toMenu(f);
+    f.frame();
+    auto& pointer = f.runtime().service<engine::PointerRouter>();
+    const glm::vec2 bare(2.0f, 2.0f); // a corner with no control
+    pointer.fingerDown(0, bare);
+    pointer.fingerUp(0, bare);
+    f.frame();
+    EXPECT_FALSE(framed(f)) << "after a tap";
+    {
+        PadPlayer p(f, Device::Cross);
+        p.step(Dir::Down);
+        EXPECT_TRUE(framed(f)) << "after the pad's cross";
+    }
+    pointer.fingerDown(0, bare);
+    pointer.fingerUp(0, bare);
+    f.frame();
+    EXPECT_FALSE(framed(f)) << "after a tap again";
+    PadPlayer keys(f, Device::Keyboard);
+    keys.step(Dir::Up);
+    EXPECT_TRUE(framed(f)) << "after a key";
 }

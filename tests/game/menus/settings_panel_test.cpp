@@ -1,6 +1,7 @@
 // The settings panel as the main menu and the gameplay scene build it: every option, stored at once, and
 // the key bindings, stored and found again when the game starts anew.
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "game/hero/RobotMeleeController.h"
 #include "game/menus/SettingsHandler.h"
 #include "tests/support/GameFixture.h"
+
+#include <glm/geometric.hpp>
 
 namespace {
 
@@ -267,6 +270,128 @@ TEST(KeyBindings, EscapeGivesUpWithoutClosingThePanel)
     f.frame(2);
     EXPECT_FALSE(f.shown("Canvas/SettingsPanel")) << "Escape, no longer waiting, closes the panel";
     EXPECT_EQ(f.timeScale(), 1.0f);
+}
+
+// Rebinds in the corner panel of play, as a player does it: the button, then the key.
+void bind(GameFixture& f, const std::string& id, const char* key)
+{
+    f.click("Bind" + id);
+    f.runtime().input().press(key);
+    f.frame();
+}
+
+std::string note(GameFixture& f)
+{
+    return f.object("Canvas/SettingsPanel/KeysPage/KeysNote").getComponent<engine::Text>()->text();
+}
+
+// The stick's four ways and the camera's turns take new keys on the keys page: on foot the new keys walk
+// the hero where the camera looks and turn the camera, in the helicopter they fly it, and the old keys do
+// nothing any more.
+TEST(KeyBindings, WalkingFlyingAndTheCameraTakeNewKeys)
+{
+    GameFixture f;
+    kWays[2].open(f);
+    f.click("KeysTab");
+    const struct {
+        const char* id;
+        const char* key;
+        const char* old;
+        glm::vec2 way; // x right of the camera, y ahead of it
+    } ways[] = {{"Ahead", "T", "W", {0, 1}}, {"Back", "Y", "S", {0, -1}}, {"Left", "Z", "A", {-1, 0}},
+                {"Right", "X", "D", {1, 0}}};
+    for (const auto& w : ways)
+        bind(f, w.id, w.key);
+    bind(f, "TurnLeft", "N");
+    EXPECT_EQ(f.object("Canvas/SettingsPanel/KeysPage/BindAhead/Label").getComponent<engine::Text>()->text(),
+              "T / left stick");
+    f.runtime().input().press("Escape");
+    f.frame(2);
+    ASSERT_FALSE(f.shown("Canvas/SettingsPanel"));
+    for (int i = 0; i < 300 && f.confirmMessages(); ++i)
+        f.frame();
+
+    auto& in = f.runtime().input();
+    engine::GameObject& hero = f.object("Player");
+    const engine::Transform& camera = f.object("RobotCamera").transform();
+    auto play = [&](int frames) { // reading and confirming what stops the game, as a player does
+        for (int i = 0; i < frames; ++i) {
+            f.confirmMessages();
+            f.frame();
+        }
+    };
+    auto held = [&](const char* key, int frames) {
+        play(20); // settle: the turn to walk does not count
+        glm::vec3 ahead = camera.forward();
+        ahead.y = 0.0f;
+        ahead = glm::normalize(ahead);
+        const glm::vec3 right(ahead.z, 0.0f, -ahead.x);
+        const glm::vec3 from = hero.transform().position();
+        in.setKey(key, true);
+        play(frames);
+        in.setKey(key, false);
+        const glm::vec3 moved = hero.transform().position() - from;
+        return glm::vec2(glm::dot(moved, right), glm::dot(moved, ahead));
+    };
+    for (const auto& w : ways) {
+        const glm::vec2 moved = held(w.key, 20);
+        EXPECT_GT(glm::dot(moved, w.way), 5.0f) << w.id << ": " << w.key << " walks that way";
+        EXPECT_LT(glm::length(held(w.old, 20)), 0.5f) << w.id << ": " << w.old << " no longer walks";
+    }
+    auto heading = [&] { return std::atan2(camera.forward().x, camera.forward().z); };
+    for (const auto& [key, turns] : {std::pair{"N", true}, std::pair{"U", false}}) {
+        const float before = heading();
+        in.setKey(key, true);
+        play(30);
+        in.setKey(key, false);
+        EXPECT_EQ(std::fabs(std::remainder(heading() - before, glm::two_pi<float>())) > 0.3f, turns) << key;
+    }
+
+    in.press("M");
+    for (int i = 0; i < 400 && !f.shown("PlayerCar"); ++i)
+        play(1);
+    ASSERT_TRUE(f.shown("PlayerCar"));
+    engine::GameObject& heli = f.object("PlayerCar");
+    in.setKey("E", true); // up over the street's clutter
+    play(90);
+    in.setKey("E", false);
+    for (const auto& [key, flies] : {std::pair{"T", true}, std::pair{"W", false}}) {
+        play(120); // to a hover
+        const glm::vec3 from = heli.transform().position();
+        in.setKey(key, true);
+        play(60);
+        in.setKey(key, false);
+        const glm::vec3 moved = heli.transform().position() - from;
+        EXPECT_EQ(glm::length(glm::vec2(moved.x, moved.z)) > 5.0f, flies) << key;
+    }
+}
+
+// Beneath the bindings the page lists every key that works besides an action's first, Space for the jump
+// and the climb among them; a rebinding that takes another action's key says which two swapped, and the
+// list comes back with the next rebinding.
+TEST(KeyBindings, ThePageListsTheOtherKeysAndSaysWhatASwapSwapped)
+{
+    GameFixture f;
+    kWays[2].open(f);
+    f.click("KeysTab");
+    const std::string list = note(f);
+    for (const auto& b : game::controls::all()) {
+        if (!game::controls::canRebind(b.act))
+            continue;
+        for (size_t i = 1; i < b.keys.size(); ++i) {
+            EXPECT_NE(list.find(std::string(b.keys[i].name)), std::string::npos) << b.id << ": " << b.keys[i].name;
+            EXPECT_NE(list.find(std::string(b.name)), std::string::npos) << b.id;
+        }
+    }
+    EXPECT_NE(list.find("Space: jump, climb (heli)"), std::string::npos) << list;
+
+    bind(f, "Punch", "G"); // the ground-pound's key
+    EXPECT_EQ(game::controls::key(f.runtime(), game::controls::Act::Slam), "L");
+    const std::string swapped = note(f);
+    EXPECT_NE(swapped.find("Swapped: punch is now G, ground-pound is now L"), std::string::npos) << swapped;
+    EXPECT_NE(swapped.find("已互换"), std::string::npos) << swapped;
+    bind(f, "Punch", "Y"); // a free key: nothing swaps
+    EXPECT_EQ(note(f), list);
 }
 
 } // namespace
