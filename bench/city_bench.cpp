@@ -20,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -56,7 +57,7 @@ inline City build(engine::Runtime& rt, int objects = 2000, int walkers = 300)
     ground.addComponent<MeshRenderer>(Mesh::plane(1200, 1200, 1, 1), groundMat);
 
     const glm::vec4 palette[] = {{0.82f, 0.78f, 0.7f, 1}, {0.65f, 0.7f, 0.78f, 1}, {0.78f, 0.62f, 0.55f, 1}, {0.7f, 0.72f, 0.68f, 1}};
-    MaterialRef mats[4];
+    std::shared_ptr<Material> mats[4];
     for (int i = 0; i < 4; ++i) {
         mats[i] = Material::make(palette[i], nullptr, "Facade" + std::to_string(i));
         mats[i]->mainTextureName = "windows";

@@ -18,6 +18,7 @@
 #include "engine/navigation/NavMeshService.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Widgets.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -98,7 +99,8 @@ Result run(int pedestrians)
     for (int i = 0; i < 10; ++i)
         content::makeOfficer(rt, streetPoint(rng));
     for (int i = 0; i < 5; ++i)
-        rt.instantiate(*content::policeCarTemplate(), glm::vec3(0.0f, 0.0f, -120.0f + 60.0f * i) + glm::vec3(6, 0, 0));
+        rt.instantiate(*content::policeCarTemplate(rt),
+                       glm::vec3(0.0f, 0.0f, -120.0f + 60.0f * i) + glm::vec3(6, 0, 0));
     for (int i = 0; i < 30; ++i) {
         GameObject& e = rt.createObject(i % 2 ? "Soldier" : "Gunner");
         e.transform().setPosition(streetPoint(rng));

@@ -139,6 +139,19 @@ bool usageOf(std::string_view name, int& usage)
     return false;
 }
 
+// The host's process is the host's own binary: the game's files lie beside this library instead.
+std::filesystem::path besideLibrary(const char* relative)
+{
+    const std::filesystem::path here = engine::moduleFolder();
+    if (here.empty())
+        return {};
+    std::error_code ec;
+    for (const std::filesystem::path& at : {here / relative, here.parent_path() / relative})
+        if (std::filesystem::is_directory(at, ec))
+            return at;
+    return {};
+}
+
 } // namespace
 
 extern "C" {
@@ -161,22 +174,6 @@ const char* colossus_status_name(int status)
 
 const char* colossus_last_error(void) { return lastError.c_str(); }
 
-namespace {
-
-// The host's process is the host's own binary: the game's files lie beside this library instead.
-std::filesystem::path besideLibrary(const char* relative)
-{
-    const std::filesystem::path here = engine::moduleFolder();
-    if (here.empty())
-        return {};
-    std::error_code ec;
-    for (const std::filesystem::path& at : {here / relative, here.parent_path() / relative})
-        if (std::filesystem::is_directory(at, ec))
-            return at;
-    return {};
-}
-
-} // namespace
 
 void colossus_options_init(colossus_options* o)
 {

@@ -1,9 +1,10 @@
 // Procedural art: everything drawn is made here from code, no image files.
 #include "content/art/Art.h"
 
+#include <array>
 #include <cmath>
 #include <map>
-
+#include "content/Assets.h"
 #include "engine/render/Texture.h"
 
 namespace content::art {
@@ -12,14 +13,13 @@ using engine::Material;
 using engine::Mesh;
 using engine::Texture;
 
-engine::MeshRef box()
+engine::MeshRef box(engine::Runtime& rt)
 {
-    static auto m = Mesh::box();
-    return m;
+    return assets(rt).get<Mesh>("art.box", [] { return Mesh::box(); });
 }
-engine::MeshRef slab()
+engine::MeshRef slab(engine::Runtime& rt)
 {
-    static auto m = [] {
+    return assets(rt).get<Mesh>("art.slab", [] {
         // A unit box without its bottom, which lies on the ground and faces it: a street's markings are most of
         // its corners, and a sixth of theirs were never seen.
         auto slab = std::make_shared<Mesh>(*Mesh::box());
@@ -35,57 +35,56 @@ engine::MeshRef slab()
         slab->indices = std::move(kept);
         slab->changed();
         return slab;
-    }();
-    return m;
+    });
 }
-engine::MeshRef sphere()
+engine::MeshRef sphere(engine::Runtime& rt)
 {
-    static auto m = Mesh::sphere(0.5f, 16, 12);
-    return m;
+    return assets(rt).get<Mesh>("art.sphere", [] { return Mesh::sphere(0.5f, 16, 12); });
 }
-engine::MeshRef cylinder()
+engine::MeshRef cylinder(engine::Runtime& rt)
 {
-    static auto m = Mesh::cylinder(0.5f, 1.0f, 16);
-    return m;
+    return assets(rt).get<Mesh>("art.cylinder", [] { return Mesh::cylinder(0.5f, 1.0f, 16); });
 }
-engine::MeshRef capsule()
+engine::MeshRef capsule(engine::Runtime& rt)
 {
-    static auto m = Mesh::capsule(0.5f, 2.0f, 12, 4);
-    return m;
+    return assets(rt).get<Mesh>("art.capsule", [] { return Mesh::capsule(0.5f, 2.0f, 12, 4); });
 }
 
-engine::MaterialRef color(const std::string& name, glm::vec4 rgba)
+engine::MaterialRef color(engine::Runtime& rt, const std::string& name, glm::vec4 rgba)
 {
-    static std::map<std::string, engine::MaterialRef> cache;
-    auto& slot = cache[name];
-    if (!slot)
-        slot = Material::make(rgba, nullptr, name);
-    return slot;
+    return assets(rt).get<Material>("art.color." + name, [&] { return Material::make(rgba, nullptr, name); });
 }
 
-engine::MaterialRef asphalt()
+engine::MaterialRef glow(engine::Runtime& rt, const std::string& name, glm::vec4 rgba)
 {
-    static auto m = [] {
+    return assets(rt).get<Material>("art.glow." + name, [&] {
+        auto m = Material::make(rgba, nullptr, name);
+        m->unlit = true;
+        return m;
+    });
+}
+
+engine::MaterialRef asphalt(engine::Runtime& rt)
+{
+    return assets(rt).get<Material>("art.asphalt", [] {
         auto mat = Material::make({1, 1, 1, 1}, Texture::noise(128, 11, {0.22f, 0.23f, 0.25f, 1}, {0.33f, 0.33f, 0.35f, 1}, 16),
                                   "Asphalt");
         mat->tiling = 60.0f;
         return mat;
-    }();
-    return m;
+    });
 }
 
-engine::MaterialRef sidewalk()
+engine::MaterialRef sidewalk(engine::Runtime& rt)
 {
-    static auto m = [] {
+    return assets(rt).get<Material>("art.sidewalk", [] {
         auto mat = Material::make({1, 1, 1, 1}, Texture::checker(64, 8, {0.62f, 0.6f, 0.56f, 1}, {0.55f, 0.53f, 0.5f, 1}),
                                   "Sidewalk");
         mat->tiling = 6.0f;
         return mat;
-    }();
-    return m;
+    });
 }
 
-engine::MaterialRef roadMarking() { return color("RoadMarking", {0.92f, 0.9f, 0.75f, 1}); }
+engine::MaterialRef roadMarking(engine::Runtime& rt) { return color(rt, "RoadMarking", {0.92f, 0.9f, 0.75f, 1}); }
 
 namespace {
 // Wall with four by four framed windows, one a floor: reads as a building where a plain checker read as a
@@ -113,12 +112,11 @@ engine::TextureRef windowWall()
 }
 } // namespace
 
-engine::MeshRef facadeBox(int floors, int across)
+engine::MeshRef facadeBox(engine::Runtime& rt, int floors, int across)
 {
-    static std::map<std::pair<int, int>, engine::MeshRef> cache;
-    auto& slot = cache[{floors, across}];
-    if (!slot) {
-        slot = Mesh::box();
+    const std::string key = "art.facadeBox." + std::to_string(floors) + "x" + std::to_string(across);
+    return assets(rt).get<Mesh>(key, [&] {
+        auto slot = Mesh::box();
         slot->name = "Facade" + std::to_string(floors) + "x" + std::to_string(across);
         for (size_t i = 0; i < slot->uvs.size(); ++i) {
             if (std::fabs(slot->normals[i].y) > 0.5f)
@@ -127,22 +125,26 @@ engine::MeshRef facadeBox(int floors, int across)
                 slot->uvs[i] *= glm::vec2(floors / 4.0f, across / 4.0f);
         }
         slot->changed();
-    }
-    return slot;
+        return slot;
+    });
 }
 
-engine::MaterialRef facade(int variant)
+engine::MaterialRef facade(engine::Runtime& rt, int variant)
 {
-    static engine::MaterialRef mats[4];
     static const glm::vec4 tints[4] = {{0.82f, 0.78f, 0.7f, 1}, {0.62f, 0.7f, 0.8f, 1}, {0.8f, 0.6f, 0.52f, 1},
                                        {0.7f, 0.74f, 0.68f, 1}};
-    static auto windows = windowWall();
-    int i = ((variant % 4) + 4) % 4;
-    if (!mats[i]) {
-        mats[i] = Material::make(tints[i], windows, "Facade" + std::to_string(i));
-        mats[i]->tiling = 1.0f; // buildings' meshes repeat it a window a floor
-    }
-    return mats[i];
+    // The four made together, so that they share one window texture.
+    auto facades = assets(rt).get<std::array<engine::MaterialRef, 4>>("art.facades", [] {
+        auto windows = windowWall();
+        auto made = std::make_shared<std::array<engine::MaterialRef, 4>>();
+        for (size_t i = 0; i < made->size(); ++i) {
+            auto m = Material::make(tints[i], windows, "Facade" + std::to_string(i));
+            m->tiling = 1.0f; // buildings' meshes repeat it a window a floor
+            (*made)[i] = std::move(m);
+        }
+        return made;
+    });
+    return (*facades)[static_cast<size_t>(((variant % 4) + 4) % 4)];
 }
 
 } // namespace content::art

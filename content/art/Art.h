@@ -1,4 +1,4 @@
-// Shared procedural meshes, textures and materials of the game's look, made once per process.
+// Shared procedural meshes, textures and materials of the game's look, made once per runtime (content::Assets).
 #pragma once
 
 #include <string>
@@ -6,23 +6,29 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace content::art {
 
-engine::MeshRef box();
+engine::MeshRef box(engine::Runtime& rt);
 // A unit box open below, for what lies on the ground.
-engine::MeshRef slab();
-engine::MeshRef sphere();
-engine::MeshRef cylinder();
-engine::MeshRef capsule();
+engine::MeshRef slab(engine::Runtime& rt);
+engine::MeshRef sphere(engine::Runtime& rt);
+engine::MeshRef cylinder(engine::Runtime& rt);
+engine::MeshRef capsule(engine::Runtime& rt);
 
 // A flat colour, shared by everything that asks for the same name.
-engine::MaterialRef color(const std::string& name, glm::vec4 rgba);
-engine::MaterialRef asphalt();
-engine::MaterialRef sidewalk();
-engine::MaterialRef roadMarking();
+engine::MaterialRef color(engine::Runtime& rt, const std::string& name, glm::vec4 rgba);
+// The same, unlit: lamps, flashes, glows.
+engine::MaterialRef glow(engine::Runtime& rt, const std::string& name, glm::vec4 rgba);
+engine::MaterialRef asphalt(engine::Runtime& rt);
+engine::MaterialRef sidewalk(engine::Runtime& rt);
+engine::MaterialRef roadMarking(engine::Runtime& rt);
 // Facades with windows, four tints.
-engine::MaterialRef facade(int variant);
+engine::MaterialRef facade(engine::Runtime& rt, int variant);
 // A unit box whose sides repeat the facade texture a window a floor, `across` windows wide.
-engine::MeshRef facadeBox(int floors, int across);
+engine::MeshRef facadeBox(engine::Runtime& rt, int floors, int across);
 
 } // namespace content::art

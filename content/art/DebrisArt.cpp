@@ -42,8 +42,8 @@ engine::ParticleSystem& emitter(engine::GameObject& o, uint64_t& seed)
 // Fissures out from the middle, each with a branch: a crack 4 m across, scaled to the slam.
 void fissures(engine::Runtime& rt, engine::GameObject& crack, int variant)
 {
-    auto dark = color("Fissure", {0.05f, 0.05f, 0.06f, 1});
-    auto rim = color("FissureRim", {0.32f, 0.31f, 0.3f, 1});
+    auto dark = color(rt, "Fissure", {0.05f, 0.05f, 0.06f, 1});
+    auto rim = color(rt, "FissureRim", {0.32f, 0.31f, 0.3f, 1});
     const int arms = 5 + variant % 3;
     for (int i = 0; i < arms; ++i) {
         const float yaw = 360.0f * static_cast<float>(i) / static_cast<float>(arms) + 17.0f * static_cast<float>((variant * 7 + i * 3) % 5);
@@ -59,14 +59,14 @@ void fissures(engine::Runtime& rt, engine::GameObject& crack, int variant)
             f.transform().setLocalPosition({cx, 0.0f, cz});
             f.transform().setLocalRotation(glm::angleAxis(a, glm::vec3(0, 1, 0)));
             f.transform().setLocalScale({j == 0 ? 0.28f : 0.16f, 0.05f, l});
-            f.addComponent<engine::MeshRenderer>(slab(), dark);
+            f.addComponent<engine::MeshRenderer>(slab(rt), dark);
         }
     }
     // Broken asphalt pushed up round the middle.
     engine::GameObject& heave = rt.createObject("Heave", &crack);
     heave.transform().setLocalScale({1.6f, 0.12f, 1.6f});
     heave.transform().setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
-    heave.addComponent<engine::MeshRenderer>(slab(), rim);
+    heave.addComponent<engine::MeshRenderer>(slab(rt), rim);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void buildDebris(engine::Runtime& rt)
 
     for (int i = 0; i < kPieces; ++i) {
         engine::GameObject& piece = pooled(rt, "Piece", root);
-        piece.addComponent<engine::MeshRenderer>(box(), color("Rubble", {0.45f, 0.43f, 0.4f, 1}));
+        piece.addComponent<engine::MeshRenderer>(box(rt), color(rt, "Rubble", {0.45f, 0.43f, 0.4f, 1}));
         field.Pieces.emplace_back(&piece);
     }
     for (int i = 0; i < kClouds; ++i) {
@@ -129,7 +129,7 @@ void buildDebris(engine::Runtime& rt)
     glow->unlit = true;
     for (int i = 0; i < kFlashes; ++i) {
         engine::GameObject& flash = pooled(rt, "Flash", root);
-        flash.addComponent<engine::MeshRenderer>(sphere(), glow);
+        flash.addComponent<engine::MeshRenderer>(sphere(rt), glow);
         field.Flashes.emplace_back(&flash);
     }
     for (int i = 0; i < kSparks; ++i) {

@@ -17,11 +17,11 @@ engine::ParticleSystem& explosionEffect(engine::Runtime& rt, engine::GameObject&
 // A flame that a damaged object lights up when badly hurt (not playing at first).
 engine::ParticleSystem& fireEffect(engine::Runtime& rt, engine::GameObject& parent);
 // A smoking heap that falls and tumbles: what a destroyed enemy leaves.
-engine::PrefabRef wreckTemplate();
+engine::PrefabRef wreckTemplate(engine::Runtime& rt);
 // A short burst of sparks that clears itself away.
-engine::PrefabRef sparksTemplate();
+engine::PrefabRef sparksTemplate(engine::Runtime& rt);
 
-engine::AudioClipRef explosionSound();
-engine::AudioClipRef hitSound();
+engine::AudioClipRef explosionSound(engine::Runtime& rt);
+engine::AudioClipRef hitSound(engine::Runtime& rt);
 
 } // namespace content::art

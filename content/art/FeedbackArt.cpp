@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "content/Assets.h"
 #include "content/art/Score.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/render/RenderService.h"
@@ -66,38 +67,33 @@ float mark(glm::vec2 p)
 
 void addFeedbackTextures(engine::RenderService& render)
 {
-    static const engine::TextureRef rimTexture = shape("HitRim", 128, rim);
-    static const engine::TextureRef markTexture = shape("HitMark", 64, mark);
-    render.addTexture("HitRim", rimTexture);
-    render.addTexture("HitMark", markTexture);
-    static const auto arrows = [] {
-        std::vector<engine::TextureRef> out;
-        for (int k = 0; k < 8; ++k) {
-            const float a = static_cast<float>(k) * glm::quarter_pi<float>();
-            const glm::vec2 dir{std::sin(a), std::cos(a)};
-            out.push_back(shape("HitArrow", 64, [dir](glm::vec2 p) { return arrow(p, dir); }));
-        }
-        return out;
-    }();
-    for (int k = 0; k < 8; ++k)
-        render.addTexture("HitArrow" + std::to_string(k), arrows[static_cast<size_t>(k)]);
+    // Made for the render service that asks, which keeps them: one set a runtime.
+    render.addTexture("HitRim", shape("HitRim", 128, rim));
+    render.addTexture("HitMark", shape("HitMark", 64, mark));
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * glm::quarter_pi<float>();
+        const glm::vec2 dir{std::sin(a), std::cos(a)};
+        render.addTexture("HitArrow" + std::to_string(k),
+                          shape("HitArrow", 64, [dir](glm::vec2 p) { return arrow(p, dir); }));
+    }
 }
 
-engine::AudioClipRef impactSound()
+engine::AudioClipRef impactSound(engine::Runtime& rt)
 {
     // Five thumps, from a dull square drop to a brighter saw, so a run of blows is not one sound.
-    static auto clip = family(5, 2.0f, [](int i) {
-        const float f = static_cast<float>(i);
-        return engine::ClipSynth::sweep("Impact", 200.0f + 12.0f * f, 75.0f - 3.0f * f, 0.14f + 0.012f * f, 0.8f,
-                                        i % 2 ? engine::ClipSynth::Wave::Saw : engine::ClipSynth::Wave::Square);
+    return assets(rt).get<engine::AudioClip>("FeedbackArt.impactSound", [&] {
+        return family(5, 2.0f, [](int i) {
+            const float f = static_cast<float>(i);
+            return engine::ClipSynth::sweep("Impact", 200.0f + 12.0f * f, 75.0f - 3.0f * f, 0.14f + 0.012f * f, 0.8f,
+                                            i % 2 ? engine::ClipSynth::Wave::Saw : engine::ClipSynth::Wave::Square);
+        });
     });
-    return clip;
 }
 
-engine::AudioClipRef heartbeatSound()
+engine::AudioClipRef heartbeatSound(engine::Runtime& rt)
 {
-    static auto clip = engine::ClipSynth::sweep("Heartbeat", 90.0f, 45.0f, 0.22f, 0.7f);
-    return clip;
+    return assets(rt).get<engine::AudioClip>(
+        "FeedbackArt.heartbeatSound", [&] { return engine::ClipSynth::sweep("Heartbeat", 90.0f, 45.0f, 0.22f, 0.7f); });
 }
 
 } // namespace content::art

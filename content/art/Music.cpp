@@ -5,23 +5,26 @@
 
 #include "content/art/Score.h"
 
+#include "content/Assets.h"
+
 namespace content::art {
 
 namespace {
 constexpr int kRate = 44100;
 } // namespace
 
-engine::AudioClipRef gameplayMusic()
+// Once a runtime, worked out when first played.
+engine::AudioClipRef gameplayMusic(engine::Runtime& rt)
 {
-    static const engine::AudioClipRef clip =
-        std::make_shared<engine::AudioClip>("GamePlay", kRate, gameplayFrames(), composeGameplay);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Music.gameplay", [] {
+        return std::make_shared<engine::AudioClip>("GamePlay", kRate, gameplayFrames(), composeGameplay);
+    });
 }
 
-engine::AudioClipRef cityAmbience()
+engine::AudioClipRef cityAmbience(engine::Runtime& rt)
 {
-    static const engine::AudioClipRef clip = std::make_shared<engine::AudioClip>("env", kRate, cityFrames(), composeCity);
-    return clip;
+    return assets(rt).get<engine::AudioClip>(
+        "Music.cityAmbience", [] { return std::make_shared<engine::AudioClip>("env", kRate, cityFrames(), composeCity); });
 }
 
 } // namespace content::art

@@ -3,6 +3,8 @@
 // music on every machine, every run.
 #include "content/art/Score.h"
 
+#include "content/Assets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -408,18 +410,19 @@ size_t gameplayFrames() { return gameplaySong().frames(); }
 
 void composeGameplay(std::vector<float>& out) { render(gameplaySong(), out); }
 
-engine::AudioClipRef tenseLayer()
+engine::AudioClipRef tenseLayer(engine::Runtime& rt)
 {
-    static const engine::AudioClipRef clip =
-        std::make_shared<engine::AudioClip>("GamePlayTense", kRate, gameplayFrames(), composeTense);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Score.tenseLayer", [] {
+        return std::make_shared<engine::AudioClip>("GamePlayTense", kRate, gameplayFrames(), composeTense);
+    });
 }
 
-engine::AudioClipRef menuMusic()
+engine::AudioClipRef menuMusic(engine::Runtime& rt)
 {
-    static const engine::AudioClipRef clip = std::make_shared<engine::AudioClip>(
-        "MenuMusic", kRate, menuSong().frames(), [](std::vector<float>& out) { render(menuSong(), out); });
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Score.menuMusic", [] {
+        return std::make_shared<engine::AudioClip>("MenuMusic", kRate, menuSong().frames(),
+                                                   [](std::vector<float>& out) { render(menuSong(), out); });
+    });
 }
 
 size_t cityFrames() { return static_cast<size_t>(24 * kRate); }
@@ -473,12 +476,13 @@ void composeCity(std::vector<float>& out)
     }
 }
 
-engine::AudioClipRef sirenSound()
+engine::AudioClipRef sirenSound(engine::Runtime& rt)
 {
     // A wail that rises and falls every two seconds: the period divides the loop, so it joins itself.
     constexpr float period = 2.0f;
     constexpr int cycles = 3;
-    static const engine::AudioClipRef clip = std::make_shared<engine::AudioClip>(
+    return assets(rt).get<engine::AudioClip>("Score.sirenSound", [] {
+        return std::make_shared<engine::AudioClip>(
         "Siren", kRate, static_cast<size_t>(period * cycles * kRate), [](std::vector<float>& out) {
             double phase = 0.0;
             float low = 0.0f;
@@ -492,7 +496,7 @@ engine::AudioClipRef sirenSound()
                 out[i] = 0.35f * low;
             }
         });
-    return clip;
+    });
 }
 
 } // namespace content::art

@@ -8,6 +8,7 @@
 #include "content/art/Art.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/StreetReturn.h"
@@ -34,8 +35,10 @@ constexpr float kWindowPitch = 3.0f;
 constexpr int kMinFloors = 3, kMaxFloors = 8;
 
 GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 center, glm::vec3 size,
-                  const engine::MaterialRef& material, const engine::MeshRef& shape = art::box())
+                  const engine::MaterialRef& material, engine::MeshRef shape = nullptr)
 {
+    if (!shape)
+        shape = art::box(rt);
     GameObject& o = rt.createObject(name, &parent);
     o.transform().setPosition(center);
     o.transform().setLocalScale(size);
@@ -50,7 +53,7 @@ GameObject& buildCity(engine::Runtime& rt)
     GameObject& city = rt.createObject("City");
     const float size = kExtent * 2.0f + kPitch;
     GameObject& ground = rt.createObject("Ground", &city);
-    ground.addComponent<engine::MeshRenderer>(engine::Mesh::plane(size, size, 1, 1), art::asphalt());
+    ground.addComponent<engine::MeshRenderer>(engine::Mesh::plane(size, size, 1, 1), art::asphalt(rt));
     // The physical ground is a thick slab whose top is the street surface.
     GameObject& slab = rt.createObject("GroundCollider", &city);
     slab.transform().setPosition({0, -1.0f, 0});
@@ -70,7 +73,7 @@ GameObject& buildCity(engine::Runtime& rt)
         // Plain concrete: the sidewalk's checker tiled along 460 m of wall seen edge-on holds the software
         // rasteriser for minutes a frame at some screen sizes.
         solid(rt, "Wall", walls, side + glm::vec3(0, kWallHeight * 0.5f, 0), size,
-              art::color("CityWall", {0.56f, 0.55f, 0.53f, 1}));
+              art::color(rt, "CityWall", {0.56f, 0.55f, 0.53f, 1}));
         GameObject& holds = rt.createObject("WallCollider", &walls);
         holds.transform().setPosition(side + glm::vec3(0, kHolds * 0.5f, 0));
         const glm::vec3 box(size.x, kHolds, size.z);
@@ -87,8 +90,10 @@ GameObject& buildCity(engine::Runtime& rt)
     GameObject& markings = rt.createObject("RoadMarkings", &city);
     for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
         for (float t = -kExtent; t < kExtent; t += 8.0f) {
-            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking(), art::slab());
-            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking(), art::slab());
+            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking(rt),
+                  art::slab(rt));
+            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking(rt),
+                  art::slab(rt));
         }
 
     // Each block: a raised sidewalk slab and four buildings of random heights.
@@ -98,15 +103,15 @@ GameObject& buildCity(engine::Runtime& rt)
     for (int i = -kHalfBlocks; i < kHalfBlocks; ++i)
         for (int j = -kHalfBlocks; j < kHalfBlocks; ++j) {
             glm::vec3 c((i + 0.5f) * kPitch, 0.0f, (j + 0.5f) * kPitch);
-            solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk());
+            solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk(rt));
             for (int q = 0; q < 4; ++q) {
                 const int floors = std::clamp(static_cast<int>(std::lround(rng.range(8.0f, 32.0f) / kFloor)), kMinFloors, kMaxFloors);
                 float h = floors * kFloor;
                 glm::vec3 offset((q % 2 ? 0.25f : -0.25f) * block, h * 0.5f + 0.2f, (q / 2 ? 0.25f : -0.25f) * block);
                 float w = block * 0.5f - rng.range(0.8f, 2.0f);
-                GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rng.range(0, 4)));
+                GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rt, rng.range(0, 4)));
                 b.getComponent<engine::MeshRenderer>()->mesh =
-                    art::facadeBox(floors, std::max(1, static_cast<int>(std::lround(w / kWindowPitch))));
+                    art::facadeBox(rt, floors, std::max(1, static_cast<int>(std::lround(w / kWindowPitch))));
                 // Colliders and obstacles are in the building's unit space: its scale sizes them.
                 b.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
                 b.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(1.0f), false);

@@ -73,7 +73,7 @@ void buildFeedback(engine::Runtime& rt)
     low.Label = &ui::text(rt, "LowHealth", layer, ui::at({0, 1}, {160, -182}, {280, 30}), "生命危险 Low Health", 26.0f);
     low.Label->gameObject().getComponent<engine::UiRect>()->color = {1.0f, 0.85f, 0.8f, 0.0f};
     low.Sound = &sound;
-    low.Beat = art::heartbeatSound();
+    low.Beat = art::heartbeatSound(rt);
 
     // Energy: a held gun drains it in about a second, so it also warns while it is falling that fast.
     auto& energy = vitalsObject.addComponent<game::LowBarWarning>();
@@ -83,12 +83,12 @@ void buildFeedback(engine::Runtime& rt)
     energy.Label->gameObject().getComponent<engine::UiRect>()->color = {0.8f, 0.92f, 1.0f, 0.0f};
     energy.emptyWithin = 2.0f;
     energy.Sound = &sound;
-    energy.Beat = art::heartbeatSound();
+    energy.Beat = art::heartbeatSound(rt);
 
     auto& marker = vitalsObject.addComponent<game::HitMarker>();
     marker.Marker = &overlay(rt, "HitMark", layer, ui::centered({56, 56}), "HitMark", {1, 1, 1, 0});
     marker.Sound = &sound;
-    marker.Impact = art::impactSound();
+    marker.Impact = art::impactSound(rt);
 
     for (const char* counter : {"Canvas/Hud/Targets/robotsLeft", "Canvas/Hud/Targets/installmentsLeft",
                                 "Canvas/Hud/Targets/padestriansLeft"})

@@ -73,7 +73,7 @@ Hero buildHero(engine::Runtime& rt)
     car.setActive(false);
     GameObject& camera = rt.createObject("MainCamera");
     auto& music = camera.addComponent<engine::AudioSource>();
-    music.clip = art::gameplayMusic();
+    music.clip = art::gameplayMusic(rt);
     music.loop = true;
     music.playOnAwake = true;
     auto& lens = camera.addComponent<engine::Camera>();
@@ -234,7 +234,7 @@ void buildShotDown(engine::Runtime& rt, GameObject& canvas, const Hero& hero, ga
     levelFail.setActive(false);
     auto& heliHp = hero.car.addComponent<game::DamageManager>();
     heliHp.HP = 200;
-    heliHp.HitSound = {content::art::hitSound()};
+    heliHp.HitSound = {content::art::hitSound(rt)};
     hero.car.addComponent<game::PlayerDead>().levelFail = &levelFail;
 }
 
@@ -261,7 +261,7 @@ void buildHud(engine::Runtime& rt, GameObject& canvas, const Hero& hero, game::M
     vitals.PlayerCar = &hero.car;
     vitals.PausePanel = pause.PausePanel;
     vitals.MainCamera = &hero.camera;
-    vitals.GamePlay = art::gameplayMusic();
+    vitals.GamePlay = art::gameplayMusic(rt);
     vitals.CarCanvas = &carCanvas;
     vitals.RobotCanvas = &robotCanvas;
 }
@@ -342,7 +342,7 @@ void buildPanels(engine::Runtime& rt, game::LevelMasterHandler& master, const He
 
     GameObject& env = rt.createObject("env");
     auto& ambient = env.addComponent<engine::AudioSource>();
-    ambient.clip = art::cityAmbience();
+    ambient.clip = art::cityAmbience(rt);
     ambient.loop = true;
     ambient.playOnAwake = true;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/Assets.h"
 #include "content/art/Art.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/Population.h"
@@ -19,11 +20,11 @@ using engine::GameObject;
 
 namespace {
 
-engine::AudioClipRef typingSound()
+engine::AudioClipRef typingSound(engine::Runtime& rt)
 {
-    static auto clip =
-        engine::ClipSynth::tone("Typing", 1400.0f, 0.03f, 0.25f, engine::ClipSynth::Wave::Square, 0.001f, 0.02f);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("MissionStaging.typingSound", [&] {
+        return engine::ClipSynth::tone("Typing", 1400.0f, 0.03f, 0.25f, engine::ClipSynth::Wave::Square, 0.001f, 0.02f);
+    });
 }
 
 GameObject& mark(engine::Runtime& rt, const char* name, GameObject& parent, glm::vec3 at, glm::vec3 scale,
@@ -32,7 +33,7 @@ GameObject& mark(engine::Runtime& rt, const char* name, GameObject& parent, glm:
     GameObject& o = rt.createObject(name, &parent);
     o.transform().setLocalPosition(at);
     o.transform().setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(art::box(), material).castShadows = false;
+    o.addComponent<engine::MeshRenderer>(art::box(rt), material).castShadows = false;
     return o;
 }
 
@@ -47,13 +48,14 @@ void buildVolumes(engine::Runtime& rt, GameObject& group, const MissionData& mis
         // Clear of the ground, which would announce itself at once.
         cp.addComponent<engine::BoxCollider>(glm::vec3(16.0f, 10.0f, 16.0f), glm::vec3(0, 6.0f, 0)).setIsTrigger(true);
         cp.addComponent<game::Checkpoint>();
-        mark(rt, "Mark", cp, {0, 0.05f, 0}, {16.0f, 0.1f, 16.0f}, art::color("CheckpointMark", {0.95f, 0.8f, 0.1f, 0.6f}));
+        mark(rt, "Mark", cp, {0, 0.05f, 0}, {16.0f, 0.1f, 16.0f},
+             art::color(rt, "CheckpointMark", {0.95f, 0.8f, 0.1f, 0.6f}));
     }
     GameObject& goal = rt.createObject("MissionGoal", &group);
     goal.transform().setPosition(mission.goal);
     goal.addComponent<engine::BoxCollider>(glm::vec3(14.0f, 12.0f, 14.0f), glm::vec3(0, 7.0f, 0)).setIsTrigger(true);
     goal.addComponent<game::MissionAccomplisedScript>().MissionAccomplishedText = &accomplished;
-    mark(rt, "Beacon", goal, {0, 15.0f, 0}, {1.5f, 30.0f, 1.5f}, art::color("Beacon", {0.2f, 0.95f, 0.4f, 1}));
+    mark(rt, "Beacon", goal, {0, 15.0f, 0}, {1.5f, 30.0f, 1.5f}, art::color(rt, "Beacon", {0.2f, 0.95f, 0.4f, 1}));
 }
 
 } // namespace
@@ -71,7 +73,7 @@ void stageMissions(engine::Runtime& rt, GameObject& canvas, int level)
 
     // Under the remaining targets, clear of the on-screen controls that would cover its OK.
     GameObject& banner = ui::panel(rt, "MissionText", canvas, ui::at({0.5f, 1.0f}, {70, -124}, {700, 84}));
-    banner.addComponent<engine::AudioSource>().clip = typingSound();
+    banner.addComponent<engine::AudioSource>().clip = typingSound(rt);
     auto& typer = banner.addComponent<game::PlayingText>();
     typer.message = {table[index].message};
     typer.myText = &ui::text(rt, "Text", banner, ui::centered({570, 76}, {-55, 0}), "", 18.0f);

@@ -1,6 +1,7 @@
 // The city's population as content: jointed models of shaped parts, their colliders, animators and wiring.
 #include "content/gameplay/Population.h"
 
+#include "content/Assets.h"
 #include "content/hero/MeleeRig.h"
 
 #include <algorithm>
@@ -66,31 +67,31 @@ GameObject& part(engine::Runtime& rt, GameObject& parent, const char* name, cons
     return o;
 }
 
-engine::MaterialRef skin() { return art::color("Skin", {0.86f, 0.68f, 0.55f, 1}); }
-engine::MaterialRef dark() { return art::color("PopulationDark", {0.1f, 0.1f, 0.12f, 1}); }
+engine::MaterialRef skin(engine::Runtime& rt) { return art::color(rt, "Skin", {0.86f, 0.68f, 0.55f, 1}); }
+engine::MaterialRef dark(engine::Runtime& rt) { return art::color(rt, "PopulationDark", {0.1f, 0.1f, 0.12f, 1}); }
 
 // A person of about 1.8 m: legs, body, arms, head; feet at the root.
 void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt, const engine::MaterialRef& legs)
 {
-    part(rt, root, "LeftLeg", art::box(), legs, {-0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
-    part(rt, root, "RightLeg", art::box(), legs, {0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
-    part(rt, root, "Body", art::capsule(), shirt, {0, 1.13f, 0}, {0.44f, 0.33f, 0.28f});
-    part(rt, root, "LeftArm", art::capsule(), shirt, {-0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
-    part(rt, root, "RightArm", art::capsule(), shirt, {0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
-    part(rt, root, "Head", art::sphere(), skin(), {0, 1.62f, 0}, {0.26f, 0.28f, 0.26f});
+    part(rt, root, "LeftLeg", art::box(rt), legs, {-0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
+    part(rt, root, "RightLeg", art::box(rt), legs, {0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
+    part(rt, root, "Body", art::capsule(rt), shirt, {0, 1.13f, 0}, {0.44f, 0.33f, 0.28f});
+    part(rt, root, "LeftArm", art::capsule(rt), shirt, {-0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
+    part(rt, root, "RightArm", art::capsule(rt), shirt, {0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
+    part(rt, root, "Head", art::sphere(rt), skin(rt), {0, 1.62f, 0}, {0.26f, 0.28f, 0.26f});
 }
 
 // A trooper of about 2.2 m in armour, with a visor.
 void trooperModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& armour, float size = 1.0f)
 {
     auto s = [size](glm::vec3 v) { return v * size; };
-    part(rt, root, "LeftLeg", art::box(), dark(), s({-0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
-    part(rt, root, "RightLeg", art::box(), dark(), s({0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
-    part(rt, root, "Body", art::capsule(), armour, s({0, 1.35f, 0}), s({0.62f, 0.42f, 0.42f}));
-    part(rt, root, "LeftArm", art::capsule(), armour, s({-0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
-    part(rt, root, "RightArm", art::capsule(), armour, s({0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
-    part(rt, root, "Head", art::sphere(), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
-    part(rt, root, "Visor", art::box(), art::color("Visor", {0.2f, 0.9f, 1.0f, 1}), s({0, 2.02f, 0.16f}),
+    part(rt, root, "LeftLeg", art::box(rt), dark(rt), s({-0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    part(rt, root, "RightLeg", art::box(rt), dark(rt), s({0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    part(rt, root, "Body", art::capsule(rt), armour, s({0, 1.35f, 0}), s({0.62f, 0.42f, 0.42f}));
+    part(rt, root, "LeftArm", art::capsule(rt), armour, s({-0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
+    part(rt, root, "RightArm", art::capsule(rt), armour, s({0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
+    part(rt, root, "Head", art::sphere(rt), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
+    part(rt, root, "Visor", art::box(rt), art::color(rt, "Visor", {0.2f, 0.9f, 1.0f, 1}), s({0, 2.02f, 0.16f}),
          s({0.26f, 0.08f, 0.08f}), false);
 }
 
@@ -112,44 +113,48 @@ void hitPoints(engine::Runtime& rt, GameObject& root, int hp)
 {
     auto& dm = root.addComponent<game::DamageManager>();
     dm.HP = hp;
-    dm.Effect = art::wreckTemplate();
-    dm.HitSound = {art::hitSound()};
+    dm.Effect = art::wreckTemplate(rt);
+    dm.HitSound = {art::hitSound(rt)};
     dm.OnFireParticle = &art::fireEffect(rt, root);
     root.addComponent<game::EnemyDead>();
 }
 
-engine::AudioClipRef pistolSound()
+engine::AudioClipRef pistolSound(engine::Runtime& rt)
 {
-    static auto clip = art::family(4, 1.5f, [](int i) {
-        return engine::ClipSynth::noiseBurst("Pistol", 0.18f, 0.5f, 0.002f, 0.045f + 0.005f * static_cast<float>(i),
-                                             3 + 10 * static_cast<uint32_t>(i));
+    return assets(rt).get<engine::AudioClip>("Population.pistolSound", [&] {
+        return art::family(4, 1.5f, [](int i) {
+            return engine::ClipSynth::noiseBurst("Pistol", 0.18f, 0.5f, 0.002f, 0.045f + 0.005f * static_cast<float>(i),
+                                                 3 + 10 * static_cast<uint32_t>(i));
+        });
     });
-    return clip;
 }
-engine::AudioClipRef rifleSound()
+engine::AudioClipRef rifleSound(engine::Runtime& rt)
 {
-    static auto clip = art::family(4, 1.5f, [](int i) {
-        return engine::ClipSynth::noiseBurst("Rifle", 0.12f, 0.45f, 0.002f, 0.035f + 0.005f * static_cast<float>(i),
-                                             5 + 10 * static_cast<uint32_t>(i));
+    return assets(rt).get<engine::AudioClip>("Population.rifleSound", [&] {
+        return art::family(4, 1.5f, [](int i) {
+            return engine::ClipSynth::noiseBurst("Rifle", 0.12f, 0.45f, 0.002f, 0.035f + 0.005f * static_cast<float>(i),
+                                                 5 + 10 * static_cast<uint32_t>(i));
+        });
     });
-    return clip;
 }
-engine::AudioClipRef transformSound()
+engine::AudioClipRef transformSound(engine::Runtime& rt)
 {
-    static auto clip = engine::ClipSynth::sweep("Transform", 180.0f, 720.0f, 1.0f, 0.5f, engine::ClipSynth::Wave::Saw);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("Population.transformSound", [&] {
+        return engine::ClipSynth::sweep("Transform", 180.0f, 720.0f, 1.0f, 0.5f, engine::ClipSynth::Wave::Saw);
+    });
 }
 
 // A thin glowing streak one metre long along +z; the launcher stretches it to the shot's length.
-engine::PrefabRef tracerTemplate()
+engine::PrefabRef tracerTemplate(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("Tracer", [](GameObject& root) {
-        // Unlit and thick enough to read across a street: it shows the player where the fire comes from.
-        auto glow = art::color("Tracer", {1.0f, 0.9f, 0.45f, 1});
-        glow->unlit = true;
-        part(root.runtime(), root, "Streak", art::box(), glow, {0, 0, 0.5f}, {0.14f, 0.14f, 1.0f}, false);
+    return assets(rt).get<engine::Prefab>("Population.tracerTemplate", [&] {
+        return engine::makePrefab("Tracer", [](GameObject& root) {
+            // Unlit and thick enough to read across a street: it shows the player where the fire comes from.
+            auto glow = art::glow(root.runtime(), "Tracer", {1.0f, 0.9f, 0.45f, 1});
+            part(root.runtime(), root, "Streak", art::box(root.runtime()), glow, {0, 0, 0.5f}, {0.14f, 0.14f, 1.0f},
+                 false);
+        });
     });
-    return prefab;
 }
 
 // A gun in the right hand: barrel model and a hidden flash; shots go along the holder's forward.
@@ -159,10 +164,10 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
 {
     GameObject& g = rt.createObject("Gun", &holder);
     g.transform().setLocalPosition(glm::vec3(0.42f, 1.3f, 0.35f) * size);
-    part(rt, g, "Barrel", art::box(), dark(), {0, 0, 0.2f * size}, glm::vec3(0.12f, 0.14f, 0.7f) * size);
-    auto glow = art::color("Flash", {1.0f, 0.8f, 0.2f, 1});
-    glow->unlit = true;
-    GameObject& flash = part(rt, g, "MuzzleFlash", art::sphere(), glow, {0, 0, 0.75f * size}, glm::vec3(0.6f) * size, false);
+    part(rt, g, "Barrel", art::box(rt), dark(rt), {0, 0, 0.2f * size}, glm::vec3(0.12f, 0.14f, 0.7f) * size);
+    auto glow = art::glow(rt, "Flash", {1.0f, 0.8f, 0.2f, 1});
+    GameObject& flash =
+        part(rt, g, "MuzzleFlash", art::sphere(rt), glow, {0, 0, 0.75f * size}, glm::vec3(0.6f) * size, false);
     flash.setActive(false);
     auto& launcher = g.addComponent<kits::WeaponLauncher>();
     launcher.fireInterval = interval;
@@ -171,7 +176,7 @@ kits::WeaponLauncher& gun(engine::Runtime& rt, GameObject& holder, float size, f
     launcher.range = 120.0f;
     launcher.owner = &holder;
     launcher.muzzleFlash = &flash;
-    launcher.tracer = tracerTemplate();
+    launcher.tracer = tracerTemplate(rt);
     launcher.flashTime = 0.08f;
     launcher.tracerTime = 0.08f;
     return launcher;
@@ -208,104 +213,110 @@ glm::vec3 groupPoint(engine::Random& rng, glm::vec3 around, float minRadius, flo
 
 // --- animators ---------------------------------------------------------------------------------
 
-engine::AnimatorControllerRef pedestrianAnimator()
+engine::AnimatorControllerRef pedestrianAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "Pedestrian";
-        ctl->addBool("Run").addTrigger("Death");
-        auto& l = ctl->addLayer("Base");
-        l.addState("Idle", 2.0f);
-        l.addState("Running", 0.6f);
-        l.addState("Death", 1.2f, false);
-        l.addTransition("Idle", "Running").when("Run").over(0.15f);
-        l.addTransition("Running", "Idle").whenNot("Run").over(0.2f);
-        l.addAnyStateTransition("Death").when("Death").over(0.1f);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.pedestrianAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "Pedestrian";
+            ctl->addBool("Run").addTrigger("Death");
+            auto& l = ctl->addLayer("Base");
+            l.addState("Idle", 2.0f);
+            l.addState("Running", 0.6f);
+            l.addState("Death", 1.2f, false);
+            l.addTransition("Idle", "Running").when("Run").over(0.15f);
+            l.addTransition("Running", "Idle").whenNot("Run").over(0.2f);
+            l.addAnyStateTransition("Death").when("Death").over(0.1f);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
-engine::AnimatorControllerRef officerAnimator()
+engine::AnimatorControllerRef officerAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "Officer";
-        ctl->addBool("Run").addBool("GunFire");
-        auto& l = ctl->addLayer("Base");
-        l.addState("Idle", 2.0f);
-        l.addState("Running", 0.6f);
-        l.addState("Firing", 0.4f);
-        l.addState("Death", 1.2f, false);
-        l.addTransition("Idle", "Running").when("Run").over(0.15f);
-        l.addTransition("Running", "Firing").when("GunFire").over(0.1f);
-        l.addTransition("Firing", "Running").whenNot("GunFire").over(0.1f);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.officerAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "Officer";
+            ctl->addBool("Run").addBool("GunFire");
+            auto& l = ctl->addLayer("Base");
+            l.addState("Idle", 2.0f);
+            l.addState("Running", 0.6f);
+            l.addState("Firing", 0.4f);
+            l.addState("Death", 1.2f, false);
+            l.addTransition("Idle", "Running").when("Run").over(0.15f);
+            l.addTransition("Running", "Firing").when("GunFire").over(0.1f);
+            l.addTransition("Firing", "Running").whenNot("GunFire").over(0.1f);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
-engine::AnimatorControllerRef gunnerAnimator()
+engine::AnimatorControllerRef gunnerAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "Gunner";
-        ctl->addBool("Walk").addBool("Fire").addBool("Die");
-        auto& l = ctl->addLayer("Base");
-        l.addState("Idle", 2.0f);
-        l.addState("Walk", 0.8f);
-        l.addState("Fire", 0.3f);
-        l.addState("Die", 1.2f, false);
-        l.addTransition("Idle", "Walk").when("Walk").over(0.15f);
-        l.addTransition("Idle", "Fire").when("Fire").over(0.1f);
-        l.addTransition("Walk", "Fire").when("Fire").over(0.1f);
-        l.addTransition("Walk", "Idle").whenNot("Walk").over(0.15f);
-        l.addTransition("Fire", "Walk").when("Walk").over(0.1f);
-        l.addTransition("Fire", "Idle").whenNot("Fire").over(0.15f);
-        l.addAnyStateTransition("Die").when("Die").over(0.1f);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.gunnerAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "Gunner";
+            ctl->addBool("Walk").addBool("Fire").addBool("Die");
+            auto& l = ctl->addLayer("Base");
+            l.addState("Idle", 2.0f);
+            l.addState("Walk", 0.8f);
+            l.addState("Fire", 0.3f);
+            l.addState("Die", 1.2f, false);
+            l.addTransition("Idle", "Walk").when("Walk").over(0.15f);
+            l.addTransition("Idle", "Fire").when("Fire").over(0.1f);
+            l.addTransition("Walk", "Fire").when("Fire").over(0.1f);
+            l.addTransition("Walk", "Idle").whenNot("Walk").over(0.15f);
+            l.addTransition("Fire", "Walk").when("Walk").over(0.1f);
+            l.addTransition("Fire", "Idle").whenNot("Fire").over(0.15f);
+            l.addAnyStateTransition("Die").when("Die").over(0.1f);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
-engine::AnimatorControllerRef soldierAnimator()
+engine::AnimatorControllerRef soldierAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "Soldier";
-        auto& l = ctl->addLayer("Base");
-        l.addState("Idle", 2.0f);
-        l.addState("Run", 0.7f);
-        l.addState("Fire", 0.3f);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.soldierAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "Soldier";
+            auto& l = ctl->addLayer("Base");
+            l.addState("Idle", 2.0f);
+            l.addState("Run", 0.7f);
+            l.addState("Fire", 0.3f);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
-engine::AnimatorControllerRef vehicleAnimator()
+engine::AnimatorControllerRef vehicleAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "EnemyVehicle";
-        auto& l = ctl->addLayer("Base");
-        l.addState("Drive", 1.0f);
-        l.addState("Transform", 1.0f, false);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.vehicleAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "EnemyVehicle";
+            auto& l = ctl->addLayer("Base");
+            l.addState("Drive", 1.0f);
+            l.addState("Transform", 1.0f, false);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
-engine::AnimatorControllerRef spawnerAnimator()
+engine::AnimatorControllerRef spawnerAnimator(engine::Runtime& rt)
 {
-    static auto c = [] {
-        auto ctl = std::make_shared<engine::AnimatorController>();
-        ctl->name = "HeroStance";
-        auto& l = ctl->addLayer("Base");
-        l.addState("Idle", 2.0f);
-        l.addState("Falling", 1.0f);
-        return engine::AnimatorControllerRef(ctl);
-    }();
-    return c;
+    return assets(rt).get<engine::AnimatorController>("Population.spawnerAnimator", [&] {
+        return [] {
+            auto ctl = std::make_shared<engine::AnimatorController>();
+            ctl->name = "HeroStance";
+            auto& l = ctl->addLayer("Base");
+            l.addState("Idle", 2.0f);
+            l.addState("Falling", 1.0f);
+            return engine::AnimatorControllerRef(ctl);
+        }();
+    });
 }
 
 // --- people ------------------------------------------------------------------------------------
@@ -321,13 +332,13 @@ GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* 
     p.setLayer(kPopulationLayer);
     p.transform().setPosition(position);
     const int look = static_cast<int>(std::fabs(position.x * 7.0f + position.z * 13.0f)) % static_cast<int>(shirts.size());
-    personModel(rt, p, art::color("Shirt" + std::to_string(look), shirts[static_cast<size_t>(look)]),
-                art::color("Jeans", {0.2f, 0.25f, 0.4f, 1}));
+    personModel(rt, p, art::color(rt, "Shirt" + std::to_string(look), shirts[static_cast<size_t>(look)]),
+                art::color(rt, "Jeans", {0.2f, 0.25f, 0.4f, 1}));
     p.addComponent<engine::CharacterController>(0.3f, 1.8f, glm::vec3(0, 0.9f, 0));
     auto& notice = p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0));
     notice.setIsTrigger(true);
     notice.setReportedTag(game::tags::Player); // only the hero sets them running
-    p.addComponent<engine::Animator>(pedestrianAnimator());
+    p.addComponent<engine::Animator>(pedestrianAnimator(rt));
     p.addComponent<game::PadestrianHandler>();
     // A giant's fist or landing can reach someone this small.
     hero::makeStrikeableFromBelow(p, glm::vec2(2.0f, 2.0f));
@@ -343,16 +354,18 @@ GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent,
     o.setTag(game::tags::PoliceMan);
     o.setLayer(kPopulationLayer);
     o.transform().setPosition(position);
-    personModel(rt, o, art::color("Uniform", {0.12f, 0.18f, 0.45f, 1}), art::color("UniformTrousers", {0.08f, 0.1f, 0.25f, 1}));
-    part(rt, o, "Cap", art::box(), art::color("Cap", {0.06f, 0.08f, 0.2f, 1}), {0, 1.8f, 0.03f}, {0.3f, 0.1f, 0.34f});
+    personModel(rt, o, art::color(rt, "Uniform", {0.12f, 0.18f, 0.45f, 1}),
+                art::color(rt, "UniformTrousers", {0.08f, 0.1f, 0.25f, 1}));
+    part(rt, o, "Cap", art::box(rt), art::color(rt, "Cap", {0.06f, 0.08f, 0.2f, 1}), {0, 1.8f, 0.03f},
+         {0.3f, 0.1f, 0.34f});
 
     GameObject& pistol = rt.createObject("Pistol", &o);
     pistol.transform().setLocalPosition({0.32f, 1.15f, 0.3f});
     rt.createObject("Muzzle", &pistol).transform().setLocalPosition({0, 0.03f, 0.2f});
-    GameObject& flash = part(rt, pistol, "MuzzleFlash", art::sphere(), art::color("Flash", {1.0f, 0.8f, 0.2f, 1}),
+    GameObject& flash = part(rt, pistol, "MuzzleFlash", art::sphere(rt), art::color(rt, "Flash", {1.0f, 0.8f, 0.2f, 1}),
                              {0, 0.03f, 0.25f}, glm::vec3(0.2f), false);
     flash.setActive(false);
-    part(rt, pistol, "Frame", art::box(), dark(), {0, 0, 0.08f}, {0.06f, 0.12f, 0.22f});
+    part(rt, pistol, "Frame", art::box(rt), dark(rt), {0, 0, 0.08f}, {0.06f, 0.12f, 0.22f});
     pistol.setActive(false);
 
     auto& agent = o.addComponent<engine::NavMeshAgent>();
@@ -362,11 +375,11 @@ GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent,
     agent.height = 1.8f;
     o.addComponent<engine::CapsuleCollider>(0.3f, 1.8f, 1, glm::vec3(0, 0.9f, 0));
     o.addComponent<engine::CapsuleCollider>(0.9f, 2.2f, 1, glm::vec3(0, 1.1f, 0)).setIsTrigger(true);
-    o.addComponent<engine::AudioSource>().clip = pistolSound();
-    o.addComponent<engine::Animator>(officerAnimator());
+    o.addComponent<engine::AudioSource>().clip = pistolSound(rt);
+    o.addComponent<engine::Animator>(officerAnimator(rt));
     auto& call = o.addComponent<game::CharacterCall>();
     call.Pistol = &pistol;
-    call.Tracer = tracerTemplate();
+    call.Tracer = tracerTemplate(rt);
     // Touching the hero a second time is the officer's end: the giant tramples it.
     auto& trample = o.addComponent<game::PlayerProximityCall>();
     trample.target = &o;
@@ -415,10 +428,11 @@ GameObject& makeHealthBox(engine::Runtime& rt, glm::vec3 position, GameObject* p
     GameObject& box = rt.createObject("HealthBox", parent);
     box.setLayer(kPopulationLayer);
     box.transform().setPosition(position);
-    auto red = art::color("HealthCross", {0.9f, 0.1f, 0.1f, 1});
-    part(rt, box, "Crate", art::box(), art::color("HealthCrate", {0.95f, 0.95f, 0.95f, 1}), {0, 0.6f, 0}, glm::vec3(1.2f));
-    part(rt, box, "CrossH", art::box(), red, {0, 0.6f, 0}, {0.8f, 0.25f, 1.24f}, false);
-    part(rt, box, "CrossV", art::box(), red, {0, 0.6f, 0}, {0.25f, 0.8f, 1.24f}, false);
+    auto red = art::color(rt, "HealthCross", {0.9f, 0.1f, 0.1f, 1});
+    part(rt, box, "Crate", art::box(rt), art::color(rt, "HealthCrate", {0.95f, 0.95f, 0.95f, 1}), {0, 0.6f, 0},
+         glm::vec3(1.2f));
+    part(rt, box, "CrossH", art::box(rt), red, {0, 0.6f, 0}, {0.8f, 0.25f, 1.24f}, false);
+    part(rt, box, "CrossV", art::box(rt), red, {0, 0.6f, 0}, {0.25f, 0.8f, 1.24f}, false);
     box.addComponent<engine::BoxCollider>(glm::vec3(1.6f), glm::vec3(0, 0.8f, 0)).setIsTrigger(true);
     box.addComponent<game::IncreaseHealthScript>();
     return box;
@@ -434,7 +448,7 @@ void addThreatMarker(GameObject& root, float height)
     auto& rt = root.runtime();
     GameObject& holder = rt.createObject("ThreatMarker", &root);
     holder.addComponent<game::DISTANCECALCULATION>().distance = 60.0f;
-    GameObject& arrow = part(rt, holder, "Arrow", art::box(), art::color("ThreatMarker", {1.0f, 0.15f, 0.1f, 1}),
+    GameObject& arrow = part(rt, holder, "Arrow", art::box(rt), art::color(rt, "ThreatMarker", {1.0f, 0.15f, 0.1f, 1}),
                              {0, height, 0}, {0.5f, 0.5f, 0.5f}, false);
     arrow.setActive(false);
 }
@@ -447,10 +461,10 @@ void buildGunner(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize);
+    trooperModel(rt, root, art::color(rt, "GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize);
     root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
-    root.addComponent<engine::Animator>(gunnerAnimator());
+    root.addComponent<engine::Animator>(gunnerAnimator(rt));
     // One ground-pound (40) or two punches fell a gunner: it drains the hero while it stands.
     hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
@@ -464,7 +478,7 @@ void buildSoldier(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color("SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize);
+    trooperModel(rt, root, art::color(rt, "SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize);
     root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
@@ -473,8 +487,8 @@ void buildSoldier(GameObject& root)
     agent.stoppingDistance = 12.0f;
     agent.radius = 0.5f;
     agent.height = 2.2f * kTrooperSize;
-    root.addComponent<engine::AudioSource>().clip = rifleSound();
-    root.addComponent<engine::Animator>(soldierAnimator());
+    root.addComponent<engine::AudioSource>().clip = rifleSound(rt);
+    root.addComponent<engine::Animator>(soldierAnimator(rt));
     hitPoints(rt, root, 40);
     // Its rifle: shots that only show, like the gunners'; the soldier's harm is its drain on the health bar.
     auto& rifle = gun(rt, root, kTrooperSize, 0.35f);
@@ -492,10 +506,10 @@ void buildEnemyVehicle(GameObject& root)
     // First child: the robot inside, released when the vehicle transforms.
     GameObject& robot = rt.createObject("EnemyRobot", &root);
     robot.setTag(game::tags::Enemy);
-    trooperModel(rt, robot, art::color("RobotArmour", {0.55f, 0.55f, 0.6f, 1}), 1.5f);
+    trooperModel(rt, robot, art::color(rt, "RobotArmour", {0.55f, 0.55f, 0.6f, 1}), 1.5f);
     robot.addComponent<engine::CapsuleCollider>(0.7f, 3.3f, 1, glm::vec3(0, 1.65f, 0));
     hero::makeStrikeableFromBelow(robot, glm::vec2(2.4f, 2.4f));
-    robot.addComponent<engine::Animator>(gunnerAnimator());
+    robot.addComponent<engine::Animator>(gunnerAnimator(rt));
     hitPoints(rt, robot, 40); // its vehicle takes two pounds; the robot, like a gunner, one
     auto& gunner = robot.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 4.0f;
@@ -504,11 +518,12 @@ void buildEnemyVehicle(GameObject& root)
     addThreatMarker(robot, 4.0f);
     robot.setActive(false);
 
-    auto body = art::color("EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
-    part(rt, root, "Body", art::box(), body, {0, 0.8f, 0}, {2.2f, 0.9f, 4.4f});
-    part(rt, root, "Cabin", art::box(), art::color("EnemyGlass", {0.1f, 0.5f, 0.6f, 1}), {0, 1.5f, -0.3f}, {1.9f, 0.6f, 2.0f});
+    auto body = art::color(rt, "EnemyVehicle", {0.25f, 0.25f, 0.3f, 1});
+    part(rt, root, "Body", art::box(rt), body, {0, 0.8f, 0}, {2.2f, 0.9f, 4.4f});
+    part(rt, root, "Cabin", art::box(rt), art::color(rt, "EnemyGlass", {0.1f, 0.5f, 0.6f, 1}), {0, 1.5f, -0.3f},
+         {1.9f, 0.6f, 2.0f});
     for (int w = 0; w < 4; ++w)
-        part(rt, root, "Wheel", art::cylinder(), dark(), {w % 2 ? 1.1f : -1.1f, 0.4f, w / 2 ? 1.4f : -1.4f},
+        part(rt, root, "Wheel", art::cylinder(rt), dark(rt), {w % 2 ? 1.1f : -1.1f, 0.4f, w / 2 ? 1.4f : -1.4f},
              {0.8f, 0.3f, 0.8f})
             .transform()
             .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
@@ -519,16 +534,17 @@ void buildEnemyVehicle(GameObject& root)
     agent.stoppingDistance = 16.0f;
     agent.radius = 1.3f;
     agent.height = 1.8f;
-    root.addComponent<engine::AudioSource>().clip = transformSound();
-    root.addComponent<engine::Animator>(vehicleAnimator());
+    root.addComponent<engine::AudioSource>().clip = transformSound(rt);
+    root.addComponent<engine::Animator>(vehicleAnimator(rt));
     hitPoints(rt, root, 80);
     root.addComponent<game::EnemyRobotScript>();
     addTargetMarker(rt, root, 3.4f, game::TargetMarker::Enemies, kPopulationLayer);
     addThreatMarker(root, 2.8f); // after the robot: the vehicle's first child is the robot it releases
 }
 
-engine::PrefabRef enemyGroupTemplate(int variant)
+engine::PrefabRef enemyGroupTemplate(engine::Runtime& rt, int variant)
 {
+    using Prefabs = std::array<engine::PrefabRef, kEnemyGroupVariants>;
     struct Member {
         void (*build)(GameObject&);
         const char* name;
@@ -543,65 +559,72 @@ engine::PrefabRef enemyGroupTemplate(int variant)
         std::vector<Member>{{buildSoldier, "Soldier", {-3, 0, 0}}, {buildSoldier, "Soldier", {3, 0, 0}},
                             {buildGunner, "Gunner", {0, 0, 4}}},
     };
-    static const std::array<engine::PrefabRef, kEnemyGroupVariants> prefabs = [] {
-        std::array<engine::PrefabRef, kEnemyGroupVariants> out;
+    auto prefabs = assets(rt).get<Prefabs>("Population.enemyGroups", [] {
+        auto out = std::make_shared<Prefabs>();
         for (int v = 0; v < kEnemyGroupVariants; ++v)
-            out[static_cast<size_t>(v)] = engine::makePrefab("EnemyRobots" + std::to_string(v), [v](GameObject& root) {
-                auto& rt = root.runtime();
-                root.setTag(game::tags::EnemyRobots);
-                root.addComponent<game::EnemyGroup>();
-                for (const Member& m : groups[static_cast<size_t>(v)]) {
-                    GameObject& member = rt.createObject(m.name, &root);
-                    member.transform().setLocalPosition(m.at);
-                    m.build(member);
-                }
-            });
+            (*out)[static_cast<size_t>(v)] =
+                engine::makePrefab("EnemyRobots" + std::to_string(v), [v](GameObject& root) {
+                    auto& rt = root.runtime();
+                    root.setTag(game::tags::EnemyRobots);
+                    root.addComponent<game::EnemyGroup>();
+                    for (const Member& m : groups[static_cast<size_t>(v)]) {
+                        GameObject& member = rt.createObject(m.name, &root);
+                        member.transform().setLocalPosition(m.at);
+                        m.build(member);
+                    }
+                });
         return out;
-    }();
-    return prefabs[static_cast<size_t>(((variant % kEnemyGroupVariants) + kEnemyGroupVariants) % kEnemyGroupVariants)];
+    });
+    return (
+        *prefabs)[static_cast<size_t>(((variant % kEnemyGroupVariants) + kEnemyGroupVariants) % kEnemyGroupVariants)];
 }
 
-engine::PrefabRef policeCarTemplate()
+engine::PrefabRef policeCarTemplate(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("PoliceCar", [](GameObject& root) {
-        auto& rt = root.runtime();
-        root.setTag(game::tags::PoliceCar);
-        auto white = art::color("PoliceWhite", {0.92f, 0.92f, 0.95f, 1});
-        auto black = art::color("PoliceBlack", {0.08f, 0.08f, 0.1f, 1});
-        part(rt, root, "Body", art::box(), black, {0, 0.65f, 0}, {2.0f, 0.7f, 4.4f});
-        part(rt, root, "Doors", art::box(), white, {0, 0.7f, 0}, {2.04f, 0.45f, 2.2f});
-        part(rt, root, "Cabin", art::box(), art::color("PoliceGlass", {0.2f, 0.3f, 0.4f, 1}), {0, 1.25f, -0.2f},
-             {1.8f, 0.55f, 2.2f});
-        part(rt, root, "LightRed", art::box(), art::color("PoliceRed", {1.0f, 0.1f, 0.1f, 1}), {-0.35f, 1.6f, -0.2f},
-             {0.6f, 0.15f, 0.3f}, false);
-        part(rt, root, "LightBlue", art::box(), art::color("PoliceBlue", {0.1f, 0.3f, 1.0f, 1}), {0.35f, 1.6f, -0.2f},
-             {0.6f, 0.15f, 0.3f}, false);
-        for (int w = 0; w < 4; ++w)
-            part(rt, root, "Wheel", art::cylinder(), black, {w % 2 ? 1.0f : -1.0f, 0.35f, w / 2 ? 1.4f : -1.4f},
-                 {0.7f, 0.25f, 0.7f})
-                .transform()
-                .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
-        root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
-        hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
-        // The car's punch effect logs each fist that strikes it.
-        GameObject& struck = *root.findChild("PunchVolume");
-        struck.addComponent<game::PuchEffect>();
-        auto& fist = struck.addComponent<game::PlayerProximityCall>();
-        fist.target = &struck;
-        fist.message = "PunchEffectHandler";
-        fist.once = false;
-        fist.tag = std::string(game::tags::Punch.str());
-        root.addComponent<game::DisablePoliceCars>();
-        root.addComponent<game::PoliceCarHit>().wreckEffect = art::wreckTemplate();
-        // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.
-        GameObject& bumper = rt.createObject("RunOver", &root);
-        bumper.addComponent<engine::BoxCollider>(glm::vec3(2.4f, 1.6f, 4.8f), glm::vec3(0, 0.8f, 0)).setIsTrigger(true);
-        bumper.addComponent<game::TriggerPedestrians>();
-        const glm::vec3 at = root.transform().position();
-        officer(rt, at + glm::vec3(-2.2f, 0, 0.5f), &root, kCarOfficerAlert);
-        officer(rt, at + glm::vec3(2.2f, 0, -0.5f), &root, kCarOfficerAlert);
+    return assets(rt).get<engine::Prefab>("Population.policeCarTemplate", [&] {
+        return engine::makePrefab("PoliceCar", [](GameObject& root) {
+            auto& rt = root.runtime();
+            root.setTag(game::tags::PoliceCar);
+            auto white = art::color(root.runtime(), "PoliceWhite", {0.92f, 0.92f, 0.95f, 1});
+            auto black = art::color(root.runtime(), "PoliceBlack", {0.08f, 0.08f, 0.1f, 1});
+            part(rt, root, "Body", art::box(root.runtime()), black, {0, 0.65f, 0}, {2.0f, 0.7f, 4.4f});
+            part(rt, root, "Doors", art::box(root.runtime()), white, {0, 0.7f, 0}, {2.04f, 0.45f, 2.2f});
+            part(rt, root, "Cabin", art::box(root.runtime()),
+                 art::color(root.runtime(), "PoliceGlass", {0.2f, 0.3f, 0.4f, 1}), {0, 1.25f, -0.2f},
+                 {1.8f, 0.55f, 2.2f});
+            part(rt, root, "LightRed", art::box(root.runtime()),
+                 art::color(root.runtime(), "PoliceRed", {1.0f, 0.1f, 0.1f, 1}), {-0.35f, 1.6f, -0.2f},
+                 {0.6f, 0.15f, 0.3f}, false);
+            part(rt, root, "LightBlue", art::box(root.runtime()),
+                 art::color(root.runtime(), "PoliceBlue", {0.1f, 0.3f, 1.0f, 1}), {0.35f, 1.6f, -0.2f},
+                 {0.6f, 0.15f, 0.3f}, false);
+            for (int w = 0; w < 4; ++w)
+                part(rt, root, "Wheel", art::cylinder(root.runtime()), black,
+                     {w % 2 ? 1.0f : -1.0f, 0.35f, w / 2 ? 1.4f : -1.4f}, {0.7f, 0.25f, 0.7f})
+                    .transform()
+                    .setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+            root.addComponent<engine::BoxCollider>(glm::vec3(2.0f, 1.5f, 4.4f), glm::vec3(0, 0.75f, 0));
+            hero::makeStrikeableFromBelow(root, glm::vec2(2.6f, 5.0f));
+            // The car's punch effect logs each fist that strikes it.
+            GameObject& struck = *root.findChild("PunchVolume");
+            struck.addComponent<game::PuchEffect>();
+            auto& fist = struck.addComponent<game::PlayerProximityCall>();
+            fist.target = &struck;
+            fist.message = "PunchEffectHandler";
+            fist.once = false;
+            fist.tag = std::string(game::tags::Punch.str());
+            root.addComponent<game::DisablePoliceCars>();
+            root.addComponent<game::PoliceCarHit>().wreckEffect = art::wreckTemplate(rt);
+            // A car arriving on people runs them over: a trigger, as the parked car's body meets no one.
+            GameObject& bumper = rt.createObject("RunOver", &root);
+            bumper.addComponent<engine::BoxCollider>(glm::vec3(2.4f, 1.6f, 4.8f), glm::vec3(0, 0.8f, 0))
+                .setIsTrigger(true);
+            bumper.addComponent<game::TriggerPedestrians>();
+            const glm::vec3 at = root.transform().position();
+            officer(rt, at + glm::vec3(-2.2f, 0, 0.5f), &root, kCarOfficerAlert);
+            officer(rt, at + glm::vec3(2.2f, 0, -0.5f), &root, kCarOfficerAlert);
+        });
     });
-    return prefab;
 }
 
 // --- levels ------------------------------------------------------------------------------------
@@ -633,13 +656,12 @@ void buildPopulation(engine::Runtime& rt, GameObject& levelGroup, int level, Gam
 
 void addSpawner(engine::Runtime& rt, GameObject& hero)
 {
-    (void)rt;
     if (!hero.getComponent<engine::Animator>())
-        hero.addComponent<engine::Animator>(spawnerAnimator());
+        hero.addComponent<engine::Animator>(spawnerAnimator(rt));
     auto& spawner = hero.addComponent<game::GettingSpawnPoints>();
     for (int v = 0; v < kEnemyGroupVariants; ++v)
-        spawner.EnemyObjects.push_back(enemyGroupTemplate(v));
-    spawner.PoliceCars.push_back(policeCarTemplate());
+        spawner.EnemyObjects.push_back(enemyGroupTemplate(rt, v));
+    spawner.PoliceCars.push_back(policeCarTemplate(rt));
 }
 
 void populateLevels(engine::Runtime& rt, GameObject& hero)

@@ -37,17 +37,17 @@ void buildSoldier(engine::GameObject& root);
 void buildEnemyVehicle(engine::GameObject& root);
 
 // A police car tagged "PoliceCar" with two officers beside it; hidden 30 s after it arrives.
-engine::PrefabRef policeCarTemplate();
+engine::PrefabRef policeCarTemplate(engine::Runtime& rt);
 // Enemy groups tagged "EnemyRobots" whose members are tagged "Enemy"; variant 0..2.
-engine::PrefabRef enemyGroupTemplate(int variant);
+engine::PrefabRef enemyGroupTemplate(engine::Runtime& rt, int variant);
 inline constexpr int kEnemyGroupVariants = 3;
 
 // The animators the components expect.
-engine::AnimatorControllerRef pedestrianAnimator();
-engine::AnimatorControllerRef officerAnimator();
-engine::AnimatorControllerRef gunnerAnimator();
-engine::AnimatorControllerRef soldierAnimator();
-engine::AnimatorControllerRef vehicleAnimator();
-engine::AnimatorControllerRef spawnerAnimator();
+engine::AnimatorControllerRef pedestrianAnimator(engine::Runtime& rt);
+engine::AnimatorControllerRef officerAnimator(engine::Runtime& rt);
+engine::AnimatorControllerRef gunnerAnimator(engine::Runtime& rt);
+engine::AnimatorControllerRef soldierAnimator(engine::Runtime& rt);
+engine::AnimatorControllerRef vehicleAnimator(engine::Runtime& rt);
+engine::AnimatorControllerRef spawnerAnimator(engine::Runtime& rt);
 
 } // namespace content

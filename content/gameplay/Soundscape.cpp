@@ -45,10 +45,10 @@ void buildSoundscape(engine::Runtime& rt)
 
     auto& mood = vitalsObject.addComponent<game::MusicMood>();
     mood.Music = camera.getComponent<engine::AudioSource>();
-    mood.Tense = &loop(rt, "TenseMusic", camera, art::tenseLayer());
+    mood.Tense = &loop(rt, "TenseMusic", camera, art::tenseLayer(rt));
     mood.Flash = vitalsObject.getComponent<game::DamageFlash>();
     mood.Ambience = env.getComponent<engine::AudioSource>();
-    mood.Siren = &loop(rt, "Siren", env, art::sirenSound());
+    mood.Siren = &loop(rt, "Siren", env, art::sirenSound(rt));
     mood.Player = vitals.Player;
     mood.PlayerCar = vitals.PlayerCar;
 }

@@ -37,7 +37,7 @@ GameObject& shape(engine::Runtime& rt, const std::string& name, GameObject& pare
     o.transform().setLocalPosition(local);
     GameObject& look = rt.createObject("Mesh", &o);
     look.transform().setLocalScale(size);
-    look.addComponent<engine::MeshRenderer>(art::box(), mat);
+    look.addComponent<engine::MeshRenderer>(art::box(rt), mat);
     if (collider)
         o.addComponent<engine::BoxCollider>(size);
     return o;
@@ -52,8 +52,8 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     auto& body = root.addComponent<engine::Rigidbody>(400.0f);
     body.setIsKinematic(false);
     root.addComponent<engine::AudioSource>().spatialBlend = 1.0f;
-    auto tank = art::color("TowerTank", {0.62f, 0.36f, 0.24f, 1});
-    auto legs = art::color("TowerLegs", {0.3f, 0.3f, 0.32f, 1});
+    auto tank = art::color(rt, "TowerTank", {0.62f, 0.36f, 0.24f, 1});
+    auto legs = art::color(rt, "TowerLegs", {0.3f, 0.3f, 0.32f, 1});
     for (int i = 0; i < 4; ++i)
         hero::makeStrikeable(
             shape(rt, "Leg", root, {i % 2 ? 1.6f : -1.6f, 2.5f, i / 2 ? 1.6f : -1.6f}, {0.35f, 5.0f, 0.35f}, legs),
@@ -66,7 +66,7 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     explosion.setActive(false);
     auto& od = root.addComponent<game::ObjectDestruction>();
     od.explosion = &explosion;
-    od.explode = art::explosionSound();
+    od.explode = art::explosionSound(rt);
     addTargetMarker(rt, root, 11.5f, game::TargetMarker::Structures, root.layer());
 }
 
@@ -74,18 +74,19 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
 void hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, int n)
 {
     GameObject& root = shape(rt, "Billboard" + std::to_string(n), group, {0, 0, 0}, {6.0f, 3.5f, 0.4f},
-                             art::color("Billboard", {0.95f, 0.85f, 0.3f, 1}));
+                             art::color(rt, "Billboard", {0.95f, 0.85f, 0.3f, 1}));
     root.setTag(game::tags::Destroyable);
     root.transform().setPosition(at + glm::vec3(0, 4.5f, 0));
     root.transform().setEulerAngles({0, yaw, 0});
-    GameObject& post = shape(rt, "Post", root, {0, -3.0f, 0}, {0.4f, 3.0f, 0.4f}, art::color("Post", {0.3f, 0.3f, 0.32f, 1}));
+    GameObject& post =
+        shape(rt, "Post", root, {0, -3.0f, 0}, {0.4f, 3.0f, 0.4f}, art::color(rt, "Post", {0.3f, 0.3f, 0.32f, 1}));
     // Slammed or punched, board or post, the billboard takes the blow.
     hero::makeStrikeable(root, glm::vec3(6.6f, 4.1f, 1.6f));
     hero::makeStrikeable(post, glm::vec3(1.6f, 3.4f, 1.6f));
     auto& dm = root.addComponent<game::DamageManager>();
     dm.HP = 60;
-    dm.Effect = art::wreckTemplate();
-    dm.HitSound = {art::hitSound()};
+    dm.Effect = art::wreckTemplate(rt);
+    dm.HitSound = {art::hitSound(rt)};
     dm.OnFireParticle = &art::fireEffect(rt, root);
     addTargetMarker(rt, root, 4.0f, game::TargetMarker::Structures, root.layer());
 }
@@ -96,21 +97,20 @@ void streetLight(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     lamp.transform().setPosition(at + glm::vec3(0, 3.0f, 0));
     GameObject& pole = rt.createObject("Pole", &lamp);
     pole.transform().setLocalScale({0.25f, 6.0f, 0.25f});
-    pole.addComponent<engine::MeshRenderer>(art::box(), art::color("Pole", {0.3f, 0.3f, 0.32f, 1}));
+    pole.addComponent<engine::MeshRenderer>(art::box(rt), art::color(rt, "Pole", {0.3f, 0.3f, 0.32f, 1}));
     GameObject& bulb = rt.createObject("Bulb", &lamp);
     bulb.transform().setLocalPosition({0, 3.1f, 0});
     bulb.transform().setLocalScale({0.7f, 0.3f, 0.7f});
-    auto glow = art::color("LampGlow", {1.0f, 0.93f, 0.7f, 1});
-    glow->unlit = true;
-    bulb.addComponent<engine::MeshRenderer>(art::box(), glow);
+    auto glow = art::glow(rt, "LampGlow", {1.0f, 0.93f, 0.7f, 1});
+    bulb.addComponent<engine::MeshRenderer>(art::box(rt), glow);
     lamp.addComponent<engine::BoxCollider>(glm::vec3(0.3f, 6.0f, 0.3f));
     lamp.addComponent<engine::Rigidbody>(60.0f).setIsKinematic(true);
     lamp.addComponent<game::StreetLightsScript>();
     // Stray enemy fire shoots it out in a shower of sparks: it shows the player where the fire comes from.
     auto& hp = lamp.addComponent<game::DamageManagerLite>();
     hp.HP = kLampHitPoints;
-    hp.hitsound = {art::hitSound()};
-    hp.effect = art::sparksTemplate();
+    hp.hitsound = {art::hitSound(rt)};
+    hp.effect = art::sparksTemplate(rt);
 }
 
 void bin(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
@@ -118,7 +118,7 @@ void bin(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     GameObject& prop = rt.createObject("Bin" + std::to_string(n), &group);
     prop.transform().setPosition(at + glm::vec3(0, 0.5f, 0));
     prop.transform().setLocalScale({0.8f, 1.0f, 0.8f});
-    prop.addComponent<engine::MeshRenderer>(art::box(), art::color("Bin", {0.2f, 0.45f, 0.25f, 1}));
+    prop.addComponent<engine::MeshRenderer>(art::box(rt), art::color(rt, "Bin", {0.2f, 0.45f, 0.25f, 1}));
     prop.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
     prop.addComponent<game::VisibleInvisibleScript>();
 }

@@ -42,16 +42,11 @@ void addTargetMarker(engine::Runtime& rt, engine::GameObject& owner, float heigh
     marker.transform().setLocalPosition({0, height, 0});
     marker.addComponent<game::TargetMarker>().counts = counts;
     const Look& look = lookOf(counts);
-    static std::array<engine::MaterialRef, 3> materials;
-    auto& material = materials.at(static_cast<size_t>(counts));
-    if (!material) {
-        material = engine::Material::make(look.rgba, nullptr, look.material);
-        material->unlit = true;
-    }
+    const engine::MaterialRef material = art::glow(rt, look.material, look.rgba);
     engine::GameObject& gem = rt.createObject("Gem", &marker);
     gem.transform().setLocalScale(glm::vec3(look.size));
     gem.transform().setLocalRotation(glm::quat(glm::vec3(glm::quarter_pi<float>(), 0, glm::quarter_pi<float>())));
-    gem.addComponent<engine::MeshRenderer>(art::box(), material).castShadows = false;
+    gem.addComponent<engine::MeshRenderer>(art::box(rt), material).castShadows = false;
 }
 
 } // namespace content

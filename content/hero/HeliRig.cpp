@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/Assets.h"
 #include "content/city/City.h"
 #include "content/ui/UiBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -147,9 +148,9 @@ GameObject* rigHelicopter(engine::Runtime& rt, GameObject& robot, GameObject& he
 
     GameObject& holder = rt.createObject("Transformation");
     auto& sound = holder.addComponent<engine::AudioSource>();
-    static auto clip = engine::ClipSynth::sweep("TransformSound", 160.0f, 900.0f, 2.4f, 0.45f,
-                                                engine::ClipSynth::Wave::Saw);
-    sound.clip = clip;
+    sound.clip = assets(rt).get<engine::AudioClip>("HeliRig.transformSound", [] {
+        return engine::ClipSynth::sweep("TransformSound", 160.0f, 900.0f, 2.4f, 0.45f, engine::ClipSynth::Wave::Saw);
+    });
     auto& change = holder.addComponent<game::AnimatorPlayerScript>();
     change.robot = &robot;
     change.ballParent = &heli;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Assets.h"
 #include "content/art/Art.h"
 #include "content/art/Effects.h"
 #include "engine/animation/Animator.h"
@@ -74,49 +75,50 @@ engine::GameObject& part(engine::GameObject& robot, const char* path)
 }
 
 // Sparks where a slug lands.
-engine::PrefabRef slugImpact()
+engine::PrefabRef slugImpact(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("SlugImpact", [](engine::GameObject& root) {
-        root.setTag("Particle");
-        art::explosionEffect(root.runtime(), root, 0.3f).startColor = {1.0f, 0.8f, 0.4f, 1.0f};
+    return assets(rt).get<engine::Prefab>("MeleeRig.slugImpact", [&] {
+        return engine::makePrefab("SlugImpact", [](engine::GameObject& root) {
+            root.setTag("Particle");
+            art::explosionEffect(root.runtime(), root, 0.3f).startColor = {1.0f, 0.8f, 0.4f, 1.0f};
+        });
     });
-    return prefab;
 }
 
 // A glowing slug per gun. The ray decides the hit; the robot's slugs land too (the impact of a shot),
 // the helicopter's only show, since its gun harms by the ray alone.
-engine::PrefabRef bulletTemplate(int gun, bool impact = true)
+engine::PrefabRef bulletTemplate(engine::Runtime& rt, int gun, bool impact = true)
 {
+    using Prefabs = std::vector<engine::PrefabRef>;
     static const glm::vec4 colours[4] = {
         {1.0f, 0.9f, 0.4f, 1}, {1.0f, 0.45f, 0.1f, 1}, {0.4f, 0.9f, 1.0f, 1}, {0.8f, 0.3f, 1.0f, 1}};
     static const float sizes[4] = {0.25f, 0.18f, 0.35f, 0.6f};
-    static std::vector<engine::PrefabRef> prefabs = [] {
-        std::vector<engine::PrefabRef> out;
+    auto prefabs = assets(rt).get<Prefabs>("MeleeRig.bullets", [] {
+        auto out = std::make_shared<Prefabs>();
         for (int g = 0; g < 4; ++g) {
-            out.push_back(engine::makePrefab("Bullet" + std::to_string(g), [g](engine::GameObject& root) {
+            out->push_back(engine::makePrefab("Bullet" + std::to_string(g), [g](engine::GameObject& root) {
                 root.setTag("Bullet");
                 root.transform().setLocalScale(glm::vec3(sizes[g], sizes[g], sizes[g] * 4.0f));
-                auto material = art::color("Slug" + std::to_string(g), colours[g]);
-                material->unlit = true;
-                root.addComponent<engine::MeshRenderer>(art::sphere(), material);
+                auto material = art::glow(root.runtime(), "Slug" + std::to_string(g), colours[g]);
+                root.addComponent<engine::MeshRenderer>(art::sphere(root.runtime()), material);
                 root.addComponent<engine::Rigidbody>(0.1f).setUseGravity(false);
             }));
         }
         return out;
-    }();
-    static std::vector<engine::PrefabRef> landing = [] {
-        std::vector<engine::PrefabRef> out;
+    });
+    auto landing = assets(rt).get<Prefabs>("MeleeRig.landingBullets", [&] {
+        auto out = std::make_shared<Prefabs>();
         for (int g = 0; g < 4; ++g) {
-            auto plain = prefabs[static_cast<size_t>(g)];
-            out.push_back(engine::makePrefab("Bullet" + std::to_string(g), [plain](engine::GameObject& root) {
+            auto plain = (*prefabs)[static_cast<size_t>(g)];
+            out->push_back(engine::makePrefab("Bullet" + std::to_string(g), [plain](engine::GameObject& root) {
                 plain->build(root);
                 root.addComponent<engine::SphereCollider>(0.3f).setIsTrigger(true);
-                root.addComponent<game::DamageLite>().effect = slugImpact();
+                root.addComponent<game::DamageLite>().effect = slugImpact(root.runtime());
             }));
         }
         return out;
-    }();
-    return (impact ? landing : prefabs)[static_cast<size_t>(gun)];
+    });
+    return (*(impact ? landing : prefabs))[static_cast<size_t>(gun)];
 }
 
 engine::TextureRef crosshairTexture()
@@ -158,13 +160,13 @@ engine::TextureRef sightRingTexture()
 void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engine::GameObject* normalCamera)
 {
     engine::GameObject& forearm = part(robot, "Body/Torso/RightArm/RightForearm");
-    auto steel = art::color("GunSteel", {0.25f, 0.27f, 0.3f, 1});
+    auto steel = art::color(rt, "GunSteel", {0.25f, 0.27f, 0.3f, 1});
     for (int g = 0; g < 4; ++g) {
         engine::GameObject& model = rt.createObject("Gun" + std::to_string(g + 1), &forearm);
         model.transform().setLocalPosition({0.45f, -1.0f, 0.4f});
         const float length = 1.2f + 0.5f * static_cast<float>(g);
         model.transform().setLocalScale({0.35f + 0.1f * static_cast<float>(g), 0.35f, length});
-        model.addComponent<engine::MeshRenderer>(art::box(), steel);
+        model.addComponent<engine::MeshRenderer>(art::box(rt), steel);
         model.setActive(false);
         rig.fire->GunsObjects.emplace_back(&model);
     }
@@ -191,7 +193,7 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
 
     auto& gun = rig.fireManager->addComponent<game::bulletInstantiation>();
     for (int g = 0; g < 4; ++g)
-        gun.bullet.push_back(bulletTemplate(g));
+        gun.bullet.push_back(bulletTemplate(rt, g));
     gun.fireRate = {0.3f, 0.08f, 0.15f, 0.45f};
     gun.spawner = &muzzle;
     gun.FireCamera = &aim;
@@ -207,20 +209,22 @@ void rigGuns(engine::Runtime& rt, engine::GameObject& robot, MeleeRig& rig, engi
 
 } // namespace
 
-engine::PrefabRef slamEffect()
+engine::PrefabRef slamEffect(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("SlamEffect", [](engine::GameObject& root) {
-        art::explosionEffect(root.runtime(), root, 1.5f).startColor = {0.8f, 0.72f, 0.55f, 0.9f};
+    return assets(rt).get<engine::Prefab>("MeleeRig.slamEffect", [&] {
+        return engine::makePrefab("SlamEffect", [](engine::GameObject& root) {
+            art::explosionEffect(root.runtime(), root, 1.5f).startColor = {0.8f, 0.72f, 0.55f, 0.9f};
+        });
     });
-    return prefab;
 }
 
-engine::PrefabRef punchEffect()
+engine::PrefabRef punchEffect(engine::Runtime& rt)
 {
-    static auto prefab = engine::makePrefab("PunchEffect", [](engine::GameObject& root) {
-        art::explosionEffect(root.runtime(), root, 0.8f).startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+    return assets(rt).get<engine::Prefab>("MeleeRig.punchEffect", [&] {
+        return engine::makePrefab("PunchEffect", [](engine::GameObject& root) {
+            art::explosionEffect(root.runtime(), root, 0.8f).startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+        });
     });
-    return prefab;
 }
 
 game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject& heli, engine::GameObject& heliCamera,
@@ -232,13 +236,13 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
     if (!heli.getComponent<engine::AudioSource>())
         heli.addComponent<engine::AudioSource>();
     auto& gun = heli.addComponent<game::HeliFireHandler>();
-    gun.bullet = bulletTemplate(1, false);
+    gun.bullet = bulletTemplate(rt, 1, false);
     gun.spawner = &muzzle;
     gun.muzzle = &muzzle;
     gun.FireCamera = &heliCamera;
     gun.cam = heliCamera.getComponent<engine::Camera>();
     gun.fireRate = 0.12f;
-    gun.fireSound = art::hitSound();
+    gun.fireSound = art::hitSound(rt);
     auto& sights = muzzle.addComponent<game::AimControl>(); // mouse and right stick swing the gun under the nose
     sights.pitched = &muzzle;
     sights.minPitch = -15.0f;
@@ -258,7 +262,7 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
 namespace {
 void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 centre)
 {
-    target.addComponent<game::JumpHandler>().particles = slamEffect();
+    target.addComponent<game::JumpHandler>().particles = slamEffect(target.runtime());
     // The punch volume is an object of its own, tagged as effects are, so shots fly through it.
     engine::GameObject& volume = target.runtime().createObject("PunchVolume", &target);
     volume.setTag("Particle");
@@ -266,7 +270,7 @@ void strikeable(engine::GameObject& target, glm::vec3 punchVolume, glm::vec3 cen
     auto& reach = volume.addComponent<engine::BoxCollider>(punchVolume, centre);
     reach.setIsTrigger(true);
     reach.setReportedTag(game::tags::Punch); // only the fist counts; walkers and alert ranges pass unseen
-    volume.addComponent<game::PunchHandler>().particles = punchEffect();
+    volume.addComponent<game::PunchHandler>().particles = punchEffect(target.runtime());
 }
 
 // The robot's fist swings up and out from about 2 m to 6 m above its feet.
@@ -339,7 +343,7 @@ MeleeRig rigMelee(engine::Runtime& rt, engine::GameObject& robot, engine::GameOb
 
     engine::GameObject& sound = rt.createObject("JumpSound", &robot);
     sound.setTag("JumpSound");
-    sound.addComponent<engine::AudioSource>().clip = art::explosionSound();
+    sound.addComponent<engine::AudioSource>().clip = art::explosionSound(rt);
 
     rig.sprint = &robot.addComponent<game::sprinthandler>();
 

@@ -50,8 +50,8 @@ game::HeliFireHandler* rigHelicopterGun(engine::Runtime& rt, engine::GameObject&
                                         engine::GameObject* crosshairParent);
 
 // The effects the slam and the punch leave where they land.
-engine::PrefabRef slamEffect();
-engine::PrefabRef punchEffect();
+engine::PrefabRef slamEffect(engine::Runtime& rt);
+engine::PrefabRef punchEffect(engine::Runtime& rt);
 
 // Makes an object slammable and punchable: JumpHandler on it (its solid collider meets the landing hero)
 // and a child "PunchVolume" (tagged "Particle", so shots pass) with PunchHandler and a trigger box of

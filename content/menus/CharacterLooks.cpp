@@ -51,7 +51,7 @@ void dressRobot(engine::GameObject& robot, int character)
 
 void addCharacterSelector(engine::Runtime& rt, engine::GameObject& robot, engine::GameObject& vehicle)
 {
-    engine::MaterialRef hull;
+    std::shared_ptr<engine::Material> hull;
     for (auto* r : vehicle.getComponentsInChildren<engine::MeshRenderer>(true)) {
         const auto& shared = r->sharedMaterial();
         if (!shared || shared->name != "HeliHull")

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/Assets.h"
 #include "content/art/Score.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/hero/HeroModels.h"
@@ -38,16 +39,17 @@ const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const glm::vec4 kBox{0.06f, 0.09f, 0.16f, 0.97f};
 const glm::vec4 kQuiet{0.25f, 0.35f, 0.55f, 1.0f};
 
-engine::AudioClipRef clickSound()
+engine::AudioClipRef clickSound(engine::Runtime& rt)
 {
-    static auto clip = engine::ClipSynth::tone("Click", 900.0f, 0.06f, 0.4f, engine::ClipSynth::Wave::Triangle, 0.002f, 0.03f);
-    return clip;
+    return assets(rt).get<engine::AudioClip>("MainMenuScene.clickSound", [&] {
+        return engine::ClipSynth::tone("Click", 900.0f, 0.06f, 0.4f, engine::ClipSynth::Wave::Triangle, 0.002f, 0.03f);
+    });
 }
 
 engine::AudioSource& music(GameObject& on)
 {
     auto& source = on.addComponent<engine::AudioSource>();
-    source.clip = art::menuMusic();
+    source.clip = art::menuMusic(on.runtime());
     source.loop = true;
     source.playOnAwake = true;
     return source;
@@ -147,7 +149,7 @@ void buildCharacterScreen(engine::Runtime& rt, GameObject& canvas, game::MenuSce
     GameObject& screen = ui::panel(rt, "characterScreen", canvas, ui::stretch(), {0, 0, 0, 0});
     auto& shop = screen.addComponent<game::CharacterSelectionHandler>();
     shopOut = &shop;
-    shop.buttonSound = clickSound();
+    shop.buttonSound = clickSound(rt);
     GameObject& side = layer(rt, "ShopPanel", screen, {0.06f, 0.09f, 0.16f, 1.0f});
     side.getComponent<engine::UiRect>()->place({0, 0}, {0, 1}, {280, 0}, {560, 0});
     ui::text(rt, "Heading", side, ui::at({0.5f, 1}, {0, -50}, {520, 60}), "选择角色 / Choose your robot", 34.0f);
@@ -338,7 +340,7 @@ void buildMainMenu(engine::Runtime& rt)
 {
     GameObject& handlerObject = rt.createObject("MenuSceneHandler");
     auto& menu = handlerObject.addComponent<game::MenuSceneHandler>();
-    menu.buttonSound = clickSound();
+    menu.buttonSound = clickSound(rt);
 
     auto& canvas = ui::canvas(rt, "Canvas");
     // The main menu sits in the left part of the screen, over the 3D stage.

@@ -196,18 +196,6 @@ void Animator::setInteger(Name name, int value)
     }
 }
 
-int Animator::getInteger(Name name) const
-{
-    int i = find(name, AnimatorParameterType::Int, true);
-    return i < 0 ? 0 : values_[static_cast<size_t>(i)].i;
-}
-
-int Animator::layerCount() const
-{
-    prepare();
-    return static_cast<int>(layers_.size());
-}
-
 int Animator::layerIndex(std::string_view name) const
 {
     if (!controller_)

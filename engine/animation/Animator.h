@@ -57,7 +57,6 @@ public:
     void setFloat(Name name, float value, float dampTime, float deltaTime);
     float getFloat(Name name) const;
     void setInteger(Name name, int value);
-    int getInteger(Name name) const;
 
     // Jumps to a state ("Punch" or "Action.Punch"); layer -1 finds it in any layer.
     void play(std::string_view state, int layer = -1, float normalizedTime = 0.0f);
@@ -67,7 +66,6 @@ public:
     bool isInTransition(int layer = 0) const;
     // 0..1 through the current transition.
     float transitionProgress(int layer = 0) const;
-    int layerCount() const;
     int layerIndex(std::string_view name) const;
 
     // Advances the machine by `dt` seconds (before `speed`); Update calls it with the scaled frame time.

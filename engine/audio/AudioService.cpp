@@ -50,8 +50,6 @@ AudioService::~AudioService()
 
 const char* AudioService::backendName() const noexcept { return backend_->name(); }
 
-void AudioService::setListener(Transform& listener) { listener_ = Ref<GameObject>(listener.gameObject()); }
-void AudioService::clearListener() { listener_ = {}; }
 void AudioService::setVolume(float volume) noexcept { master_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioService::setEffectsVolume(float volume) noexcept { effects_ = std::clamp(volume, 0.0f, 1.0f); }
@@ -173,26 +171,20 @@ void AudioService::findEars()
 {
     earPosition_ = glm::vec3(0.0f);
     earRotation_ = glm::quat(1, 0, 0, 0);
-    GameObject* ear = listener_.tryGet();
-    if (!ear || !ear->activeInHierarchy()) {
-        ear = nullptr;
-        // Scenes without a listener would otherwise walk every object each frame.
-        if ((!autoListener_ || !autoListener_->isActiveAndEnabled()) &&
-            (autoListener_ || listenersSeen_ != listenerChanges_)) {
-            autoListener_ = {};
-            listenersSeen_ = listenerChanges_;
-            for (AudioListener* l : runtime_.findObjectsOfType<AudioListener>())
-                if (l->isActiveAndEnabled()) {
-                    autoListener_ = Ref<AudioListener>(l);
-                    break;
-                }
-        }
-        if (AudioListener* l = autoListener_.tryGet())
-            ear = &l->gameObject();
+    // Scenes without a listener would otherwise walk every object each frame.
+    if ((!autoListener_ || !autoListener_->isActiveAndEnabled()) &&
+        (autoListener_ || listenersSeen_ != listenerChanges_)) {
+        autoListener_ = {};
+        listenersSeen_ = listenerChanges_;
+        for (AudioListener* l : runtime_.findObjectsOfType<AudioListener>())
+            if (l->isActiveAndEnabled()) {
+                autoListener_ = Ref<AudioListener>(l);
+                break;
+            }
     }
-    if (ear) {
-        earPosition_ = ear->transform().position();
-        earRotation_ = ear->transform().rotation();
+    if (AudioListener* l = autoListener_.tryGet()) {
+        earPosition_ = l->transform().position();
+        earRotation_ = l->transform().rotation();
     }
 }
 

@@ -45,11 +45,8 @@ public:
     // "openal" or "silent".
     const char* backendName() const noexcept;
 
-    // The ears: this transform's object; when unset or gone, the first active AudioListener, else
-    // the world origin facing +z.
-    void setListener(Transform& listener);
-    void clearListener();
-    // Where the ears were at the last frame's end.
+    // Where the ears were at the last frame's end: the first active AudioListener's object, else the world
+    // origin facing +z.
     glm::vec3 earPosition() const noexcept { return earPosition_; }
     // Master volume, 0..1.
     void setVolume(float volume) noexcept;
@@ -105,7 +102,6 @@ private:
 
     Runtime& runtime_;
     std::unique_ptr<AudioBackend> backend_;
-    Ref<GameObject> listener_;
     Ref<AudioListener> autoListener_;
     uint64_t listenerChanges_ = 0;
     uint64_t listenersSeen_ = ~uint64_t(0); // listenerChanges_ at the last search

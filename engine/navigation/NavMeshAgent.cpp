@@ -27,16 +27,6 @@ bool NavMeshAgent::setDestination(glm::vec3 target)
     return runtime().service<NavMeshService>().requestMove(*this);
 }
 
-void NavMeshAgent::resetPath()
-{
-    wantsDestination_ = false;
-    if (crowdIndex_ >= 0)
-        runtime().service<NavMeshService>().requestMove(*this);
-    hasPath_ = false;
-    pathPending_ = false;
-    remaining_ = 0.0f;
-}
-
 bool NavMeshAgent::warp(glm::vec3 position)
 {
     if (!isActiveAndEnabled()) {

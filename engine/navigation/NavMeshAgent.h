@@ -26,7 +26,6 @@ public:
     // Plans a path to the nearest mesh point of `target`; false when the agent or target is off the mesh.
     bool setDestination(glm::vec3 target);
     glm::vec3 destination() const noexcept { return destination_; }
-    void resetPath();
     // Puts the agent at the nearest mesh point of `position` at once; drops its path.
     bool warp(glm::vec3 position);
 

@@ -153,7 +153,6 @@ public:
     {
     }
 
-    void setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices);
     const std::vector<glm::vec3>& vertices() const noexcept { return vertices_; }
     const std::vector<uint32_t>& indices() const noexcept { return indices_; }
     ShapeDesc shape() const override;

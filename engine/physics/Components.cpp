@@ -166,12 +166,6 @@ ShapeDesc CapsuleCollider::shape() const
     return d;
 }
 
-void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices)
-{
-    vertices_ = std::move(vertices);
-    indices_ = std::move(indices);
-    shapeChanged();
-}
 ShapeDesc MeshCollider::shape() const
 {
     ShapeDesc d;
@@ -315,22 +309,6 @@ void Rigidbody::addForce(glm::vec3 f, ForceMode mode)
     }
 }
 
-void Rigidbody::addForceAtPosition(glm::vec3 f, glm::vec3 at, ForceMode mode)
-{
-    Body* b = ensureBody();
-    if (!b || isKinematic_)
-        return;
-    btRigidBody& r = *b->rigid;
-    r.activate(true);
-    btVector3 rel = bt(at) - r.getCenterOfMassPosition();
-    switch (mode) {
-    case ForceMode::Force: r.applyForce(bt(f), rel); break;
-    case ForceMode::Acceleration: r.applyForce(bt(f * mass_), rel); break;
-    case ForceMode::Impulse: r.applyImpulse(bt(f), rel); break;
-    case ForceMode::VelocityChange: r.applyImpulse(bt(f * mass_), rel); break;
-    }
-}
-
 void Rigidbody::addTorque(glm::vec3 t, ForceMode mode)
 {
     Body* b = ensureBody();
@@ -407,12 +385,6 @@ bool Rigidbody::isSleeping() const
 {
     Body* b = body_;
     return b && b->rigid->getActivationState() == ISLAND_SLEEPING;
-}
-
-void Rigidbody::wakeUp()
-{
-    if (Body* b = ensureBody(); b && !isKinematic_)
-        b->rigid->activate(true);
 }
 
 void Rigidbody::sleep()

@@ -115,11 +115,6 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore)
             impl_->readd(*c->body_);
 }
 
-bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) const
-{
-    return a.id_ && b.id_ && impl_->collidersIgnored(a, b);
-}
-
 // --- registration ----------------------------------------------------------------------------
 
 namespace {

@@ -58,7 +58,6 @@ public:
 
     // The two colliders pass through each other (or, with false, collide again).
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
-    bool isIgnoringCollision(const Collider& a, const Collider& b) const;
     // Objects on these two layers pass through each other.
     void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool layersCollide(int layerA, int layerB) const noexcept;

@@ -53,7 +53,6 @@ public:
 
     void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMode mode = ForceMode::Force);
     // Pushes away from `position`, falling off linearly to nothing at `radius` (0: no falloff). The push
     // starts `upwardsModifier` metres below the point, so bodies are thrown up as well as out.
     void addExplosionForce(float force, glm::vec3 position, float radius, float upwardsModifier = 0.0f,
@@ -64,7 +63,6 @@ public:
     void moveRotation(glm::quat rotation);
 
     bool isSleeping() const;
-    void wakeUp();
     void sleep();
 
     void OnEnable() override;

@@ -31,6 +31,6 @@ public:
         return m;
     }
 };
-using MaterialRef = std::shared_ptr<Material>;
+using MaterialRef = std::shared_ptr<const Material>;
 
 } // namespace engine

@@ -46,6 +46,6 @@ private:
     Bounds bounds_;
     uint32_t version_ = nextVersion();
 };
-using MeshRef = std::shared_ptr<Mesh>;
+using MeshRef = std::shared_ptr<const Mesh>;
 
 } // namespace engine

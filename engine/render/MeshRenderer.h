@@ -51,7 +51,7 @@ public:
 private:
     friend class RenderService;
     MaterialRef shared_;
-    MaterialRef own_;
+    std::shared_ptr<Material> own_;
     Bounds world_{};
     glm::mat4 matrix_{1.0f};
     uint32_t boundsVersion_ = ~0u;

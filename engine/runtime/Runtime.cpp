@@ -11,12 +11,14 @@
 #include "engine/platform/BoundedFile.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
 
 namespace engine {
 
 Runtime::Runtime(RuntimeOptions options)
-    : World(*this), options_(std::move(options)), random_(options_.seed), input_(std::make_unique<Input>())
+    : World(*this), options_(std::move(options)), random_(std::make_unique<Random>(options_.seed)),
+      input_(std::make_unique<Input>())
 {
     log_.setEcho(options_.echoLog);
     std::filesystem::path settingsFile;

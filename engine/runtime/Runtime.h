@@ -16,7 +16,6 @@
 #include <glm/vec3.hpp>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
 #include "engine/runtime/RuntimeOptions.h"
 #include "engine/runtime/RuntimeService.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +31,7 @@ namespace engine {
 class HostBridge;
 class Input;
 class DataFolderLock;
+class Random;
 class Settings;
 struct HostCallback;
 
@@ -125,7 +125,8 @@ public:
     bool writesDataFolder() const noexcept { return writesDataFolder_; }
     HostBridge& host() noexcept { return *host_; }
     void setHost(std::unique_ptr<HostBridge> host);
-    Random& random() noexcept { return random_; }
+    // The seeded random numbers; engine/platform/Random.h to use them.
+    Random& random() noexcept { return *random_; }
     SceneManager& scenes() noexcept { return scenes_; }
     Input& input() noexcept { return *input_; }
     Scheduler& scheduler() noexcept { return scheduler_; }
@@ -245,7 +246,7 @@ private:
     std::unique_ptr<HostBridge> host_;
     std::vector<std::string> hostTargets_;
     std::vector<HostCallback> waitingCallbacks_;
-    Random random_;
+    std::unique_ptr<Random> random_; // apart, so that the runtime's header need not read <random>
     Time time_;
     std::unique_ptr<Input> input_;
     SceneManager scenes_;

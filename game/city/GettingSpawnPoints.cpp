@@ -8,6 +8,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/Controls.h"
 #include "game/core/Tags.h"

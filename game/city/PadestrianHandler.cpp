@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/messages/Fields.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "game/city/CityHelpers.h"
 #include "game/core/StaticClass.h"

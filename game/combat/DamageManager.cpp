@@ -5,6 +5,7 @@
 #include "engine/messages/Fields.h"
 #include "engine/messages/Messages.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "game/combat/Names.h"
 #include "game/combat/RandomRotation.h"

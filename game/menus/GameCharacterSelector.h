@@ -18,7 +18,7 @@ public:
 
     // The robot's body; its parts each carry a renderer, and all of them take the look.
     engine::Ref<engine::GameObject> robotMesh;
-    engine::MaterialRef heliMaterial;
+    std::shared_ptr<engine::Material> heliMaterial; // this scene's own copy of the hull
     std::vector<engine::TextureRef> robots; // per character
     std::vector<engine::TextureRef> balls; // per character, the vehicle form
 

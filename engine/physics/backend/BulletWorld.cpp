@@ -1,13 +1,11 @@
 // The Bullet side of the physics service: the dispatcher that passes over settled pairs, the pair filter,
 // bodies in and out of the world, and the poses both sides agree on.
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/backend/BulletWorld.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
-
-#include "engine/physics/backend/BulletWorld.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include "app/autoplay/Autoplayer.h"
 #include "game/core/StaticClass.h"
 #include "tests/support/GameFixture.h"
+#include "engine/platform/Random.h"
 
 namespace {
 

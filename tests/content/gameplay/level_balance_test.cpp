@@ -153,7 +153,7 @@ TEST_P(LevelBalance, StandingIdleAtTheStartLeavesHealthAfterThirtySecondsAndLose
     f.playLevel(level);
     // Of the groups the spawner may send, only the vehicle comes for a hero who stays put: send it.
     auto& spawner = *f.object("Player").getComponent<game::GettingSpawnPoints>();
-    spawner.EnemyObjects = {content::enemyGroupTemplate(1)};
+    spawner.EnemyObjects = {content::enemyGroupTemplate(spawner.runtime(), 1)};
     f.click("ObjectiveOK");
     float lostAt = 0.0f, at30 = 0.0f;
     for (int i = 1; i <= 120 * 60 && f.timeScale() > 0.0f; ++i) {

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
 #include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 

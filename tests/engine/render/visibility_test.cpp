@@ -166,7 +166,7 @@ TEST(Visibility, FollowsItsMeshSwappedOrEditedAndItsScale)
     int seen = 0;
     auto& g = s.boxAt({14, 0, 10}, seen); // a unit box well off the right edge
     auto& r = *g.getComponent<MeshRenderer>();
-    MeshRef big = Mesh::box(glm::vec3(10.0f)); // reaching 5 m to the left, into view
+    auto big = Mesh::box(glm::vec3(10.0f)); // reaching 5 m to the left, into view; edited in place below
     auto scaleBig = [&](float k) {
         for (auto& p : big->positions)
             p *= k;
@@ -228,10 +228,13 @@ TEST(Materials, OwnCopyLeavesTheSharedOneAlone)
     EXPECT_EQ(ra->drawnMaterial()->mainTexture, checker);
     EXPECT_EQ(rb->drawnMaterial()->mainTexture, nullptr);
     auto noise = Texture::noise(8, 3, {0, 0, 0, 1}, {1, 1, 1, 1});
-    rb->sharedMaterial()->mainTexture = noise; // everyone on the shared material
+    // Shared materials are handed out const: a new look is a new shared material.
+    auto retextured = std::make_shared<engine::Material>(*rb->sharedMaterial());
+    retextured->mainTexture = noise;
+    rb->setSharedMaterial(retextured);
     EXPECT_EQ(rb->drawnMaterial()->mainTexture, noise);
     EXPECT_EQ(ra->drawnMaterial()->mainTexture, checker);
-    EXPECT_EQ(s.mat->mainTexture, noise);
+    EXPECT_EQ(s.mat->mainTexture, nullptr); // the one shared by the scene is as made
 }
 
 TEST(Particles, EmitSimulateLoopAndStopWithScaledTime)

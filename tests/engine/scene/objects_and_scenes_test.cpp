@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Trace.h"
+#include "engine/platform/Random.h"
 
 using namespace engine;
 using testing_support::Events;

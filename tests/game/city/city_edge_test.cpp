@@ -88,7 +88,8 @@ TEST(CityEdge, WhatFallsBelowTheStreetsIsPutBackOnOne)
 {
     HeroPlay p;
     const float beyond = content::city::kExtent + content::city::kPitch; // past the ground's end
-    engine::Ref<engine::GameObject> wreck(&p.runtime().instantiate(*content::art::wreckTemplate(), glm::vec3(beyond, 2.0f, 13.0f)));
+    engine::Ref<engine::GameObject> wreck(
+        &p.runtime().instantiate(*content::art::wreckTemplate(p.runtime()), glm::vec3(beyond, 2.0f, 13.0f)));
     float lowest = 2.0f;
     playUntil(p, 4.0f, [&] {
         lowest = std::min(lowest, wreck->transform().position().y);

@@ -124,7 +124,7 @@ TEST(EnemiesInTheScene, AVehicleThatArrivesWhileTheHeroFliesDrivesBelowItAndRele
     ASSERT_GT(heli.transform().position().y, 20.0f) << "out of any ground path's reach";
     // A group as the spawner makes it, at one of the level's enemy spawn points.
     const glm::vec3 spawn = f.runtime().findAllWithTag(game::tags::EnemySpawnPoint)[0]->transform().position();
-    GameObject& group = f.runtime().instantiate(*content::enemyGroupTemplate(1), spawn);
+    GameObject& group = f.runtime().instantiate(*content::enemyGroupTemplate(f.runtime(), 1), spawn);
     engine::Ref<GameObject> vehicle(group.findChild("EnemyVehicle"));
     ASSERT_TRUE(vehicle.valid());
     engine::Ref<GameObject> robot(vehicle->children()[0]);

@@ -37,7 +37,7 @@ TEST(Officers, PlacedOrBroughtByACarTheyChaseAndHitTheFormTheHeroShows)
         ASSERT_LT(flatDistance(p.heli().transform().position(), goal), 12.0f);
 
         if (from == "from a police car")
-            p.runtime().instantiate(*content::policeCarTemplate(), goal + glm::vec3(35.0f, 0.0f, 0.0f));
+            p.runtime().instantiate(*content::policeCarTemplate(p.runtime()), goal + glm::vec3(35.0f, 0.0f, 0.0f));
         const size_t before = p.logCount("PlayerHitted");
         playFor(p, 10.0f);
         EXPECT_GT(p.logCount("PlayerHitted"), before + 30) << "officers' shots strike the helicopter";

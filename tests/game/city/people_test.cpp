@@ -45,7 +45,7 @@ GameObject& bareOfficer(CityScene& s, glm::vec3 at, float speed)
     agent.stoppingDistance = 14.0f;
     o.addComponent<engine::CapsuleCollider>(0.9f, 2.2f, 1, glm::vec3(0, 1.1f, 0)).setIsTrigger(true);
     o.addComponent<engine::AudioSource>();
-    o.addComponent<engine::Animator>(content::officerAnimator());
+    o.addComponent<engine::Animator>(content::officerAnimator(o.runtime()));
     o.addComponent<game::CharacterCall>().Pistol = &pistol;
     return o;
 }

@@ -13,7 +13,8 @@ TEST(PoliceCarPunch, TheCarsPunchEffectLogsTheBlowAndAgainFiveSecondsLater)
     HeroPlay p;
     engine::GameObject& hero = p.robot();
     // Arrived as the spawner brings it, just ahead of the hero.
-    p.runtime().instantiate(*content::policeCarTemplate(), hero.transform().position() + hero.transform().forward() * 4.5f);
+    p.runtime().instantiate(*content::policeCarTemplate(p.runtime()),
+                            hero.transform().position() + hero.transform().forward() * 4.5f);
     p.frame();
     ASSERT_EQ(p.logCount("Traffice Car Hitted"), 0u);
     for (int i = 0; i < 3 && p.logCount("Traffice Car Hitted") == 0; ++i) {

@@ -28,7 +28,7 @@ TEST(ScenePlacements, APoliceCarArrivingOnAPedestrianKillsItUncountedAndSparesTh
     f.frame();
     const int counted = game::StaticClass::of(f.runtime()).targetPeople;
 
-    rt.instantiate(*content::policeCarTemplate(), underneath->transform().position());
+    rt.instantiate(*content::policeCarTemplate(rt), underneath->transform().position());
     f.frame(4 * 60);
     EXPECT_FALSE(underneath.valid()) << "the car runs it over";
     EXPECT_TRUE(nearby.valid());

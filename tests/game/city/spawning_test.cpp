@@ -26,7 +26,7 @@ struct Spawning : CityScene {
     explicit Spawning(engine::PrefabRef enemy = nullptr, engine::PrefabRef police = nullptr)
     {
         GameObject& carrier = rt.createObject("Carrier");
-        carrier.addComponent<engine::Animator>(content::spawnerAnimator());
+        carrier.addComponent<engine::Animator>(content::spawnerAnimator(rt));
         spawner = &carrier.addComponent<GettingSpawnPoints>();
         spawner->EnemyObjects = {enemy ? enemy : counting("Enemy")};
         spawner->PoliceCars = {police ? police : counting("Car")};
@@ -161,7 +161,8 @@ TEST(Spawning, TheCapCountsActiveCarsOnlyAndEveryAttemptHidesItsPoints)
 
 TEST(Spawning, OneEnemyGroupAtATimeAndKeyJSearchesThirtyMetres)
 {
-    Spawning s(content::enemyGroupTemplate(0));
+    Spawning s;
+    s.spawner->EnemyObjects = {content::enemyGroupTemplate(s.rt, 0)};
     content::makeEnemySpawnPoint(s.rt, {10, 0, 0});
     content::makeEnemySpawnPoint(s.rt, {-12, 0, 0});
     content::makeEnemySpawnPoint(s.rt, {50, 0, 0}); // outside the key's search

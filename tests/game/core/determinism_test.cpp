@@ -6,6 +6,7 @@
 #include "tests/support/GameFixture.h"
 
 #include "engine/input/Input.h"
+#include "engine/platform/Random.h"
 
 namespace {
 

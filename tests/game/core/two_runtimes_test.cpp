@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Random.h"
 #include "game/level/StateHash.h"
 #include "tests/support/GameFixture.h"
 

@@ -130,7 +130,7 @@ TEST_F(CityPixels, MarkingsOpenBelowLookAsWholeBoxes)
         picture();
         const auto open = picture();
         for (auto* r : dashes)
-            r->mesh = content::art::box();
+            r->mesh = content::art::box(r->runtime());
         picture();
         const auto whole = picture();
         EXPECT_DOUBLE_EQ(alike(open, whole, 1), 1.0) << "level " << level;

@@ -23,10 +23,7 @@ float loudness(const engine::AudioClip& clip)
 
 TEST(GameSound, WithNoSoundDeviceNoClipOfTheSceneIsWorkedOut)
 {
-    // The music and the ambience outlive scenes: worked out by an earlier test in this process, they say
-    // nothing here.
-    if (content::art::gameplayMusic()->made() || content::art::cityAmbience()->made())
-        GTEST_SKIP() << "the music was worked out before this test";
+    // Each runtime makes its own music and ambience, so an earlier test that heard them says nothing here.
     GameFixture f;
     f.playLevel(4);
     // Heard, so that the sounds are handed to the output at all.

@@ -193,8 +193,9 @@ TEST(Music, TheSirenGrowsAsPoliceCloseInAndStopsWhenNoneAreNear)
 TEST(SoundVariety, OftenHeardSoundsComeInSeveralTakes)
 {
     Level l;
-    std::vector<engine::AudioClipRef> families{content::art::impactSound(), content::art::explosionSound(),
-                                               content::art::hitSound()};
+    auto& rt = l.f.runtime();
+    std::vector<engine::AudioClipRef> families{content::art::impactSound(rt), content::art::explosionSound(rt),
+                                               content::art::hitSound(rt)};
     // The gunners' and the officers' shots, as the level gives them.
     for (auto* s : l.f.runtime().findObjectsOfType<engine::AudioSource>())
         if (s->clip && (s->clip->name == "Pistol" || s->clip->name == "Rifle"))
