@@ -1,6 +1,8 @@
 // Game start-up shared by every mode.
 #include "app/Game.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/ui/Canvas.h"
 #include "engine/navigation/NavMeshService.h"
 #include "engine/render/RenderService.h"
 #include "game/level/StateHash.h"
@@ -135,6 +138,10 @@ int Game::runAutomation()
     // Screenshots render the current state offscreen, as --screenshot does; no frame is run for them.
     // A request names a new file in one folder; only the command line may name any path.
     AutomationDriver driver(*runtime_);
+    // Without a window the game plays at the size its pictures are taken at: what lays itself out as it
+    // runs (a sight drawn at the middle of the screen) is then where the picture shows it.
+    if (options_.headless)
+        runtime_->service<engine::UiSystem>().setScreenSize({options_.width, options_.height});
     if (recorder_)
         driver.setRecorder([this](const std::string& request) { recorder_->request(request); });
     driver.setScreenshot([this](const std::string& file, const engine::UiRect* crop) -> std::string {

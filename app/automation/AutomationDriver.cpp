@@ -300,6 +300,8 @@ void opState(Context& c, const Request&, Json& reply)
     reply["sceneIndex"] = c.rt.scenes().activeIndex();
     reply["loadPending"] = c.rt.scenes().loadPending();
     reply["timeScale"] = c.rt.time().timeScale();
+    const glm::ivec2 screen = c.rt.service<engine::UiSystem>().screenSize();
+    reply["screen"] = {screen.x, screen.y};
     clock(c, reply);
     Json statics = Json::object();
     const game::StaticClass& state = game::StaticClass::of(c.rt);

@@ -127,7 +127,10 @@ TEST(Scenario, ScreenshotWritesAPngOfTheCurrentFrameAtTheChosenSize)
     };
     EXPECT_EQ(be32(16), 320u); // the header chunk's width and height
     EXPECT_EQ(be32(20), 180u);
-    EXPECT_EQ(game.ok(R"({"op":"state"})")["frame"], 1); // taking it ran no frame
+    const json state = game.ok(R"({"op":"state"})");
+    EXPECT_EQ(state["frame"], 1); // taking it ran no frame
+    // The game plays at the picture's size, so what lays itself out as it runs is where the picture shows it.
+    EXPECT_EQ(state["screen"], json::array({320, 180}));
 
 }
 
