@@ -84,6 +84,9 @@ struct GpuTexture {
     uint32_t version = 0;
     uint64_t lastUsed = 0;
     bool opaque = true; // no texel lets anything through, so nothing drawn with it is cut out
+    // As the texture was at upload: the key may outlive its texture (a level's textures go with the level),
+    // so passes over all copies read this, never the texture.
+    bool smooth = false;
 };
 struct Instance {
     glm::mat4 model;
@@ -338,6 +341,7 @@ struct GlBackend::Impl {
         if (!g.id)
             glGenTextures(1, &g.id);
         g.version = t.version();
+        g.smooth = t.smooth;
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
@@ -1236,7 +1240,7 @@ void GlBackend::setAnisotropy(float most)
     if (g.maxAnisotropy <= 1.0f)
         return;
     for (auto& [t, gt] : g.textures)
-        if (gt.id && t->smooth) {
+        if (gt.id && gt.smooth) {
             glBindTexture(GL_TEXTURE_2D, gt.id);
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, std::min(g.anisotropy, g.maxAnisotropy));
         }
@@ -1265,7 +1269,7 @@ void GlBackend::useTier(Tier tier)
     setSamples(settingsOf(tier).samples);
     setAnisotropy(settingsOf(tier).anisotropy);
     for (auto& [t, gt] : g.textures)
-        if (gt.id && t->smooth) {
+        if (gt.id && gt.smooth) {
             glBindTexture(GL_TEXTURE_2D, gt.id);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g.smoothMinFilter());
         }
