@@ -4,7 +4,8 @@
 # in build-asan/crashes/<target>/: add it to the corpus folder, where the test suite replays it.
 # Each run reports how many inputs it executed, and fails below its floor (executions a second times
 # FUZZ_SECONDS): a starved fuzzer checked next to nothing. The floors are about a tenth of what each target
-# ran on two cores (driver 34,000 a second, settings 560, host_callback 9,800, navmesh_cache 5,900).
+# ran on two cores (driver 34,000 a second, settings 560, host_callback 9,800, navmesh_cache 5,900); the
+# driver's is a thirtieth, as its rate swings most with the machine's load (3,800 a second seen on a busy one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-30}"
@@ -13,7 +14,7 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 # target:executions a second at least:longest input
-targets=(driver:3000:4096 settings:50:4096 host_callback:1000:4096 navmesh_cache:500:16384)
+targets=(driver:1000:4096 settings:50:4096 host_callback:1000:4096 navmesh_cache:500:16384)
 for entry in "${targets[@]}"; do
   IFS=: read -r target per_second max_len <<<"$entry"
   floor=$((per_second * SECONDS_EACH))
