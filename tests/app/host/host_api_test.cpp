@@ -21,6 +21,7 @@
 #include "engine/messages/ClassInfo.h"
 #include "engine/runtime/Runtime.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/RunColossus.h"
 
 namespace {
 
@@ -341,25 +342,8 @@ TEST_F(HostApi, TooManyWaitingCallbacksDropTheOldestByName)
 
 namespace {
 
-struct Exit {
-    int code = -1;
-    std::string out;
-};
-
-Exit colossus(const std::string& args)
-{
-    Exit r;
-    std::string cmd = std::string(testing_support::colossusBinary()) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testing_support::colossus;
+using testing_support::Exit;
 
 } // namespace
 
