@@ -9,19 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/GameProcess.h"
+#include "tests/support/RunColossus.h"
 
 using testing_support::GameProcess;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const char* name)
-{
-    std::string pattern = (fs::temp_directory_path() / (std::string("colossus-") + name + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+using testing_support::freshDir;
 
 long long storedValue(const fs::path& file, const std::string& key)
 {

@@ -1,9 +1,13 @@
-// The real colossus binary run once to its end with the given arguments: its exit code and standard output.
+// The real colossus binary run once to its end with the given arguments (its exit code and standard output),
+// and a fresh folder for it to keep its data in.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "tests/support/BuildPaths.h"
@@ -15,10 +19,10 @@ struct Exit {
     std::string out;
 };
 
-inline Exit colossus(const std::string& args)
+// A shell command's exit code and standard output.
+inline Exit runCommand(const std::string& cmd)
 {
     Exit r;
-    std::string cmd = std::string(colossusBinary()) + " " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return r;
@@ -28,6 +32,21 @@ inline Exit colossus(const std::string& args)
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline Exit colossus(const std::string& args)
+{
+    return runCommand(std::string(colossusBinary()) + " " + args + " 2>/dev/null");
+}
+
+// A fresh folder under the system's temporary one, named after `name`.
+inline std::filesystem::path freshDir(const char* name)
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("colossus-") + name + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
 }
 
 } // namespace testing_support

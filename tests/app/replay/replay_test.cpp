@@ -119,17 +119,8 @@ void writeLines(const std::string& file, const std::vector<std::string>& lines, 
 // The game with its standard error too, and a bound on its time: a replay that never ends fails here.
 Exit colossusBounded(const std::string& args, const std::string& env = "")
 {
-    Exit r;
-    std::string cmd = env + " timeout -s KILL 60 " + testing_support::colossusBinary() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runCommand(env + " timeout -s KILL 60 " + testing_support::colossusBinary() + " " + args +
+                                       " 2>&1");
 }
 
 } // namespace

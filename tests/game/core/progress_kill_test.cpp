@@ -19,6 +19,7 @@
 #include "game/level/LevelHandler.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/RunColossus.h"
 #include "tests/support/Sanitized.h"
 #include "tests/support/Taps.h"
 
@@ -28,13 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshDir(const char* name)
-{
-    std::string pattern = (fs::temp_directory_path() / (std::string("colossus-") + name + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+using testing_support::freshDir;
 
 // Read by SQLite itself, read-write so that what a crash left half done is rolled back as the game's next start does.
 std::map<std::string, long long> storedValues(const fs::path& file)
