@@ -25,6 +25,10 @@ enum class ForceMode {
 // Whether trigger volumes take part in a query. Triggers never block shots unless asked.
 enum class QueryTriggers { Ignore, Collide };
 
+// Whether colliders moved by a Rigidbody take part in a sweep. A camera that only cares about the city skips
+// them before the narrow phase, which matters most for the body it starts inside.
+enum class QueryRigidbodies { Collide, Ignore };
+
 // Every layer of GameObject::layer().
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 inline constexpr uint32_t layerBit(int layer) noexcept { return 1u << static_cast<unsigned>(layer); }

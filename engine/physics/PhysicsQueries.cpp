@@ -107,11 +107,10 @@ bool passesTriggers(const btBroadphaseProxy* p, QueryTriggers triggers)
     return true;
 }
 
-Rigidbody* rigidbodyOf(const Body& b, const Collider& c)
+Rigidbody* rigidbodyOf(const Body& b)
 {
     if (b.kind == BodyKind::Dynamic || b.kind == BodyKind::Kinematic || b.kind == BodyKind::Trigger)
         return b.rigidbody;
-    (void)c;
     return nullptr;
 }
 
@@ -122,7 +121,7 @@ RaycastHit makeHit(const Body& b, Collider& c, const btVector3& point, const btV
     hit.normal = gl(normal.length2() > 0 ? normal.normalized() : normal);
     hit.distance = distance;
     hit.collider = &c;
-    hit.rigidbody = rigidbodyOf(b, c);
+    hit.rigidbody = rigidbodyOf(b);
     hit.gameObject = &c.gameObject();
     return hit;
 }
@@ -282,20 +281,30 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
 namespace {
 
 struct AllSweep : btCollisionWorld::ConvexResultCallback {
-    AllSweep(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggers t)
-        : from(from), to(to), layerMask(mask), triggers(t)
+    AllSweep(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggers t, QueryRigidbodies r)
+        : from(from), to(to), layerMask(mask), triggers(t), rigidbodies(r)
     {
     }
     btVector3 from, to;
     uint32_t layerMask;
     QueryTriggers triggers;
+    QueryRigidbodies rigidbodies;
     struct Found {
         btScalar fraction;
         uint32_t id;
         RaycastHit hit;
     };
     std::vector<Found> found;
-    bool needsCollision(btBroadphaseProxy* p) const override { return passesTriggers(p, triggers); }
+    bool needsCollision(btBroadphaseProxy* p) const override
+    {
+        if (!passesTriggers(p, triggers))
+            return false;
+        if (rigidbodies == QueryRigidbodies::Collide)
+            return true;
+        // Judged per body, as the hits are: the body's Rigidbody is what a hit would name.
+        const Body* b = bodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return !b || !rigidbodyOf(*b);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
     {
         Body* b = bodyOf(r.m_hitCollisionObject);
@@ -319,8 +328,9 @@ struct AllSweep : btCollisionWorld::ConvexResultCallback {
 
 } // namespace
 
-std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                                    uint32_t layerMask, QueryTriggers triggers)
+std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                    float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                                                    QueryRigidbodies rigidbodies)
 {
     flush();
     std::vector<RaycastHit> out;
@@ -335,7 +345,7 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radi
     end.setIdentity();
     start.setOrigin(from);
     end.setOrigin(to);
-    AllSweep cb(from, to, layerMask, triggers);
+    AllSweep cb(from, to, layerMask, triggers, rigidbodies);
     impl_->world.convexSweepTest(&ball, start, end, cb);
     for (auto& f : cb.found)
         f.id = f.hit.collider->physicsId();

@@ -48,7 +48,9 @@ public:
     // Every collider a ball of `radius` meets as its centre moves along the ray, nearest first; `distance` is
     // how far the centre has gone when it touches (0 for what the ball overlaps at the start).
     std::vector<RaycastHit> sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                          uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                                          uint32_t layerMask = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::Ignore,
+                                          QueryRigidbodies rigidbodies = QueryRigidbodies::Collide);
     // Colliders whose shape really meets the sphere (not just their bounds), in a stable order.
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
@@ -119,9 +121,11 @@ public:
         return world_->raycastAll(origin, direction, maxDistance, layerMask, triggers);
     }
     std::vector<RaycastHit> sphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                          uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore)
+                                          uint32_t layerMask = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::Ignore,
+                                          QueryRigidbodies rigidbodies = QueryRigidbodies::Collide)
     {
-        return world_->sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
+        return world_->sphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, rigidbodies);
     }
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore)

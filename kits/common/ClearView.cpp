@@ -35,8 +35,11 @@ float clearDistance(engine::Runtime& rt, glm::vec3 pivot, glm::vec3 wanted, cons
     auto& physics = rt.service<engine::PhysicsWorld>();
     float reach = length;
     // The ball from the pivot; what it overlaps at the very start (the hero hugs a wall) it cannot judge, and
-    // the ray below does.
-    for (const auto& hit : physics.sphereCastAll(pivot, margin, dir, length))
+    // the ray below does. What moves never blocks the view, so the sweep leaves it out before the narrow phase:
+    // the pivot sits inside the target's own body, and judging that overlap every frame cost more than the rest
+    // of a headless frame.
+    for (const auto& hit : physics.sphereCastAll(pivot, margin, dir, length, engine::kAllLayers,
+                                                 engine::QueryTriggers::Ignore, engine::QueryRigidbodies::Ignore))
         if (hit.distance > 1e-3f && blocks(hit, ownRoot)) {
             reach = hit.distance;
             break;

@@ -428,6 +428,31 @@ TEST(PhysicsQueries, SphereCastMeetsWhatLiesWithinItsRadiusOfTheLine)
     EXPECT_TRUE(physics.sphereCastAll({0, 0, 0}, 0.5f, {1, 0, 0}, 3.0f).empty());
 }
 
+// A sweep that leaves out what a Rigidbody moves still meets the static world beyond it, even when it starts
+// inside such a body.
+TEST(PhysicsQueries, SphereCastCanLeaveOutWhatRigidbodiesMove)
+{
+    Scene s;
+    GameObject& inside = s.box("inside", {0, 0, 0}, glm::vec3(2.0f), 1.0f); // the ball starts within it
+    GameObject& mover = s.box("mover", {4, 0, 0}, glm::vec3(1.0f), 1.0f);
+    GameObject& wall = s.box("wall", {8, 0, 0}, glm::vec3(1.0f));
+    s.world.setGravity(glm::vec3(0.0f));
+    Physics physics(s.rt);
+    auto names = [](const std::vector<RaycastHit>& hits) {
+        std::vector<const GameObject*> out;
+        for (const auto& h : hits)
+            out.push_back(h.gameObject);
+        return out;
+    };
+    EXPECT_EQ(names(physics.sphereCastAll({0, 0, 0}, 0.5f, {1, 0, 0}, 20.0f)),
+              (std::vector<const GameObject*>{&inside, &mover, &wall}));
+    auto statics = physics.sphereCastAll({0, 0, 0}, 0.5f, {1, 0, 0}, 20.0f, kAllLayers, QueryTriggers::Ignore,
+                                         QueryRigidbodies::Ignore);
+    EXPECT_EQ(names(statics), (std::vector<const GameObject*>{&wall}));
+    ASSERT_FALSE(statics.empty());
+    EXPECT_NEAR(statics[0].distance, 7.0f, 0.05f);
+}
+
 TEST(PhysicsQueries, OverlapSphereFindsExactlyTheShapesInside)
 {
     Scene s;
