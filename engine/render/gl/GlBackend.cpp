@@ -3,6 +3,7 @@
 #include "engine/render/gl/GlBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -236,7 +237,7 @@ struct GlBackend::Impl {
     // The sky's triangles, made again only when what they are made of changes.
     GLuint skyVao = 0, skyVbo = 0;
     GLsizei skyCount = 0;
-    std::vector<float> skyKey;
+    std::array<float, 30> skyKey{};
     std::vector<SkyVertex> skyVertices;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     glm::ivec2 fboSize{0, 0}, fboDepthSize{0, 0}, size{1, 1};
@@ -868,7 +869,7 @@ struct GlBackend::Impl {
 
     void updateSky(const Environment& env, glm::vec3 towardsSun)
     {
-        const std::vector<float> key = {env.skyTop.r, env.skyTop.g, env.skyTop.b, env.skyHorizon.r, env.skyHorizon.g,
+        const std::array<float, 30> key = {env.skyTop.r, env.skyTop.g, env.skyTop.b, env.skyHorizon.r, env.skyHorizon.g,
                                         env.skyHorizon.b, env.fog ? 1.0f : 0.0f, env.fogColor.r, env.fogColor.g, env.fogColor.b,
                                         env.sunColor.r, env.sunColor.g, env.sunColor.b, env.sunColor.a, env.sunRadius,
                                         env.sunGlow.r, env.sunGlow.g, env.sunGlow.b, env.sunGlow.a, static_cast<float>(env.clouds),
