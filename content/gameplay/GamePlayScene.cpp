@@ -10,6 +10,7 @@
 #include "content/gameplay/FeedbackHud.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/gameplay/MissionStaging.h"
+#include "content/art/Sky.h"
 #include "content/gameplay/Population.h"
 #include "content/gameplay/Soundscape.h"
 #include "content/gameplay/Structures.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderService.h"
 #include "engine/ui/VirtualControls.h"
 #include "game/combat/DamageManager.h"
 #include "game/combat/DeathHandlers.h"
@@ -468,6 +470,7 @@ void buildGamePlay(engine::Runtime& rt)
     auto& master = controller.addComponent<game::LevelMasterHandler>();
 
     city::buildCity(rt);
+    art::daySky(rt.service<engine::RenderService>().environment);
     GameObject& sun = rt.createObject("Sun");
     sun.transform().setEulerAngles({50, 35, 0});
     sun.addComponent<engine::Light>().intensity = 1.1f;

@@ -25,6 +25,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Fnv.h"
 #include "engine/platform/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -71,28 +72,59 @@ engine::MaterialRef skin(engine::Runtime& rt) { return art::color(rt, "Skin", {0
 engine::MaterialRef dark(engine::Runtime& rt) { return art::color(rt, "PopulationDark", {0.1f, 0.1f, 0.12f, 1}); }
 
 // A person of about 1.8 m: legs, body, arms, head; feet at the root.
-void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt, const engine::MaterialRef& legs)
+void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt, const engine::MaterialRef& legs,
+                 const engine::MaterialRef& face = {})
 {
     part(rt, root, "LeftLeg", art::box(rt), legs, {-0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
     part(rt, root, "RightLeg", art::box(rt), legs, {0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
     part(rt, root, "Body", art::capsule(rt), shirt, {0, 1.13f, 0}, {0.44f, 0.33f, 0.28f});
     part(rt, root, "LeftArm", art::capsule(rt), shirt, {-0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
     part(rt, root, "RightArm", art::capsule(rt), shirt, {0.3f, 1.1f, 0}, {0.12f, 0.3f, 0.12f});
-    part(rt, root, "Head", art::sphere(rt), skin(rt), {0, 1.62f, 0}, {0.26f, 0.28f, 0.26f});
+    part(rt, root, "Head", art::sphere(rt), face ? face : skin(rt), {0, 1.62f, 0}, {0.26f, 0.28f, 0.26f});
 }
 
-// A trooper of about 2.2 m in armour, with a visor.
-void trooperModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& armour, float size = 1.0f)
+// Who a trooper is at a glance: a soldier is olive with a helmet, a pack and a rifle, bare-faced; a gunner is
+// red and dark with shoulder plates and a glowing visor; the rest keep a plain armoured head.
+enum class Trooper { Plain, Soldier, Gunner };
+
+// A trooper of about 2.2 m in armour.
+void trooperModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& armour, float size = 1.0f,
+                  Trooper kind = Trooper::Plain)
 {
     auto s = [size](glm::vec3 v) { return v * size; };
-    part(rt, root, "LeftLeg", art::box(rt), dark(rt), s({-0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
-    part(rt, root, "RightLeg", art::box(rt), dark(rt), s({0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    const auto legs = kind == Trooper::Soldier ? art::color(rt, "SoldierDark", {0.2f, 0.25f, 0.14f, 1}) : dark(rt);
+    part(rt, root, "LeftLeg", art::box(rt), legs, s({-0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
+    part(rt, root, "RightLeg", art::box(rt), legs, s({0.16f, 0.5f, 0}), s({0.2f, 1.0f, 0.24f}));
     part(rt, root, "Body", art::capsule(rt), armour, s({0, 1.35f, 0}), s({0.62f, 0.42f, 0.42f}));
     part(rt, root, "LeftArm", art::capsule(rt), armour, s({-0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
     part(rt, root, "RightArm", art::capsule(rt), armour, s({0.42f, 1.35f, 0}), s({0.16f, 0.36f, 0.16f}));
-    part(rt, root, "Head", art::sphere(rt), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
-    part(rt, root, "Visor", art::box(rt), art::color(rt, "Visor", {0.2f, 0.9f, 1.0f, 1}), s({0, 2.02f, 0.16f}),
-         s({0.26f, 0.08f, 0.08f}), false);
+    switch (kind) {
+    case Trooper::Plain:
+        part(rt, root, "Head", art::sphere(rt), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
+        part(rt, root, "Visor", art::box(rt), art::color(rt, "Visor", {0.2f, 0.9f, 1.0f, 1}), s({0, 2.02f, 0.16f}),
+             s({0.26f, 0.08f, 0.08f}), false);
+        break;
+    case Trooper::Soldier: {
+        const auto helmet = art::color(rt, "SoldierHelmet", {0.24f, 0.31f, 0.17f, 1});
+        part(rt, root, "Head", art::sphere(rt), skin(rt), s({0, 2.0f, 0}), s({0.34f, 0.36f, 0.34f}));
+        // A bowl wider than the head, low over the brow: the soldier's round top from any side.
+        part(rt, root, "Helmet", art::sphere(rt), helmet, s({0, 2.1f, -0.01f}), s({0.46f, 0.3f, 0.48f}));
+        part(rt, root, "Rim", art::cylinder(rt), helmet, s({0, 2.06f, -0.01f}), s({0.5f, 0.04f, 0.52f}), false);
+        part(rt, root, "Pack", art::box(rt), legs, s({0, 1.45f, -0.3f}), s({0.44f, 0.52f, 0.22f}));
+        break;
+    }
+    case Trooper::Gunner: {
+        const auto plate = art::color(rt, "GunnerDark", {0.2f, 0.07f, 0.07f, 1});
+        part(rt, root, "Head", art::sphere(rt), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
+        // Unlit, so that it reads as a light in the shade of a street.
+        part(rt, root, "Visor", art::box(rt), art::glow(rt, "GunnerVisor", {1.0f, 0.38f, 0.12f, 1}), s({0, 2.02f, 0.15f}),
+             s({0.3f, 0.09f, 0.1f}), false);
+        part(rt, root, "LeftPlate", art::box(rt), plate, s({-0.44f, 1.68f, 0}), s({0.3f, 0.14f, 0.32f}));
+        part(rt, root, "RightPlate", art::box(rt), plate, s({0.44f, 1.68f, 0}), s({0.3f, 0.14f, 0.32f}));
+        part(rt, root, "Chest", art::box(rt), plate, s({0, 1.45f, 0.19f}), s({0.4f, 0.34f, 0.08f}), false);
+        break;
+    }
+    }
 }
 
 GameObject& proximityCall(engine::Runtime& rt, GameObject& owner, float radius, const char* message, bool once)
@@ -321,19 +353,65 @@ engine::AnimatorControllerRef spawnerAnimator(engine::Runtime& rt)
 
 // --- people ------------------------------------------------------------------------------------
 
+namespace {
+
+// A passer-by's clothes: a shirt, trousers and skin, and perhaps a hat or hair, and a bag.
+void dressPedestrian(engine::Runtime& rt, GameObject& p, engine::Random& looks)
+{
+    static const std::array<glm::vec4, 8> shirts = {glm::vec4{0.8f, 0.3f, 0.25f, 1}, {0.25f, 0.5f, 0.8f, 1},
+                                                    {0.9f, 0.8f, 0.3f, 1},           {0.35f, 0.7f, 0.4f, 1},
+                                                    {0.7f, 0.45f, 0.75f, 1},         {0.95f, 0.55f, 0.2f, 1},
+                                                    {0.2f, 0.62f, 0.62f, 1},         {0.93f, 0.93f, 0.9f, 1}};
+    static const std::array<std::pair<const char*, glm::vec4>, 3> trousers = {
+        std::pair{"Jeans", glm::vec4{0.2f, 0.25f, 0.4f, 1}}, {"Khaki", {0.55f, 0.48f, 0.34f, 1}}, {"Slacks", {0.16f, 0.16f, 0.18f, 1}}};
+    static const std::array<glm::vec4, 3> skins = {glm::vec4{0.86f, 0.68f, 0.55f, 1}, {0.66f, 0.47f, 0.34f, 1},
+                                                   {0.42f, 0.29f, 0.21f, 1}};
+    static const std::array<glm::vec4, 3> hats = {glm::vec4{0.86f, 0.8f, 0.6f, 1}, {0.14f, 0.14f, 0.17f, 1}, {0.75f, 0.18f, 0.16f, 1}};
+    static const std::array<glm::vec4, 3> hair = {glm::vec4{0.25f, 0.16f, 0.1f, 1}, {0.08f, 0.07f, 0.07f, 1}, {0.8f, 0.66f, 0.35f, 1}};
+    static const std::array<glm::vec4, 2> bags = {glm::vec4{0.45f, 0.28f, 0.16f, 1}, {0.12f, 0.12f, 0.14f, 1}};
+    auto pick = [&looks](const auto& list) { return static_cast<size_t>(looks.range(0, static_cast<int>(list.size()))); };
+    const size_t shirt = pick(shirts), legs = pick(trousers), tone = pick(skins);
+    personModel(rt, p, art::color(rt, "Shirt" + std::to_string(shirt), shirts[shirt]),
+                art::color(rt, trousers[legs].first, trousers[legs].second),
+                tone == 0 ? skin(rt) : art::color(rt, "Skin" + std::to_string(tone), skins[tone]));
+    const double top = looks.unit();
+    if (top < 0.35) {
+        const size_t h = pick(hats);
+        const auto hat = art::color(rt, "Hat" + std::to_string(h), hats[h]);
+        part(rt, p, "Hat", art::cylinder(rt), hat, {0, 1.8f, 0}, {0.24f, 0.12f, 0.24f}, false);
+        part(rt, p, "Brim", art::cylinder(rt), hat, {0, 1.74f, 0.02f}, {0.38f, 0.02f, 0.38f}, false);
+    } else if (top < 0.8) {
+        const size_t h = pick(hair);
+        part(rt, p, "Hair", art::sphere(rt), art::color(rt, "Hair" + std::to_string(h), hair[h]), {0, 1.69f, -0.04f},
+             {0.28f, 0.22f, 0.28f}, false);
+    }
+    if (looks.unit() < 0.35) {
+        const size_t b = pick(bags);
+        part(rt, p, "Bag", art::box(rt), art::color(rt, "Bag" + std::to_string(b), bags[b]), {0.29f, 0.9f, 0.02f},
+             {0.1f, 0.3f, 0.28f}, false);
+    }
+}
+
+// The looks' own seed, from where the person stands: the same crowd every time, and the game's random stream,
+// which the play draws on, is left alone.
+uint64_t lookSeed(glm::vec3 position)
+{
+    engine::Fnv f;
+    f.value(position);
+    return f.h;
+}
+
+} // namespace
+
 GameObject& makePedestrian(engine::Runtime& rt, glm::vec3 position, GameObject* parent)
 {
-    static const std::array<glm::vec4, 5> shirts = {glm::vec4{0.8f, 0.3f, 0.25f, 1}, {0.25f, 0.5f, 0.8f, 1},
-                                                    {0.9f, 0.8f, 0.3f, 1}, {0.35f, 0.7f, 0.4f, 1},
-                                                    {0.7f, 0.45f, 0.75f, 1}};
     engine::Runtime::BuildScope scope(rt);
     GameObject& p = rt.createObject("Pedestrian", parent);
     p.setTag(game::tags::Pedestrians);
     p.setLayer(kPopulationLayer);
     p.transform().setPosition(position);
-    const int look = static_cast<int>(std::fabs(position.x * 7.0f + position.z * 13.0f)) % static_cast<int>(shirts.size());
-    personModel(rt, p, art::color(rt, "Shirt" + std::to_string(look), shirts[static_cast<size_t>(look)]),
-                art::color(rt, "Jeans", {0.2f, 0.25f, 0.4f, 1}));
+    engine::Random looks(lookSeed(position));
+    dressPedestrian(rt, p, looks);
     p.addComponent<engine::CharacterController>(0.3f, 1.8f, glm::vec3(0, 0.9f, 0));
     auto& notice = p.addComponent<engine::SphereCollider>(kPedestrianNotice, glm::vec3(0, 0.9f, 0));
     notice.setIsTrigger(true);
@@ -356,8 +434,14 @@ GameObject& officer(engine::Runtime& rt, glm::vec3 position, GameObject* parent,
     o.transform().setPosition(position);
     personModel(rt, o, art::color(rt, "Uniform", {0.12f, 0.18f, 0.45f, 1}),
                 art::color(rt, "UniformTrousers", {0.08f, 0.1f, 0.25f, 1}));
-    part(rt, o, "Cap", art::box(rt), art::color(rt, "Cap", {0.06f, 0.08f, 0.2f, 1}), {0, 1.8f, 0.03f},
-         {0.3f, 0.1f, 0.34f});
+    // A peaked cap with a white band and a white belt: the officer reads as police from across a street.
+    const auto white = art::color(rt, "OfficerWhite", {0.95f, 0.95f, 0.93f, 1});
+    part(rt, o, "Cap", art::cylinder(rt), art::color(rt, "Cap", {0.06f, 0.08f, 0.2f, 1}), {0, 1.81f, 0},
+         {0.32f, 0.1f, 0.32f});
+    part(rt, o, "CapBand", art::cylinder(rt), white, {0, 1.755f, 0}, {0.3f, 0.03f, 0.3f}, false);
+    part(rt, o, "Peak", art::box(rt), dark(rt), {0, 1.75f, 0.15f}, {0.24f, 0.025f, 0.14f}, false);
+    part(rt, o, "Belt", art::box(rt), white, {0, 0.86f, 0}, {0.46f, 0.08f, 0.3f}, false);
+    part(rt, o, "Holster", art::box(rt), dark(rt), {0.24f, 0.8f, 0}, {0.07f, 0.16f, 0.12f}, false);
 
     GameObject& pistol = rt.createObject("Pistol", &o);
     pistol.transform().setLocalPosition({0.32f, 1.15f, 0.3f});
@@ -461,7 +545,7 @@ void buildGunner(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color(rt, "GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize);
+    trooperModel(rt, root, art::color(rt, "GunnerArmour", {0.75f, 0.2f, 0.18f, 1}), kTrooperSize, Trooper::Gunner);
     root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     root.addComponent<engine::Animator>(gunnerAnimator(rt));
@@ -469,7 +553,15 @@ void buildGunner(GameObject& root)
     hitPoints(rt, root, 40);
     auto& gunner = root.addComponent<game::EnemyFiringScript>();
     gunner.Speed = 3.0f;
-    gunner.Gun = &gun(rt, root, kTrooperSize, 0.3f).gameObject();
+    GameObject& heavy = gun(rt, root, kTrooperSize, 0.3f).gameObject();
+    gunner.Gun = &heavy;
+    // A heavy gun held at the hip: a housing, a drum below and a wide muzzle, twice a rifle's bulk.
+    const auto metal = art::color(rt, "GunMetal", {0.2f, 0.2f, 0.23f, 1});
+    part(rt, heavy, "Housing", art::box(rt), metal, glm::vec3(0, 0, -0.05f) * kTrooperSize, glm::vec3(0.26f, 0.28f, 0.5f) * kTrooperSize);
+    part(rt, heavy, "Drum", art::cylinder(rt), dark(rt), glm::vec3(0, -0.2f, 0.02f) * kTrooperSize,
+         glm::vec3(0.3f, 0.14f, 0.3f) * kTrooperSize, false);
+    part(rt, heavy, "Brake", art::box(rt), metal, glm::vec3(0, 0, 0.55f) * kTrooperSize, glm::vec3(0.2f, 0.2f, 0.14f) * kTrooperSize,
+         false);
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
     addThreatMarker(root, 3.4f);
 }
@@ -478,7 +570,7 @@ void buildSoldier(GameObject& root)
 {
     auto& rt = root.runtime();
     root.setTag(game::tags::Enemy);
-    trooperModel(rt, root, art::color(rt, "SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize);
+    trooperModel(rt, root, art::color(rt, "SoldierArmour", {0.3f, 0.4f, 0.22f, 1}), kTrooperSize, Trooper::Soldier);
     root.addComponent<engine::CapsuleCollider>(0.45f * kTrooperSize, 2.2f * kTrooperSize, 1, glm::vec3(0, 1.1f * kTrooperSize, 0));
     hero::makeStrikeableFromBelow(root, glm::vec2(2.0f, 2.0f));
     auto& agent = root.addComponent<engine::NavMeshAgent>();
@@ -493,6 +585,11 @@ void buildSoldier(GameObject& root)
     // Its rifle: shots that only show, like the gunners'; the soldier's harm is its drain on the health bar.
     auto& rifle = gun(rt, root, kTrooperSize, 0.35f);
     rifle.gameObject().setName("Rifle");
+    // Long and thin beside the gunner's: a stock against the shoulder and a magazine below.
+    part(rt, rifle.gameObject(), "Stock", art::box(rt), art::color(rt, "SoldierHelmet", {0.24f, 0.31f, 0.17f, 1}),
+         glm::vec3(0, -0.03f, -0.3f) * kTrooperSize, glm::vec3(0.09f, 0.16f, 0.32f) * kTrooperSize, false);
+    part(rt, rifle.gameObject(), "Magazine", art::box(rt), dark(rt), glm::vec3(0, -0.14f, 0.08f) * kTrooperSize,
+         glm::vec3(0.06f, 0.18f, 0.09f) * kTrooperSize, false);
     root.addComponent<game::SoliderFightingScript>().Gun = &rifle.gameObject();
     proximityCall(rt, root, kSoldierAlert, "StartFighting", true);
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);

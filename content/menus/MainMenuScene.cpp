@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/Assets.h"
 #include "content/art/Score.h"
+#include "content/art/Sky.h"
 #include "content/gameplay/LevelTable.h"
 #include "content/hero/HeroModels.h"
 #include "content/menus/CharacterLooks.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderService.h"
 #include "game/core/StoredKeys.h"
 #include "game/core/Tags.h"
 #include "game/hero/HeroGuns.h"
@@ -85,6 +87,7 @@ GameObject& buildStage(engine::Runtime& rt, game::CharacterSelectionHandler& sho
     lens.fieldOfView = 42.0f;
     camera.addComponent<engine::AudioSource>();
 
+    art::daySky(rt.service<engine::RenderService>().environment);
     GameObject& sun = rt.createObject("directionallight");
     sun.setTag(game::tags::DirectionalLight);
     sun.transform().setEulerAngles({40.0f, 150.0f, 0.0f});

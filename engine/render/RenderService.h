@@ -2,6 +2,7 @@
 // frame's camera sees (OnBecameVisible, culling) and hands that to a GPU backend when one is attached.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,19 @@ struct Environment {
     glm::vec4 skyTop{0.32f, 0.52f, 0.82f, 1.0f};
     glm::vec4 skyHorizon{0.78f, 0.85f, 0.92f, 1.0f};
     glm::vec4 ambient{0.38f, 0.40f, 0.45f, 1.0f};
+    // The sun's disc (its radius in degrees) where the light comes from, and a glow round it (alpha: its
+    // strength at the disc's edge).
+    glm::vec4 sunColor{1.0f, 0.97f, 0.86f, 1.0f};
+    float sunRadius = 1.6f;
+    glm::vec4 sunGlow{1.0f, 0.92f, 0.72f, 0.6f};
+    // Cloud clusters round the horizon, laid out by their own seed.
+    int clouds = 0;
+    uint64_t cloudSeed = 1;
+    glm::vec4 cloudLit{0.98f, 0.98f, 0.97f, 1.0f};
+    glm::vec4 cloudShade{0.74f, 0.78f, 0.85f, 1.0f};
     bool fog = true;
-    glm::vec4 fogColor{0.74f, 0.80f, 0.88f, 1.0f};
+    // The horizon's, so that what is far melts into the sky.
+    glm::vec4 fogColor{0.78f, 0.85f, 0.92f, 1.0f};
     float fogStart = 60.0f;
     float fogEnd = 420.0f;
     // The sun's shadow covers this far around the camera.

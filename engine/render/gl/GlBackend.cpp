@@ -1,8 +1,9 @@
-// OpenGL 3.3 forward renderer: sky gradient, sun shadow map, lit instanced meshes with fog, particle sprites,
+// OpenGL 3.3 forward renderer: sky with sun and clouds, sun shadow map, lit instanced meshes with fog, particle sprites,
 // and the interface from ImGui draw lists, into the window or an offscreen framebuffer.
 #include "engine/render/gl/GlBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -27,6 +28,7 @@
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Sky.h"
 #include "engine/render/UiPainter.h"
 #include "engine/runtime/Runtime.h"
 
@@ -144,14 +146,8 @@ struct DepthProgram {
 };
 struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj = -1, top = -1, horizon = -1, below = -1;
-    void locate()
-    {
-        invViewProj = uniform(id, "uInvViewProj");
-        top = uniform(id, "uTop");
-        horizon = uniform(id, "uHorizon");
-        below = uniform(id, "uBelow");
-    }
+    GLint turn = -1;
+    void locate() { turn = uniform(id, "uTurn"); }
 };
 struct ParticleProgram {
     GLuint id = 0;
@@ -238,6 +234,11 @@ struct GlBackend::Impl {
     ParticleProgram particles;
     UiProgram ui;
     GLuint emptyVao = 0, instanceVbo = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0;
+    // The sky's triangles, made again only when what they are made of changes.
+    GLuint skyVao = 0, skyVbo = 0;
+    GLsizei skyCount = 0;
+    std::array<float, 30> skyKey{};
+    std::vector<SkyVertex> skyVertices;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     glm::ivec2 fboSize{0, 0}, fboDepthSize{0, 0}, size{1, 1};
     // The scene is drawn multisampled here and resolved into the target; the interface goes on after.
@@ -866,19 +867,42 @@ struct GlBackend::Impl {
         }
     }
 
-    // After the scene, on the far plane: only what the city left uncovered is shaded.
-    void skyPass(const Environment& env, const FrameView& fv)
+    void updateSky(const Environment& env, glm::vec3 towardsSun)
     {
+        const std::array<float, 30> key = {env.skyTop.r, env.skyTop.g, env.skyTop.b, env.skyHorizon.r, env.skyHorizon.g,
+                                        env.skyHorizon.b, env.fog ? 1.0f : 0.0f, env.fogColor.r, env.fogColor.g, env.fogColor.b,
+                                        env.sunColor.r, env.sunColor.g, env.sunColor.b, env.sunColor.a, env.sunRadius,
+                                        env.sunGlow.r, env.sunGlow.g, env.sunGlow.b, env.sunGlow.a, static_cast<float>(env.clouds),
+                                        static_cast<float>(env.cloudSeed % 16777216u), env.cloudLit.r, env.cloudLit.g,
+                                        env.cloudLit.b, env.cloudShade.r, env.cloudShade.g, env.cloudShade.b, towardsSun.x,
+                                        towardsSun.y, towardsSun.z};
+        if (key == skyKey && skyCount > 0)
+            return;
+        skyKey = key;
+        buildSky(env, towardsSun, skyVertices);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)), skyVertices.data(),
+                     GL_STATIC_DRAW);
+        skyCount = static_cast<GLsizei>(skyVertices.size());
+    }
+
+    // After the scene, on the far plane: only what the city left uncovered is shaded, each pixel with the colour
+    // its triangle brings, the sun's glow blended over the dome.
+    void skyPass(RenderService& service, const FrameView& fv)
+    {
+        const Light* light = service.sun();
+        updateSky(service.environment, light ? -fv.lightDir : glm::vec3(0.0f));
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(sky.id);
-        glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(fv.viewProj)));
-        glUniform3fv(sky.top, 1, glm::value_ptr(glm::vec3(env.skyTop)));
-        glUniform3fv(sky.horizon, 1, glm::value_ptr(glm::vec3(env.skyHorizon)));
-        glUniform3fv(sky.below, 1, glm::value_ptr(glm::vec3(env.fog ? env.fogColor : env.skyHorizon)));
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        const glm::mat4 turn = fv.proj * glm::mat4(glm::mat3(fv.view));
+        glUniformMatrix4fv(sky.turn, 1, GL_FALSE, glm::value_ptr(turn));
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, skyCount);
         ++drawCalls;
+        glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
 
@@ -1104,6 +1128,15 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
     glVertexAttribDivisor(0, 1);
     glVertexAttribDivisor(1, 1);
 
+    glGenVertexArrays(1, &g.skyVao);
+    glGenBuffers(1, &g.skyVbo);
+    glBindVertexArray(g.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, direction)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, color)));
+
     glGenVertexArrays(1, &g.uiVao);
     glGenBuffers(1, &g.uiVbo);
     glGenBuffers(1, &g.uiEbo);
@@ -1209,10 +1242,10 @@ GlBackend::~GlBackend()
     for (auto& [features, p] : g.lit)
         if (p.id)
             glDeleteProgram(p.id);
-    GLuint vaos[] = {g.emptyVao, g.particleVao, g.uiVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo};
-    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {g.emptyVao, g.particleVao, g.uiVao, g.skyVao};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {g.instanceVbo, g.particleVbo, g.uiVbo, g.uiEbo, g.skyVbo};
+    glDeleteBuffers(5, bufs);
     GLuint texs[] = {g.shadowTex, g.stillTex, g.white, g.fontTexture};
     glDeleteTextures(4, texs);
     GLuint fbos[] = {g.fbo, g.shadowFbo, g.stillFbo, g.msaaFbo, g.sceneFbo};
@@ -1360,7 +1393,7 @@ void GlBackend::drawFrame(RenderService& service)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (fv.camera) {
             g.scenePass(service, fv);
-            g.skyPass(service.environment, fv);
+            g.skyPass(service, fv);
             g.particlePass(service, fv);
         }
         g.finishScene(multisampled);

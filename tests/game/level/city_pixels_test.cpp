@@ -6,6 +6,7 @@
 
 #include "content/art/Art.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Canvas.h"
@@ -135,4 +136,63 @@ TEST_F(CityPixels, MarkingsOpenBelowLookAsWholeBoxes)
         const auto whole = picture();
         EXPECT_DOUBLE_EQ(alike(open, whole, 1), 1.0) << "level " << level;
     }
+}
+
+namespace {
+
+// Degrees of pitch (down positive) and heading that turn the forward axis along `d`.
+glm::vec3 eulerAlong(glm::vec3 d)
+{
+    d = glm::normalize(d);
+    return {glm::degrees(std::asin(-d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f};
+}
+
+} // namespace
+
+// Play's sky as the renderer is given it: the fog is the horizon's colour, complete before the far plane cuts
+// anything off; the sun's disc lies where the light comes from, in either tier; and clouds stand round the
+// horizon, seen from above the roofs.
+TEST_F(CityPixels, TheSunStandsWhereTheLightComesFromAndTheFogIsTheHorizons)
+{
+    play(1);
+    const engine::Environment& env = rs().environment;
+    EXPECT_TRUE(env.fog);
+    EXPECT_EQ(glm::vec3(env.fogColor), glm::vec3(env.skyHorizon)) << "far streets would stand out against the sky";
+    ASSERT_TRUE(rs().activeCamera() && rs().sun());
+    EXPECT_LT(env.fogEnd, rs().activeCamera()->farClipPlane) << "the far plane cuts buildings off before they fade";
+
+    engine::Transform& camera = rs().activeCamera()->transform();
+    const glm::vec3 towardsSun = -rs().sun()->direction();
+    const glm::ivec3 sun = glm::ivec3(glm::round(glm::vec3(env.sunColor) * 255.0f));
+    camera.setPosition({0, 400, 0}); // above every roof
+    auto centre = [&](const std::vector<uint8_t>& px) {
+        const size_t i = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 4;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    auto isSun = [&](glm::ivec3 c) { return glm::all(glm::lessThanEqual(glm::abs(c - sun), glm::ivec3(3))); };
+    for (engine::GlBackend::Tier tier : {engine::GlBackend::Tier::Low, engine::GlBackend::Tier::High}) {
+        gl().setTier(tier);
+        const char* name = engine::GlBackend::tierName(tier);
+        camera.setEulerAngles(eulerAlong(towardsSun));
+        ASSERT_LT(glm::distance(camera.forward(), towardsSun), 1e-3f);
+        const glm::ivec3 at = centre(picture());
+        EXPECT_TRUE(isSun(at)) << name << ": looking where the light comes from shows " << at.r << " " << at.g << " " << at.b;
+        for (float off : {-25.0f, 25.0f}) {
+            camera.setEulerAngles(eulerAlong(towardsSun) + glm::vec3(0, off, 0));
+            const glm::ivec3 away = centre(picture());
+            EXPECT_FALSE(isSun(away)) << name << ": " << off << " degrees off, the sun is still there";
+        }
+    }
+    // Eight headings a little above the horizon: most show some cloud, lit nearly white where the sky, even
+    // at the horizon, is plainly blue.
+    int cloudy = 0;
+    for (int heading = 0; heading < 360; heading += 45) {
+        camera.setEulerAngles({-8.0f, static_cast<float>(heading), 0.0f});
+        const auto px = picture();
+        int white = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            white += px[i] > 200 && px[i + 2] - px[i] <= 16;
+        cloudy += white > kW * kH / 200;
+    }
+    EXPECT_GE(cloudy, 5) << "of eight headings";
 }

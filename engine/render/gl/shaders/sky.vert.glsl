@@ -1,12 +1,11 @@
 #version 330 core
-// The ray from the eye through a pixel grows linearly across the screen, so the corners' rays, interpolated,
-// are exact: the pixel only normalises its own.
-uniform mat4 uInvViewProj;
-out vec3 vRay;
+// The sky's triangles are directions from the eye (engine/render/Sky.cpp), coloured at their corners: put on
+// the far plane, behind all the scene.
+layout(location=0) in vec3 aDir;
+layout(location=1) in vec4 aColor;
+uniform mat4 uTurn; // the camera's projection and turn, without its place
+out vec4 vColor;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = b.xyz / b.w - a.xyz / a.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vColor = aColor;
+    gl_Position = (uTurn * vec4(aDir, 1.0)).xyww;
 }
