@@ -72,8 +72,8 @@ engine::MaterialRef skin(engine::Runtime& rt) { return art::color(rt, "Skin", {0
 engine::MaterialRef dark(engine::Runtime& rt) { return art::color(rt, "PopulationDark", {0.1f, 0.1f, 0.12f, 1}); }
 
 // A person of about 1.8 m: legs, body, arms, head; feet at the root.
-void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt, const engine::MaterialRef& legs,
-                 const engine::MaterialRef& face = {})
+void personModel(engine::Runtime& rt, GameObject& root, const engine::MaterialRef& shirt,
+                 const engine::MaterialRef& legs, const engine::MaterialRef& face = {})
 {
     part(rt, root, "LeftLeg", art::box(rt), legs, {-0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
     part(rt, root, "RightLeg", art::box(rt), legs, {0.11f, 0.42f, 0}, {0.15f, 0.84f, 0.17f});
@@ -117,8 +117,8 @@ void trooperModel(engine::Runtime& rt, GameObject& root, const engine::MaterialR
         const auto plate = art::color(rt, "GunnerDark", {0.2f, 0.07f, 0.07f, 1});
         part(rt, root, "Head", art::sphere(rt), armour, s({0, 2.0f, 0}), s({0.36f, 0.36f, 0.36f}));
         // Unlit, so that it reads as a light in the shade of a street.
-        part(rt, root, "Visor", art::box(rt), art::glow(rt, "GunnerVisor", {1.0f, 0.38f, 0.12f, 1}), s({0, 2.02f, 0.15f}),
-             s({0.3f, 0.09f, 0.1f}), false);
+        part(rt, root, "Visor", art::box(rt), art::glow(rt, "GunnerVisor", {1.0f, 0.38f, 0.12f, 1}),
+             s({0, 2.02f, 0.15f}), s({0.3f, 0.09f, 0.1f}), false);
         part(rt, root, "LeftPlate", art::box(rt), plate, s({-0.44f, 1.68f, 0}), s({0.3f, 0.14f, 0.32f}));
         part(rt, root, "RightPlate", art::box(rt), plate, s({0.44f, 1.68f, 0}), s({0.3f, 0.14f, 0.32f}));
         part(rt, root, "Chest", art::box(rt), plate, s({0, 1.45f, 0.19f}), s({0.4f, 0.34f, 0.08f}), false);
@@ -358,18 +358,23 @@ namespace {
 // A passer-by's clothes: a shirt, trousers and skin, and perhaps a hat or hair, and a bag.
 void dressPedestrian(engine::Runtime& rt, GameObject& p, engine::Random& looks)
 {
-    static const std::array<glm::vec4, 8> shirts = {glm::vec4{0.8f, 0.3f, 0.25f, 1}, {0.25f, 0.5f, 0.8f, 1},
-                                                    {0.9f, 0.8f, 0.3f, 1},           {0.35f, 0.7f, 0.4f, 1},
-                                                    {0.7f, 0.45f, 0.75f, 1},         {0.95f, 0.55f, 0.2f, 1},
-                                                    {0.2f, 0.62f, 0.62f, 1},         {0.93f, 0.93f, 0.9f, 1}};
+    static const std::array<glm::vec4, 8> shirts = {
+        glm::vec4{0.8f, 0.3f, 0.25f, 1}, {0.25f, 0.5f, 0.8f, 1},  {0.9f, 0.8f, 0.3f, 1},   {0.35f, 0.7f, 0.4f, 1},
+        {0.7f, 0.45f, 0.75f, 1},         {0.95f, 0.55f, 0.2f, 1}, {0.2f, 0.62f, 0.62f, 1}, {0.93f, 0.93f, 0.9f, 1}};
     static const std::array<std::pair<const char*, glm::vec4>, 3> trousers = {
-        std::pair{"Jeans", glm::vec4{0.2f, 0.25f, 0.4f, 1}}, {"Khaki", {0.55f, 0.48f, 0.34f, 1}}, {"Slacks", {0.16f, 0.16f, 0.18f, 1}}};
-    static const std::array<glm::vec4, 3> skins = {glm::vec4{0.86f, 0.68f, 0.55f, 1}, {0.66f, 0.47f, 0.34f, 1},
-                                                   {0.42f, 0.29f, 0.21f, 1}};
-    static const std::array<glm::vec4, 3> hats = {glm::vec4{0.86f, 0.8f, 0.6f, 1}, {0.14f, 0.14f, 0.17f, 1}, {0.75f, 0.18f, 0.16f, 1}};
-    static const std::array<glm::vec4, 3> hair = {glm::vec4{0.25f, 0.16f, 0.1f, 1}, {0.08f, 0.07f, 0.07f, 1}, {0.8f, 0.66f, 0.35f, 1}};
+        std::pair{"Jeans", glm::vec4{0.2f, 0.25f, 0.4f, 1}},
+        {"Khaki", {0.55f, 0.48f, 0.34f, 1}},
+        {"Slacks", {0.16f, 0.16f, 0.18f, 1}}};
+    static const std::array<glm::vec4, 3> skins = {
+        glm::vec4{0.86f, 0.68f, 0.55f, 1}, {0.66f, 0.47f, 0.34f, 1}, {0.42f, 0.29f, 0.21f, 1}};
+    static const std::array<glm::vec4, 3> hats = {
+        glm::vec4{0.86f, 0.8f, 0.6f, 1}, {0.14f, 0.14f, 0.17f, 1}, {0.75f, 0.18f, 0.16f, 1}};
+    static const std::array<glm::vec4, 3> hair = {
+        glm::vec4{0.25f, 0.16f, 0.1f, 1}, {0.08f, 0.07f, 0.07f, 1}, {0.8f, 0.66f, 0.35f, 1}};
     static const std::array<glm::vec4, 2> bags = {glm::vec4{0.45f, 0.28f, 0.16f, 1}, {0.12f, 0.12f, 0.14f, 1}};
-    auto pick = [&looks](const auto& list) { return static_cast<size_t>(looks.range(0, static_cast<int>(list.size()))); };
+    auto pick = [&looks](const auto& list) {
+        return static_cast<size_t>(looks.range(0, static_cast<int>(list.size())));
+    };
     const size_t shirt = pick(shirts), legs = pick(trousers), tone = pick(skins);
     personModel(rt, p, art::color(rt, "Shirt" + std::to_string(shirt), shirts[shirt]),
                 art::color(rt, trousers[legs].first, trousers[legs].second),
@@ -557,11 +562,12 @@ void buildGunner(GameObject& root)
     gunner.Gun = &heavy;
     // A heavy gun held at the hip: a housing, a drum below and a wide muzzle, twice a rifle's bulk.
     const auto metal = art::color(rt, "GunMetal", {0.2f, 0.2f, 0.23f, 1});
-    part(rt, heavy, "Housing", art::box(rt), metal, glm::vec3(0, 0, -0.05f) * kTrooperSize, glm::vec3(0.26f, 0.28f, 0.5f) * kTrooperSize);
+    part(rt, heavy, "Housing", art::box(rt), metal, glm::vec3(0, 0, -0.05f) * kTrooperSize,
+         glm::vec3(0.26f, 0.28f, 0.5f) * kTrooperSize);
     part(rt, heavy, "Drum", art::cylinder(rt), dark(rt), glm::vec3(0, -0.2f, 0.02f) * kTrooperSize,
          glm::vec3(0.3f, 0.14f, 0.3f) * kTrooperSize, false);
-    part(rt, heavy, "Brake", art::box(rt), metal, glm::vec3(0, 0, 0.55f) * kTrooperSize, glm::vec3(0.2f, 0.2f, 0.14f) * kTrooperSize,
-         false);
+    part(rt, heavy, "Brake", art::box(rt), metal, glm::vec3(0, 0, 0.55f) * kTrooperSize,
+         glm::vec3(0.2f, 0.2f, 0.14f) * kTrooperSize, false);
     addTargetMarker(rt, root, 2.2f * kTrooperSize + 1.4f, game::TargetMarker::Enemies, kPopulationLayer);
     addThreatMarker(root, 3.4f);
 }

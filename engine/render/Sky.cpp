@@ -37,7 +37,8 @@ void dome(const Environment& env, std::vector<SkyVertex>& out)
     for (int r = 0; r + 1 < rings; ++r) {
         const float e0 = glm::radians(kRings[r]), e1 = glm::radians(kRings[r + 1]);
         for (int a = 0; a < kAround; ++a) {
-            const float a0 = 2.0f * kPi * static_cast<float>(a) / kAround, a1 = 2.0f * kPi * static_cast<float>(a + 1) / kAround;
+            const float a0 = 2.0f * kPi * static_cast<float>(a) / kAround,
+                        a1 = 2.0f * kPi * static_cast<float>(a + 1) / kAround;
             auto at = [&](float az, float el) {
                 const glm::vec3 d = along(az, el);
                 return SkyVertex{d, glm::vec4(skyColor(env, d), 1.0f)};
@@ -67,14 +68,17 @@ void sun(const Environment& env, glm::vec3 towards, std::vector<SkyVertex>& out)
     const float radius = glm::radians(env.sunRadius);
     auto ring = [&](float angle, int i, glm::vec4 color) {
         const float t = 2.0f * kPi * static_cast<float>(i) / kSides;
-        return SkyVertex{glm::normalize(towards * std::cos(angle) + (u * std::cos(t) + v * std::sin(t)) * std::sin(angle)), color};
+        return SkyVertex{
+            glm::normalize(towards * std::cos(angle) + (u * std::cos(t) + v * std::sin(t)) * std::sin(angle)), color};
     };
     // The glow first, fading out over seven radii, then the disc over it.
-    const glm::vec4 glow = env.sunGlow, faint{glow.r, glow.g, glow.b, glow.a * 0.3f}, none{glow.r, glow.g, glow.b, 0.0f};
+    const glm::vec4 glow = env.sunGlow, faint{glow.r, glow.g, glow.b, glow.a * 0.3f},
+                    none{glow.r, glow.g, glow.b, 0.0f};
     const std::pair<float, glm::vec4> bands[] = {{0.0f, glow}, {radius * 2.5f, faint}, {radius * 7.0f, none}};
     for (size_t b = 0; b + 1 < std::size(bands); ++b)
         for (int i = 0; i < kSides; ++i) {
-            const SkyVertex in0 = ring(bands[b].first, i, bands[b].second), in1 = ring(bands[b].first, i + 1, bands[b].second);
+            const SkyVertex in0 = ring(bands[b].first, i, bands[b].second),
+                            in1 = ring(bands[b].first, i + 1, bands[b].second);
             const SkyVertex out0 = ring(bands[b + 1].first, i, bands[b + 1].second),
                             out1 = ring(bands[b + 1].first, i + 1, bands[b + 1].second);
             triangle(out, in0, out0, out1);
@@ -100,14 +104,16 @@ void clouds(const Environment& env, glm::vec3 towardsSun, std::vector<SkyVertex>
     std::vector<Cluster> clusters;
     for (int i = 0; i < env.clouds; ++i) {
         Cluster c;
-        const float azimuth = 2.0f * kPi * (static_cast<float>(i) + rng.range(0.15f, 0.85f)) / static_cast<float>(env.clouds);
+        const float azimuth =
+            2.0f * kPi * (static_cast<float>(i) + rng.range(0.15f, 0.85f)) / static_cast<float>(env.clouds);
         c.base = glm::radians(rng.range(2.5f, 15.0f));
         const float scale = rng.range(0.7f, 1.4f);
         const int count = rng.range(3, 7);
         for (int p = 0; p < count; ++p) {
             const float t = count > 1 ? static_cast<float>(p) / static_cast<float>(count - 1) * 2.0f - 1.0f : 0.0f;
             const float radius = glm::radians(rng.range(2.2f, 3.6f) * scale * (1.0f - 0.4f * std::fabs(t)));
-            const float offset = glm::radians(t * 3.2f * scale * static_cast<float>(count) * 0.5f + rng.range(-0.6f, 0.6f));
+            const float offset =
+                glm::radians(t * 3.2f * scale * static_cast<float>(count) * 0.5f + rng.range(-0.6f, 0.6f));
             c.puffs.push_back({azimuth + offset / std::cos(c.base), c.base + radius * rng.range(0.2f, 0.5f), radius});
         }
         clusters.push_back(std::move(c));
@@ -129,13 +135,15 @@ void clouds(const Environment& env, glm::vec3 towardsSun, std::vector<SkyVertex>
                 const glm::vec3 d = along(az, el);
                 // The side towards the sun a little brighter.
                 const float sunward = 0.5f + 0.5f * glm::dot(glm::normalize(glm::vec3(d.x, 0.0f, d.z)), flatSun);
-                glm::vec3 color = glm::mix(glm::vec3(env.cloudShade), glm::vec3(env.cloudLit), std::min(1.0f, lit * (0.8f + 0.4f * sunward)));
+                glm::vec3 color = glm::mix(glm::vec3(env.cloudShade), glm::vec3(env.cloudLit),
+                                           std::min(1.0f, lit * (0.8f + 0.4f * sunward)));
                 return SkyVertex{d, glm::vec4(glm::mix(color, horizon, haze), 1.0f)};
             };
             const SkyVertex centre = at(p.azimuth, p.elevation);
             const float wide = p.radius / std::cos(p.elevation);
             for (int i = 0; i < kSides; ++i) {
-                const float t0 = 2.0f * kPi * static_cast<float>(i) / kSides, t1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
+                const float t0 = 2.0f * kPi * static_cast<float>(i) / kSides,
+                            t1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
                 triangle(out, centre, at(p.azimuth + std::cos(t0) * wide, p.elevation + std::sin(t0) * p.radius * 0.7f),
                          at(p.azimuth + std::cos(t1) * wide, p.elevation + std::sin(t1) * p.radius * 0.7f));
             }

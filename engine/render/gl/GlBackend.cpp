@@ -1,5 +1,5 @@
-// OpenGL 3.3 forward renderer: sky with sun and clouds, sun shadow map, lit instanced meshes with fog, particle sprites,
-// and the interface from ImGui draw lists, into the window or an offscreen framebuffer.
+// OpenGL 3.3 forward renderer: sky with sun and clouds, sun shadow map, lit instanced meshes with fog, particle
+// sprites, and the interface from ImGui draw lists, into the window or an offscreen framebuffer.
 #include "engine/render/gl/GlBackend.h"
 
 #include <algorithm>
@@ -869,20 +869,43 @@ struct GlBackend::Impl {
 
     void updateSky(const Environment& env, glm::vec3 towardsSun)
     {
-        const std::array<float, 30> key = {env.skyTop.r, env.skyTop.g, env.skyTop.b, env.skyHorizon.r, env.skyHorizon.g,
-                                        env.skyHorizon.b, env.fog ? 1.0f : 0.0f, env.fogColor.r, env.fogColor.g, env.fogColor.b,
-                                        env.sunColor.r, env.sunColor.g, env.sunColor.b, env.sunColor.a, env.sunRadius,
-                                        env.sunGlow.r, env.sunGlow.g, env.sunGlow.b, env.sunGlow.a, static_cast<float>(env.clouds),
-                                        static_cast<float>(env.cloudSeed % 16777216u), env.cloudLit.r, env.cloudLit.g,
-                                        env.cloudLit.b, env.cloudShade.r, env.cloudShade.g, env.cloudShade.b, towardsSun.x,
-                                        towardsSun.y, towardsSun.z};
+        const std::array<float, 30> key = {env.skyTop.r,
+                                           env.skyTop.g,
+                                           env.skyTop.b,
+                                           env.skyHorizon.r,
+                                           env.skyHorizon.g,
+                                           env.skyHorizon.b,
+                                           env.fog ? 1.0f : 0.0f,
+                                           env.fogColor.r,
+                                           env.fogColor.g,
+                                           env.fogColor.b,
+                                           env.sunColor.r,
+                                           env.sunColor.g,
+                                           env.sunColor.b,
+                                           env.sunColor.a,
+                                           env.sunRadius,
+                                           env.sunGlow.r,
+                                           env.sunGlow.g,
+                                           env.sunGlow.b,
+                                           env.sunGlow.a,
+                                           static_cast<float>(env.clouds),
+                                           static_cast<float>(env.cloudSeed % 16777216u),
+                                           env.cloudLit.r,
+                                           env.cloudLit.g,
+                                           env.cloudLit.b,
+                                           env.cloudShade.r,
+                                           env.cloudShade.g,
+                                           env.cloudShade.b,
+                                           towardsSun.x,
+                                           towardsSun.y,
+                                           towardsSun.z};
         if (key == skyKey && skyCount > 0)
             return;
         skyKey = key;
         buildSky(env, towardsSun, skyVertices);
         glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)), skyVertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices.size() * sizeof(SkyVertex)),
+                     skyVertices.data(), GL_STATIC_DRAW);
         skyCount = static_cast<GLsizei>(skyVertices.size());
     }
 
@@ -1134,8 +1157,10 @@ std::unique_ptr<GlBackend> GlBackend::create(bool offscreen, std::string* error,
     glBindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, direction)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), reinterpret_cast<void*>(offsetof(SkyVertex, color)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, direction)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, color)));
 
     glGenVertexArrays(1, &g.uiVao);
     glGenBuffers(1, &g.uiVbo);

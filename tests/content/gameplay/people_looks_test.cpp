@@ -56,9 +56,11 @@ Look lookOf(engine::GameObject& root)
         low = std::min(low, b.min.y);
         high = std::max(high, b.max.y);
         look.glows = look.glows || m.unlit;
-        look.whiteBand = look.whiteBand || (glm::all(glm::greaterThan(glm::vec3(m.color), glm::vec3(0.9f))) && size.y < 0.1f);
+        look.whiteBand =
+            look.whiteBand || (glm::all(glm::greaterThan(glm::vec3(m.color), glm::vec3(0.9f))) && size.y < 0.1f);
     }
-    const auto most = std::max_element(cover.begin(), cover.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    const auto most =
+        std::max_element(cover.begin(), cover.end(), [](auto& a, auto& b) { return a.second < b.second; });
     if (most != cover.end())
         look.main = {most->first[0], most->first[1], most->first[2]};
     look.height = high - low;
@@ -91,14 +93,16 @@ TEST(PeopleLooks, TheFourKindsAreToldApartByPartsAndColours)
     ASSERT_TRUE(soldier && gunner);
 
     const std::vector<std::pair<Kind, engine::GameObject*>> kinds = {
-        {{"officer", [](glm::vec3 c) { return c.b > c.r + 0.2f && c.b > c.g + 0.15f; }, 1.9f, false, true}, officers[0]},
+        {{"officer", [](glm::vec3 c) { return c.b > c.r + 0.2f && c.b > c.g + 0.15f; }, 1.9f, false, true},
+         officers[0]},
         {{"soldier", [](glm::vec3 c) { return c.g > c.r && c.r > c.b; }, 3.1f, false, false}, soldier},
         {{"gunner", [](glm::vec3 c) { return c.r > 2.0f * c.g && c.r > 2.0f * c.b; }, 3.1f, true, false}, gunner},
     };
     std::vector<Look> looks;
     for (const auto& [kind, who] : kinds) {
         const Look look = lookOf(*who);
-        EXPECT_TRUE(kind.colour(look.main)) << kind.name << " mostly " << look.main.r << " " << look.main.g << " " << look.main.b;
+        EXPECT_TRUE(kind.colour(look.main))
+            << kind.name << " mostly " << look.main.r << " " << look.main.g << " " << look.main.b;
         EXPECT_NEAR(look.height, kind.height, 0.35f) << kind.name;
         EXPECT_EQ(look.glows, kind.glows) << kind.name << ": a glowing visor is the gunners' alone";
         EXPECT_EQ(look.whiteBand, kind.whiteBand) << kind.name << ": a white belt is the officers' alone";
@@ -111,8 +115,10 @@ TEST(PeopleLooks, TheFourKindsAreToldApartByPartsAndColours)
                 namesA.insert(p.first);
             for (const auto& p : looks[b].parts)
                 namesB.insert(p.first);
-            EXPECT_NE(namesA, namesB) << kinds[a].first.name << " and " << kinds[b].first.name << " are built of the same parts";
-            EXPECT_GT(glm::distance(looks[a].main, looks[b].main), 0.25f) << kinds[a].first.name << " and " << kinds[b].first.name;
+            EXPECT_NE(namesA, namesB) << kinds[a].first.name << " and " << kinds[b].first.name
+                                      << " are built of the same parts";
+            EXPECT_GT(glm::distance(looks[a].main, looks[b].main), 0.25f)
+                << kinds[a].first.name << " and " << kinds[b].first.name;
         }
 
     // Passers-by: a person's height, nothing that glows or reads as a uniform, and a crowd of many looks:

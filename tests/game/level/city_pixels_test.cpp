@@ -176,7 +176,8 @@ TEST_F(CityPixels, TheSunStandsWhereTheLightComesFromAndTheFogIsTheHorizons)
         camera.setEulerAngles(eulerAlong(towardsSun));
         ASSERT_LT(glm::distance(camera.forward(), towardsSun), 1e-3f);
         const glm::ivec3 at = centre(picture());
-        EXPECT_TRUE(isSun(at)) << name << ": looking where the light comes from shows " << at.r << " " << at.g << " " << at.b;
+        EXPECT_TRUE(isSun(at)) << name << ": looking where the light comes from shows " << at.r << " " << at.g << " "
+                               << at.b;
         for (float off : {-25.0f, 25.0f}) {
             camera.setEulerAngles(eulerAlong(towardsSun) + glm::vec3(0, off, 0));
             const glm::ivec3 away = centre(picture());
