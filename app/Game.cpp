@@ -204,8 +204,10 @@ int Game::runScreenshot()
     for (long i = 0; i < frames && !runtime_->quitRequested(); ++i)
         runtime_->frame(static_cast<float>(options_.dt));
     // No frame follows the picture: the navigation mesh still coming in would be finished at exit, for the data
-    // folder's file, its build threads' memory on top of the driver's. Now it comes before the driver's.
-    runtime_->service<engine::NavMeshService>().completeTiles();
+    // folder's file, its build threads' memory on top of the driver's. Now it comes before the driver's, and
+    // the mesh goes with the process's copy of it, as no picture shows either.
+    runtime_->service<engine::NavMeshService>().letGo();
+    engine::NavMeshService::clearCache();
     std::string error;
     if (!app::renderScreenshot(*runtime_, options_.screenshot, options_.width, options_.height, nullptr, &error)) {
         std::fprintf(stderr, "colossus: no screenshot: %s\n", error.c_str());

@@ -3,7 +3,7 @@
 // `colossus --headless --scene GamePlay --level 9 --screenshot` itself, each in a process of its own, a few
 // times each. The empty scene's peak is the driver's share (on llvmpipe: the LLVM library, the JIT, the
 // picture's buffers); what level 9 holds above it is the game's own.
-// `screenshot_floor_bench [width height [runs]]`
+// `screenshot_floor_bench [width height [runs]]`, or `screenshot_floor_bench --empty [width height]`
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +63,24 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--empty") // the empty scene alone, in this process (a heap profiler's too)
+        return emptyScene(argc > 3 ? std::atoi(argv[2]) : 1280, argc > 3 ? std::atoi(argv[3]) : 720);
     const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
     const int height = argc > 2 ? std::atoi(argv[2]) : 720;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const std::string game = (std::filesystem::canonical("/proc/self/exe").parent_path() / "colossus").string();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<double> empty, level;
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::vector<double> empty, started, level;
     for (int i = 0; i < runs; ++i) {
         empty.push_back(peakOf([&] { return emptyScene(width, height); }));
+        // The same picture from a process of its own: it starts its libraries as the game's process does, which
+        // a child of this one, started already, does not.
+        started.push_back(peakOf([&] {
+            const std::string w = std::to_string(width), h = std::to_string(height);
+            execl(self.c_str(), self.c_str(), "--empty", w.c_str(), h.c_str(), nullptr);
+            return 127;
+        }));
         const std::string dir = (std::filesystem::temp_directory_path() / ("floor-bench-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(dir); // a fresh data folder each time, as the README's command has
         level.push_back(peakOf([&] {
@@ -92,5 +102,9 @@ int main(int argc, char** argv)
     std::printf("  level 9:        %.1f MB (runs %.1f to %.1f)\n", median(level), *std::min_element(level.begin(), level.end()),
                 *std::max_element(level.begin(), level.end()));
     std::printf("  level 9 above the empty scene: %.1f MB\n", median(level) - median(empty));
+    if (*std::min_element(started.begin(), started.end()) > 0)
+        std::printf("  the empty scene started as a process of its own: %.1f MB (runs %.1f to %.1f); level 9 above it: %.1f MB\n",
+                    median(started), *std::min_element(started.begin(), started.end()),
+                    *std::max_element(started.begin(), started.end()), median(level) - median(started));
     return 0;
 }

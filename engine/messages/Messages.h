@@ -16,12 +16,12 @@ int deliver(GameObject& object, Name message, TypeKey type, const void* arg, Rec
 // A repeated message to an object with one receiver goes straight to it; all else takes the full path.
 inline int deliverOne(GameObject& object, Name message, TypeKey type, const void* arg, Receiver receiver)
 {
-    const auto& cache = object.dispatchCache();
-    Component* target = cache.single;
-    if (target && cache.message == message.id() && cache.argType == type &&
-        cache.version == object.componentsVersion() && object.activeInHierarchy() &&
+    const auto* cache = object.dispatchCacheIfMade();
+    Component* target = cache ? cache->single : nullptr;
+    if (target && cache->message == message.id() && cache->argType == type &&
+        cache->version == object.componentsVersion() && object.activeInHierarchy() &&
         !target->destroyed()) {
-        auto thunk = cache.singleThunk;
+        auto thunk = cache->singleThunk;
         object.world().guarded(target, message, [&] { thunk(*target, arg); });
         return 1;
     }

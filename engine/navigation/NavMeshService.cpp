@@ -571,13 +571,15 @@ void NavMeshService::sourceChanged(NavMeshSource& source, bool added)
         m.dirty.push_back(b);
 }
 
-void NavMeshService::sceneUnloading()
+void NavMeshService::letGo()
 {
     impl_->finishForTheFile();
     impl_->release();
     impl_->built = false;
     impl_->dirty.clear();
 }
+
+void NavMeshService::sceneUnloading() { letGo(); }
 
 void NavMeshService::sceneLoaded() { impl_->build(); }
 

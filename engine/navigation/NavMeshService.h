@@ -73,6 +73,9 @@ public:
     // Puts in at once every tile still to come (see NavMeshSettings::tilesPerFrame), as before a picture,
     // whose driver's memory the build threads' would otherwise add to.
     void completeTiles();
+    // The mesh, its query and its crowd go now, the tiles still to come finished first for the data folder's
+    // file; the next query or agent step builds them again and places the agents afresh.
+    void letGo();
     const NavMeshBuildStats& lastBuild() const noexcept;
 
     // Corner points from `from` to `to` (both snapped to the mesh); empty when no path.

@@ -14,6 +14,17 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define MAP_FONT_FILE 1
+#include <climits>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#define MAP_FONT_FILE 0
+#endif
+
 
 namespace engine {
 
@@ -25,6 +36,47 @@ constexpr int kMinPixels = 6, kMaxPixels = 256;
 ImU32 colour(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImTextureID asId(uintptr_t h) { return reinterpret_cast<ImTextureID>(h); }
 int pixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), kMinPixels, kMaxPixels); }
+// The font file's bytes for as long as the glyphs are being baked.
+struct FontFile {
+    void* data = nullptr;
+    int size = 0;
+    bool mapped = false;
+
+    explicit FontFile(const char* path)
+    {
+#if MAP_FONT_FILE
+        if (int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+            struct stat st{};
+            if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT_MAX) {
+                void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    data = p;
+                    size = static_cast<int>(st.st_size);
+                    mapped = true;
+                }
+            }
+            ::close(fd);
+            if (mapped)
+                return;
+        }
+#endif
+        size_t n = 0;
+        data = ImFileLoadToMemory(path, "rb", &n);
+        size = data ? static_cast<int>(n) : 0;
+    }
+    ~FontFile()
+    {
+#if MAP_FONT_FILE
+        if (mapped) {
+            ::munmap(data, static_cast<size_t>(size));
+            return;
+        }
+#endif
+        IM_FREE(data);
+    }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+};
 } // namespace
 
 struct UiPainter::Impl {
@@ -95,14 +147,9 @@ struct UiPainter::Impl {
         ranges.clear();
         ranges.reserve(wanted.size());
         // One copy of the font file serves every size and goes once the glyphs are baked (a copy per size
-        // came to 36 MB).
-        ImVector<char> file;
-        size_t fileSize = 0;
-        if (void* data = ImFileLoadToMemory(kFontPath, "rb", &fileSize)) {
-            file.Data = static_cast<char*>(data);
-            file.Size = file.Capacity = static_cast<int>(fileSize);
-        }
-        const bool haveFile = !file.empty();
+        // came to 36 MB). Mapped, not read: of its 5 MB only the pages of the glyphs baked are ever in memory.
+        FontFile file(kFontPath);
+        const bool haveFile = file.size > 0;
         for (auto& [px, chars] : wanted) {
             ImFontGlyphRangesBuilder b;
             b.AddRanges(io.Fonts->GetGlyphRangesDefault()); // Latin always, so counters never wait on a rebuild
@@ -116,7 +163,7 @@ struct UiPainter::Impl {
             cfg.PixelSnapH = true;
             // Not owned, the atlas would copy the file for each size; it is taken back before the atlas frees it.
             cfg.FontDataOwnedByAtlas = true;
-            ImFont* f = haveFile ? io.Fonts->AddFontFromMemoryTTF(file.Data, file.Size, static_cast<float>(px), &cfg, ranges.back().Data)
+            ImFont* f = haveFile ? io.Fonts->AddFontFromMemoryTTF(file.data, file.size, static_cast<float>(px), &cfg, ranges.back().Data)
                                  : nullptr;
             if (!f) {
                 cfg.SizePixels = static_cast<float>(px);
@@ -128,7 +175,7 @@ struct UiPainter::Impl {
             fonts[13] = io.Fonts->AddFontDefault();
         io.Fonts->Build();
         for (ImFontConfig& c : io.Fonts->ConfigData)
-            if (c.FontData == file.Data) {
+            if (c.FontData == file.data) {
                 c.FontData = nullptr;
                 c.FontDataOwnedByAtlas = false;
             }

@@ -99,7 +99,14 @@ public:
         Component* single = nullptr;
         void (*singleThunk)(Component&, const void*) = nullptr;
     };
-    DispatchCache& dispatchCache() const noexcept { return dispatch_; }
+    // Made on the first message: most of a level's objects never get one, and the cache is a fifth of an object.
+    DispatchCache& dispatchCache() const
+    {
+        if (!dispatch_)
+            dispatch_ = std::make_unique<DispatchCache>();
+        return *dispatch_;
+    }
+    const DispatchCache* dispatchCacheIfMade() const noexcept { return dispatch_.get(); }
     uint32_t componentsVersion() const noexcept { return componentsVersion_; }
 
 private:
@@ -133,7 +140,7 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint32_t componentsVersion_ = 0;
-    mutable DispatchCache dispatch_;
+    mutable std::unique_ptr<DispatchCache> dispatch_;
     Transform transform_{*this};
 };
 

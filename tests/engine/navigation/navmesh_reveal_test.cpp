@@ -130,3 +130,40 @@ TEST(NavMeshReveal, AgentsWaitForTheWholeMeshThenWalkAlikeWithTheFileOrWithout)
     EXPECT_EQ(read, built);
     fs::remove_all(dir);
 }
+
+// A mesh let go of while it is still coming in (as before a picture): the data folder's file still gets all of
+// it, and the next query and the agents work as on a mesh that was never let go of.
+TEST(NavMeshReveal, AMeshLetGoOfMidwayIsWholeInTheFileAndBuiltAgainWhenNextUsed)
+{
+    fs::path dir = fs::temp_directory_path() / ("colossus-navletgo-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const glm::vec3 from(-30, 0, 0), to(30, 0, 0);
+    Town whole(0);
+    const auto path = whole.nav().findPath(from, to);
+    ASSERT_GT(path.size(), 2u) << "round the wall's end";
+    {
+        Town t(2, dir);
+        GameObject& o = t.rt.createObject("Walker");
+        o.transform().setPosition(from);
+        NavMeshAgent& a = o.addComponent<NavMeshAgent>();
+        ASSERT_TRUE(t.nav().built());
+        ASSERT_GT(t.pending(), 10);
+        const uint64_t key = t.nav().lastBuild().inputHash;
+        t.nav().letGo();
+        NavMeshService::clearCache(); // the process's copy goes too, as before a picture
+        EXPECT_TRUE(NavMeshService::readsCacheFile(dir / "navmesh.cache", key)) << "the tiles still to come are in the file";
+        EXPECT_FALSE(t.nav().built());
+        EXPECT_EQ(t.nav().findPath(from, to), path);
+        EXPECT_TRUE(a.setDestination(to));
+        for (int i = 0; i < 60 * 30; ++i)
+            t.rt.frame(kFrame);
+        EXPECT_LT(glm::distance(flat(o.transform().position()), flat(to)), 1.5f);
+    }
+    NavMeshService::clearCache();
+    Town next(0, dir);
+    EXPECT_TRUE(next.nav().build());
+    EXPECT_TRUE(next.nav().lastBuild().fromCache);
+    EXPECT_EQ(next.nav().lastBuild().tiles, whole.nav().lastBuild().tiles);
+    fs::remove_all(dir);
+}
