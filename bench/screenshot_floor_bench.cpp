@@ -103,7 +103,8 @@ int main(int argc, char** argv)
                 *std::max_element(level.begin(), level.end()));
     std::printf("  level 9 above the empty scene: %.1f MB\n", median(level) - median(empty));
     if (*std::min_element(started.begin(), started.end()) > 0)
-        std::printf("  the empty scene started as a process of its own: %.1f MB (runs %.1f to %.1f); level 9 above it: %.1f MB\n",
+        std::printf("  the empty scene started as a process of its own: %.1f MB (runs %.1f to %.1f); level 9 above it: "
+                    "%.1f MB\n",
                     median(started), *std::min_element(started.begin(), started.end()),
                     *std::max_element(started.begin(), started.end()), median(level) - median(started));
     return 0;

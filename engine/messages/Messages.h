@@ -19,8 +19,7 @@ inline int deliverOne(GameObject& object, Name message, TypeKey type, const void
     const auto* cache = object.dispatchCacheIfMade();
     Component* target = cache ? cache->single : nullptr;
     if (target && cache->message == message.id() && cache->argType == type &&
-        cache->version == object.componentsVersion() && object.activeInHierarchy() &&
-        !target->destroyed()) {
+        cache->version == object.componentsVersion() && object.activeInHierarchy() && !target->destroyed()) {
         auto thunk = cache->singleThunk;
         object.world().guarded(target, message, [&] { thunk(*target, arg); });
         return 1;

@@ -25,7 +25,6 @@
 #define MAP_FONT_FILE 0
 #endif
 
-
 namespace engine {
 
 namespace {
@@ -46,7 +45,7 @@ struct FontFile {
     {
 #if MAP_FONT_FILE
         if (int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
-            struct stat st{};
+            struct stat st {};
             if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < INT_MAX) {
                 void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
                 if (p != MAP_FAILED) {
@@ -163,7 +162,8 @@ struct UiPainter::Impl {
             cfg.PixelSnapH = true;
             // Not owned, the atlas would copy the file for each size; it is taken back before the atlas frees it.
             cfg.FontDataOwnedByAtlas = true;
-            ImFont* f = haveFile ? io.Fonts->AddFontFromMemoryTTF(file.data, file.size, static_cast<float>(px), &cfg, ranges.back().Data)
+            ImFont* f = haveFile ? io.Fonts->AddFontFromMemoryTTF(file.data, file.size, static_cast<float>(px), &cfg,
+                                                                  ranges.back().Data)
                                  : nullptr;
             if (!f) {
                 cfg.SizePixels = static_cast<float>(px);

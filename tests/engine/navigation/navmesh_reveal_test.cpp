@@ -152,7 +152,8 @@ TEST(NavMeshReveal, AMeshLetGoOfMidwayIsWholeInTheFileAndBuiltAgainWhenNextUsed)
         const uint64_t key = t.nav().lastBuild().inputHash;
         t.nav().letGo();
         NavMeshService::clearCache(); // the process's copy goes too, as before a picture
-        EXPECT_TRUE(NavMeshService::readsCacheFile(dir / "navmesh.cache", key)) << "the tiles still to come are in the file";
+        EXPECT_TRUE(NavMeshService::readsCacheFile(dir / "navmesh.cache", key))
+            << "the tiles still to come are in the file";
         EXPECT_FALSE(t.nav().built());
         EXPECT_EQ(t.nav().findPath(from, to), path);
         EXPECT_TRUE(a.setDestination(to));
