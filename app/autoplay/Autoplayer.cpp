@@ -28,6 +28,13 @@ constexpr float kPunchReach = 4.0f;
 constexpr double kPunchCycle = 0.7;
 constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
+// Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
+constexpr float kOutOfReachAbove = 8.0f;
+// Where the gun is fired from: near enough to be in sight past the roof's edge, far enough for the sights' tilt.
+constexpr float kShootNear = 22.0f, kShootFar = 34.0f;
+constexpr double kGunCycle = 0.35;     // the first gun's rate
+constexpr float kOnTarget = 1.2f;      // degrees off the aim point that still hit a trooper at that range
+constexpr float kDegreesPerPixel = 0.15f; // the mouse's turn at the stored speed a new player has
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -50,7 +57,21 @@ bool wanted(const ScreenView& v, TargetKind kind)
     return false;
 }
 
+float degrees(float radians) { return radians * 57.2957795f; }
+
 } // namespace
+
+const char* moveName(Move m)
+{
+    switch (m) {
+    case Move::Pound: return "pound";
+    case Move::Punch: return "punch";
+    case Move::Gun: return "gun";
+    case Move::Fireball: return "fireball";
+    case Move::Helicopter: return "helicopter";
+    }
+    return "?";
+}
 
 Autoplayer::Autoplayer(engine::Runtime& rt, AutoplayPlan plan) : rt_(rt), plan_(plan)
 {
@@ -91,6 +112,7 @@ void Autoplayer::tap(const SeenControl& c)
 void Autoplayer::menus(const ScreenView& v)
 {
     inLevel_ = false;
+    givingUp_ = false;
     if (v.scene != menuScene_) {
         menuScene_ = v.scene;
         menuSince_ = rt_.time().unscaledTime();
@@ -109,6 +131,11 @@ void Autoplayer::menus(const ScreenView& v)
         }
     if (v.scene != "MainMenu")
         return; // the start-up screen hands over by itself
+    if (trace_ && rt_.time().unscaledTime() - lastTrace_ > 5.0) {
+        lastTrace_ = rt_.time().unscaledTime();
+        for (const auto& b : v.buttons)
+            std::fprintf(stderr, "autoplay menu: %s\n", b.path.c_str());
+    }
     // The level screen: the wanted level, or the furthest open one below it (a player has to earn it).
     const int want = level_ > 0 ? level_ : plan_.firstLevel;
     for (int k = want; k >= 1; --k)
@@ -129,6 +156,10 @@ void Autoplayer::play(const ScreenView& v)
 {
     if (tapDown_)
         return;
+    if (givingUp_) {
+        giveUp(v);
+        return;
+    }
     if (const auto* ok = v.button("ObjectiveOK")) {
         if (tapCooldown_ == 0) {
             tap(*ok);
@@ -169,6 +200,10 @@ void Autoplayer::play(const ScreenView& v)
         if (const auto* restart = v.button("Restart", panel)) {
             if (inLevel_) {
                 endLevel(v, false, panel);
+                if (plan_.poundOnly) {
+                    giveUp(v);
+                    return;
+                }
                 if (++tries_ >= plan_.triesPerLevel) {
                     failed_ = done_ = true;
                     problem_ = "level " + std::to_string(level_) + " lost " + std::to_string(tries_) + " times";
@@ -193,6 +228,10 @@ void Autoplayer::play(const ScreenView& v)
         current_.lowestHealth = std::min(current_.lowestHealth, *v.health);
     if (now() - levelStart_ > plan_.levelTimeLimit || rt_.time().unscaledTime() - levelStartReal_ > 2.0 * plan_.levelTimeLimit) {
         endLevel(v, false, "time limit");
+        if (plan_.poundOnly) {
+            giveUp(v);
+            return;
+        }
         failed_ = done_ = true;
         problem_ = "level " + std::to_string(level_) + " not won in " + std::to_string(int(plan_.levelTimeLimit)) + " s";
         return;
@@ -231,18 +270,41 @@ void Autoplayer::play(const ScreenView& v)
     const bool walkInto = target && (target->kind == TargetKind::HealthBox || target->kind == TargetKind::Officer);
     if (target && target->kind == TargetKind::Officer && distance < 1.5f)
         target->leaveUntil = t + 10.0; // touched: it lowers its pistol
+    // On a roof: the gun, from the street below.
+    const bool high = target && !walkInto && target->position.y - hero.y > kOutOfReachAbove;
+    // In the open: the street path to its building's foot turns no further corner, so no block stands between.
+    const glm::vec3 nextCorner = high ? nextWaypoint(v, goal) : goal;
+    const bool inTheOpen = routeAt_ + 1 >= route_.size();
+    if (high && !plan_.poundOnly && target->shots > 8) { // a wall takes the shots: try again from elsewhere
+        target->shots = 0;
+        target->leaveUntil = t + 6.0;
+    }
+    if (high && !plan_.poundOnly && distance <= kShootFar && (inTheOpen || t < backOffUntil_)) {
+        if (distance < kShootNear || t < backOffUntil_) { // too steep for the sights: step back along the street
+            stopShooting();
+            steer(v, nextWaypoint(v, hero + flat(hero - goal) * 10.0f) - hero, 1.0f);
+            return;
+        }
+        steer(v, glm::vec3(0.0f), 0.0f);
+        shoot(v, *target);
+        return;
+    }
+    (void)nextCorner;
+    stopShooting();
     if (target && !walkInto && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
         touchGlass(); // the key would put the on-screen controls away
+        use(Move::Pound);
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
-    } else if (target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
+    } else if (!plan_.poundOnly && target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
                t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
         // Fists between pounds: an enemy that outlives a pound does not get a free cycle to shoot. The last one
         // is done before the next pound is due, since a punch still playing swallows the pound.
         rt_.input().press("L");
         touchGlass();
+        use(Move::Punch);
         lastPunch_ = t;
     }
 
@@ -270,6 +332,88 @@ void Autoplayer::play(const ScreenView& v)
     steer(v, nextWaypoint(v, goal) - hero, 1.0f);
 }
 
+// Shooting mode, the crosshair brought onto the target by the mouse, a shot each time it sits there.
+void Autoplayer::shoot(const ScreenView& v, Known& target)
+{
+    const double t = now();
+    if (!shooting_) {
+        rt_.input().press("1");
+        touchGlass();
+        shooting_ = true;
+        shootingSince_ = t;
+        return;
+    }
+    if (t - shootingSince_ < 0.3)
+        return; // the view swings round to the sights
+    // The head and shoulders: the gun fires from below the view, and a shot at the chest grazes the roof's edge.
+    const glm::vec3 want = glm::normalize(target.position + glm::vec3(0.0f, 2.6f, 0.0f) - v.cameraEye);
+    const glm::vec3 look = glm::normalize(v.cameraLook);
+    const glm::vec3 f = flat(look);
+    const glm::vec3 right(f.z, 0.0f, -f.x);
+    const float yaw = degrees(std::atan2(glm::dot(want, right), glm::dot(want, f)));
+    const float pitch = degrees(std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(want.y, -1.0f, 1.0f)));
+    // The sights tip up no further: from further off it is less steep.
+    if (pitch < -kOnTarget) {
+        if (t - pinnedSince_ > 1.0)
+            backOffUntil_ = t + 0.8;
+    } else
+        pinnedSince_ = t;
+    if (std::fabs(yaw) > 0.2f || std::fabs(pitch) > 0.2f) {
+        const glm::vec2 push = glm::clamp(glm::vec2(yaw, pitch) * (0.7f / kDegreesPerPixel), -300.0f, 300.0f);
+        rt_.input().addMouseDelta(push);
+    }
+    if (trace_)
+        std::fprintf(stderr, "autoplay aim at (%.0f,%.1f,%.0f) from eye (%.0f,%.1f,%.0f): off %.1f right, %.1f down\n",
+                     target.position.x, target.position.y, target.position.z, v.cameraEye.x, v.cameraEye.y,
+                     v.cameraEye.z, yaw, pitch);
+    if (std::fabs(yaw) < kOnTarget && std::fabs(pitch) < kOnTarget && t - lastShot_ > kGunCycle) {
+        ++target.shots;
+        rt_.input().press("F");
+        use(Move::Gun);
+        lastShot_ = t;
+    }
+    touchGlass();
+}
+
+void Autoplayer::stopShooting()
+{
+    if (!shooting_)
+        return;
+    rt_.input().press("2");
+    touchGlass();
+    shooting_ = false;
+}
+
+// Out of the level by the pause panel's way home; the menus then pick the next level.
+void Autoplayer::giveUp(const ScreenView& v)
+{
+    inLevel_ = false;
+    shooting_ = false;
+    letGoOfStick();
+    if (!givingUp_) {
+        givingUp_ = true;
+        if (level_ >= plan_.lastLevel) {
+            done_ = true;
+            return;
+        }
+        ++level_;
+        tries_ = 0;
+    }
+    if (tapCooldown_ > 0)
+        return;
+    for (const char* home : {"Home", "MainMenu"})
+        if (const auto* b = v.button(home)) {
+            tap(*b);
+            return;
+        }
+    if (const auto* b = v.button("Pause")) {
+        tap(*b);
+        return;
+    }
+    rt_.input().press("Escape");
+    tapCooldown_ = kFramesBetweenTaps;
+}
+
 Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
 {
     const glm::vec3 hero = *v.hero;
@@ -285,7 +429,7 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
         // whom a touch disarms. Then the crate when hurt, then whatever the counters still ask for.
         float score;
         if (k.kind == TargetKind::Enemy && d < 60.0f)
-            score = d * 0.4f;
+            score = d * (k.position.y - hero.y > kOutOfReachAbove ? 1.0f : 0.4f); // the street's first: they close in
         else if (k.kind == TargetKind::Officer && d < 35.0f)
             score = d * 0.5f;
         else if (k.kind == TargetKind::HealthBox && v.health.value_or(1.0f) < 0.35f)
