@@ -112,7 +112,6 @@ void Autoplayer::tap(const SeenControl& c)
 void Autoplayer::menus(const ScreenView& v)
 {
     inLevel_ = false;
-    givingUp_ = false;
     if (v.scene != menuScene_) {
         menuScene_ = v.scene;
         menuSince_ = rt_.time().unscaledTime();
@@ -131,11 +130,6 @@ void Autoplayer::menus(const ScreenView& v)
         }
     if (v.scene != "MainMenu")
         return; // the start-up screen hands over by itself
-    if (trace_ && rt_.time().unscaledTime() - lastTrace_ > 5.0) {
-        lastTrace_ = rt_.time().unscaledTime();
-        for (const auto& b : v.buttons)
-            std::fprintf(stderr, "autoplay menu: %s\n", b.path.c_str());
-    }
     // The level screen: the wanted level, or the furthest open one below it (a player has to earn it).
     const int want = level_ > 0 ? level_ : plan_.firstLevel;
     for (int k = want; k >= 1; --k)
@@ -156,10 +150,7 @@ void Autoplayer::play(const ScreenView& v)
 {
     if (tapDown_)
         return;
-    if (givingUp_) {
-        giveUp(v);
-        return;
-    }
+
     if (const auto* ok = v.button("ObjectiveOK")) {
         if (tapCooldown_ == 0) {
             tap(*ok);
@@ -384,34 +375,13 @@ void Autoplayer::stopShooting()
     shooting_ = false;
 }
 
-// Out of the level by the pause panel's way home; the menus then pick the next level.
-void Autoplayer::giveUp(const ScreenView& v)
+// A level the pound alone cannot win ends the run there: one level at a time (--level N) shows each.
+void Autoplayer::giveUp(const ScreenView&)
 {
     inLevel_ = false;
     shooting_ = false;
     letGoOfStick();
-    if (!givingUp_) {
-        givingUp_ = true;
-        if (level_ >= plan_.lastLevel) {
-            done_ = true;
-            return;
-        }
-        ++level_;
-        tries_ = 0;
-    }
-    if (tapCooldown_ > 0)
-        return;
-    for (const char* home : {"Home", "MainMenu"})
-        if (const auto* b = v.button(home)) {
-            tap(*b);
-            return;
-        }
-    if (const auto* b = v.button("Pause")) {
-        tap(*b);
-        return;
-    }
-    rt_.input().press("Escape");
-    tapCooldown_ = kFramesBetweenTaps;
+    done_ = true;
 }
 
 Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)

@@ -36,8 +36,8 @@ struct AutoplayPlan {
     int lastLevel = 1;
     int triesPerLevel = 3;
     double levelTimeLimit = 480.0; // game seconds before the bot gives a level up as lost
-    // Only the ground-pound: it shows which levels ask for more. A level it cannot win is given up, and the run
-    // goes on to the next (the levels are all open to it).
+    // Only the ground-pound: it shows which levels ask for more. The run ends with the first level it loses (once,
+    // or past the time limit), so it is played a level at a time (the levels are all open to it).
     bool poundOnly = false;
 };
 
@@ -125,7 +125,6 @@ private:
     double shootingSince_ = 0.0;
     double pinnedSince_ = 0.0;
     double backOffUntil_ = 0.0;
-    bool givingUp_ = false;
     bool trace_ = false;
     double lastTrace_ = -1.0;
 };
