@@ -30,8 +30,9 @@ constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
 // Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
 constexpr float kOutOfReachAbove = 8.0f;
-// Where the gun is fired from: near enough to be in sight past the roof's edge, far enough for the sights' tilt.
-constexpr float kShootNear = 22.0f, kShootFar = 34.0f;
+// Where the gun is fired from: along a street beside the target's block, far enough for the sights' tilt.
+constexpr float kShootAlong = 34.0f;
+constexpr int kShotsFromOneSpot = 14;
 constexpr double kGunCycle = 0.35;     // the first gun's rate
 constexpr float kOnTarget = 1.2f;      // degrees off the aim point that still hit a trooper at that range
 constexpr float kDegreesPerPixel = 0.15f; // the mouse's turn at the stored speed a new player has
@@ -261,26 +262,23 @@ void Autoplayer::play(const ScreenView& v)
     const bool walkInto = target && (target->kind == TargetKind::HealthBox || target->kind == TargetKind::Officer);
     if (target && target->kind == TargetKind::Officer && distance < 1.5f)
         target->leaveUntil = t + 10.0; // touched: it lowers its pistol
-    // On a roof: the gun, from the street below.
+    // On a roof: the gun, from a spot along a street beside its block.
     const bool high = target && !walkInto && target->position.y - hero.y > kOutOfReachAbove;
-    // In the open: the street path to its building's foot turns no further corner, so no block stands between.
-    const glm::vec3 nextCorner = high ? nextWaypoint(v, goal) : goal;
-    const bool inTheOpen = routeAt_ + 1 >= route_.size();
-    if (high && !plan_.poundOnly && target->shots > 8) { // a wall takes the shots: try again from elsewhere
-        target->shots = 0;
-        target->leaveUntil = t + 6.0;
-    }
-    if (high && !plan_.poundOnly && distance <= kShootFar && (inTheOpen || t < backOffUntil_)) {
-        if (distance < kShootNear || t < backOffUntil_) { // too steep for the sights: step back along the street
+    if (high && !plan_.poundOnly) {
+        if (target->shots > kShotsFromOneSpot) { // a wall or a ledge takes the shots: another street
+            target->shots = 0;
+            ++target->spot;
+        }
+        const glm::vec3 spot = firingSpot(*target, hero);
+        if (flatDistance(hero, spot) > 2.5f) {
             stopShooting();
-            steer(v, nextWaypoint(v, hero + flat(hero - goal) * 10.0f) - hero, 1.0f);
+            steer(v, nextWaypoint(v, spot) - hero, 1.0f);
             return;
         }
         steer(v, glm::vec3(0.0f), 0.0f);
         shoot(v, *target);
         return;
     }
-    (void)nextCorner;
     stopShooting();
     if (target && !walkInto && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
@@ -323,6 +321,26 @@ void Autoplayer::play(const ScreenView& v)
     steer(v, nextWaypoint(v, goal) - hero, 1.0f);
 }
 
+// The middle of one of the two streets that pass the target's corner of its block, that far along it from the target;
+// `spot` picks which of the four, nearest the hero first.
+glm::vec3 Autoplayer::firingSpot(Known& target, glm::vec3 hero) const
+{
+    const glm::vec3 p = target.position;
+    const float sx = std::round((p.x - 20.0f) / 40.0f) * 40.0f + 20.0f; // the block's centre
+    const float sz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
+    const float streetX = p.x < sx ? sx - 20.0f : sx + 20.0f, streetZ = p.z < sz ? sz - 20.0f : sz + 20.0f;
+    const float a = target.along;
+    const glm::vec3 spots[4] = {{streetX, 0, p.z - a}, {streetX, 0, p.z + a}, {p.x - a, 0, streetZ}, {p.x + a, 0, streetZ}};
+    if (target.order.empty()) {
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(spots[i].x) <= 200.0f && std::fabs(spots[i].z) <= 200.0f) // inside the city's wall
+                target.order.push_back(i);
+        std::stable_sort(target.order.begin(), target.order.end(),
+                         [&](int l, int r) { return flatDistance(spots[l], hero) < flatDistance(spots[r], hero); });
+    }
+    return spots[target.order[static_cast<size_t>(target.spot) % target.order.size()]];
+}
+
 // Shooting mode, the crosshair brought onto the target by the mouse, a shot each time it sits there.
 void Autoplayer::shoot(const ScreenView& v, Known& target)
 {
@@ -336,8 +354,10 @@ void Autoplayer::shoot(const ScreenView& v, Known& target)
     }
     if (t - shootingSince_ < 0.3)
         return; // the view swings round to the sights
-    // The head and shoulders: the gun fires from below the view, and a shot at the chest grazes the roof's edge.
-    const glm::vec3 want = glm::normalize(target.position + glm::vec3(0.0f, 2.6f, 0.0f) - v.cameraEye);
+    // A trooper's head and shoulders (the gun fires from below the view: a shot at the chest grazes the roof's
+    // edge), a tower's tank.
+    const float up = target.kind == TargetKind::Structure ? 5.5f : 2.6f;
+    const glm::vec3 want = glm::normalize(target.position + glm::vec3(0.0f, up, 0.0f) - v.cameraEye);
     const glm::vec3 look = glm::normalize(v.cameraLook);
     const glm::vec3 f = flat(look);
     const glm::vec3 right(f.z, 0.0f, -f.x);
@@ -345,8 +365,10 @@ void Autoplayer::shoot(const ScreenView& v, Known& target)
     const float pitch = degrees(std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(want.y, -1.0f, 1.0f)));
     // The sights tip up no further: from further off it is less steep.
     if (pitch < -kOnTarget) {
-        if (t - pinnedSince_ > 1.0)
-            backOffUntil_ = t + 0.8;
+        if (t - pinnedSince_ > 1.0) {
+            target.along = std::min(target.along + 6.0f, 60.0f);
+            pinnedSince_ = t;
+        }
     } else
         pinnedSince_ = t;
     if (std::fabs(yaw) > 0.2f || std::fabs(pitch) > 0.2f) {
@@ -359,7 +381,8 @@ void Autoplayer::shoot(const ScreenView& v, Known& target)
                      v.cameraEye.z, yaw, pitch);
     if (std::fabs(yaw) < kOnTarget && std::fabs(pitch) < kOnTarget && t - lastShot_ > kGunCycle) {
         ++target.shots;
-        rt_.input().press("F");
+        // The key that holds the fire control: its shots strike structures too, where key F's only harm enemies.
+        rt_.input().press("LeftControl");
         use(Move::Gun);
         lastShot_ = t;
     }
@@ -408,8 +431,10 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
             score = d * (k.kind == TargetKind::HealthBox ? 0.25f : 1.0f);
         else
             continue;
+        // Keep to the chosen one rather than dithering between two; above all to one on a roof, whose street spot
+        // is a walk away and another's is elsewhere.
         if (object == target_)
-            score *= 0.8f; // keep to the chosen one rather than dithering between two
+            score *= !plan_.poundOnly && k.position.y - hero.y > kOutOfReachAbove ? 0.3f : 0.8f;
         if (score < bestScore) {
             bestScore = score;
             best = &k;

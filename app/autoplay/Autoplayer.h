@@ -62,6 +62,9 @@ private:
         glm::vec3 position;
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
         int shots = 0;           // fired at it from where the hero stands
+        int spot = 0;            // which street spot it is shot from
+        float along = 34.0f;     // how far along the street from it
+        std::vector<int> order;  // the street spots by number, nearest the hero when first chosen
     };
 
     void menus(const ScreenView& v);
@@ -72,6 +75,7 @@ private:
     void letGoOfStick();
     void touchGlass();
     void shoot(const ScreenView& v, Known& target);
+    glm::vec3 firingSpot(Known& target, glm::vec3 hero) const;
     void stopShooting();
     void giveUp(const ScreenView& v);
     void use(Move m) { ++current_.moves[static_cast<int>(m)]; }
@@ -124,7 +128,6 @@ private:
     double lastShot_ = -10.0;
     double shootingSince_ = 0.0;
     double pinnedSince_ = 0.0;
-    double backOffUntil_ = 0.0;
     bool trace_ = false;
     double lastTrace_ = -1.0;
 };

@@ -113,7 +113,7 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
             handler.spawnPoints.emplace_back(&spawn);
         }
         const int placed = static_cast<int>(data.structures.size());
-        buildLevelStreet(rt, group, data.start, data.startEuler.y, streetTowers(data.targetDestroy, placed) - 1);
+        buildLevelStreet(rt, group, data.start, data.startEuler.y, data.targetDestroy, placed);
         for (size_t k = 0; k < data.structures.size(); ++k) {
             const StructurePlacement& p = data.structures[k];
             GameObject& s = buildPlacedStructure(rt, group, p.kind, p.position, 100 + static_cast<int>(k));

@@ -128,22 +128,22 @@ void bin(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
 
 } // namespace
 
-int streetTowers(int structures, int placed) { return std::max(structures - placed, 0) + 1; }
-
 GameObject& buildPlacedStructure(engine::Runtime& rt, GameObject& group, const std::string& kind, glm::vec3 at, int n)
 {
     return kind == "billboard" ? hitPoints(rt, group, at, 0.0f, n) : collapsible(rt, group, at, n);
 }
 
-void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures)
+void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures,
+                      int placed)
 {
     // Ahead of the hero along its facing, with the street's two edges to the left and right.
     float yaw = glm::radians(yawDegrees);
     glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
     glm::vec3 side(ahead.z, 0, -ahead.x);
     // Only the towers fall to the hero's slams and pounds, so they alone cover the target, with one spare.
-    int collapsibleCount = structures + 1; // the caller leaves out those placed elsewhere
-    int hitPointCount = structures / 2 + 1;
+    int collapsibleCount = std::max(structures - placed, 0) + 1;
+    // Fists and pounds wreck billboards too: beside a rooftop's structures they would stand in for them.
+    int hitPointCount = placed > 0 ? 0 : structures / 2 + 1;
     int n = 0;
     for (int i = 0; i < collapsibleCount; ++i, ++n)
         collapsible(rt, group, start + ahead * (18.0f + 16.0f * i) + side * ((i % 2) ? 5.5f : -5.5f), n);
