@@ -322,7 +322,7 @@ void Autoplayer::play(const ScreenView& v)
 }
 
 // The middle of one of the two streets that pass the target's corner of its block, that far along it from the target;
-// `spot` picks which of the four, nearest the hero first.
+// `spot` picks which of the four, those past the corner's crossing first, then nearest the hero.
 glm::vec3 Autoplayer::firingSpot(Known& target, glm::vec3 hero) const
 {
     const glm::vec3 p = target.position;
@@ -335,8 +335,14 @@ glm::vec3 Autoplayer::firingSpot(Known& target, glm::vec3 hero) const
         for (int i = 0; i < 4; ++i)
             if (std::fabs(spots[i].x) <= 200.0f && std::fabs(spots[i].z) <= 200.0f) // inside the city's wall
                 target.order.push_back(i);
-        std::stable_sort(target.order.begin(), target.order.end(),
-                         [&](int l, int r) { return flatDistance(spots[l], hero) < flatDistance(spots[r], hero); });
+        // Past the crossing at its corner first: looking back along that street, no other building of its block
+        // stands between.
+        auto clear = [&](int i) { return i == (streetZ > p.z ? 1 : 0) || i == (streetX > p.x ? 3 : 2); };
+        std::stable_sort(target.order.begin(), target.order.end(), [&](int l, int r) {
+            if (clear(l) != clear(r))
+                return clear(l);
+            return flatDistance(spots[l], hero) < flatDistance(spots[r], hero);
+        });
     }
     return spots[target.order[static_cast<size_t>(target.spot) % target.order.size()]];
 }
