@@ -125,12 +125,17 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     auto& hp = *sentry.getComponent<game::DamageManager>();
     const float full = hp.HP;
 
-    // Below it on the street, pounding as a player does with G, three times over.
+    // Below it on the street, pounding as a player does with G, twice from the ground and twice at the top of a
+    // jump (J, then G as it leaves the ground: the pound lands near the jump's height).
     const glm::vec3 below = streetBeside(post);
     ASSERT_TRUE(walk(f, below)) << "to " << below.x << ", " << below.z;
     auto& in = f.runtime().input();
     const float before = health(f);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
+        if (i >= 2) {
+            in.press("J");
+            f.frame(10);
+        }
         in.press("G");
         f.frame(180);
         f.confirmMessages();
@@ -169,3 +174,4 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     }
     EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, targets - 1) << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", time " << f.timeScale();
 }
+
