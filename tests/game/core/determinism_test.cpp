@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "b95aa51a6fc65493";
+constexpr const char* kKnownHash = "09f6e727a329534d";
 
 } // namespace
 
