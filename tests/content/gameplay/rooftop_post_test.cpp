@@ -11,6 +11,7 @@
 
 #include "content/gameplay/LevelTable.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
@@ -42,11 +43,11 @@ const char* kLevel = R"({
 struct OneLevelFolder {
     fs::path dir = fs::temp_directory_path() /
                    ("colossus-roof-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    OneLevelFolder()
+    explicit OneLevelFolder(std::string text = kLevel)
     {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(dir / "level01.json") << kLevel;
+        std::ofstream(dir / "level01.json") << text;
         content::useLevelFolder(dir);
     }
     ~OneLevelFolder()
@@ -175,3 +176,25 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, targets - 1) << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", time " << f.timeScale();
 }
 
+
+// A crossing has no roof within the search: the log names the file, the line and the point, and the sentry is
+// still placed, on the ground there, so the level's count can still be met.
+TEST(RooftopPost, WithNoRoofNearTheLogSaysWhereAndTheSentryStandsOnTheGround)
+{
+    std::string text = kLevel;
+    const std::string named = "\"at\": [20, -20]";
+    text.replace(text.find(named), named.size(), "\"at\": [0, 0]");
+    OneLevelFolder folder(text);
+    GameFixture f;
+    f.playLevel(1);
+    f.click("ObjectiveOK");
+    f.frame();
+    bool said = false;
+    for (const auto& line : f.runtime().log().lines())
+        said = said || (line.level == engine::LogLevel::Error &&
+                        line.text.find("level01.json:7: enemy 1 has no roof within 10 m of [0, 0]") != std::string::npos);
+    EXPECT_TRUE(said) << "no error line names the placement";
+    auto enemies = f.runtime().findAllWithTag(game::tags::Enemy);
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_LT(glm::distance(enemies.front()->transform().position(), glm::vec3(0.0f)), 0.01f);
+}
