@@ -381,12 +381,12 @@ void Autoplayer::shoot(const ScreenView& v, Known& target)
         const glm::vec2 push = glm::clamp(glm::vec2(yaw, pitch) * (0.7f / kDegreesPerPixel), -300.0f, 300.0f);
         rt_.input().addMouseDelta(push);
     }
-    if (trace_)
-        std::fprintf(stderr, "autoplay aim at (%.0f,%.1f,%.0f) from eye (%.0f,%.1f,%.0f): off %.1f right, %.1f down\n",
-                     target.position.x, target.position.y, target.position.z, v.cameraEye.x, v.cameraEye.y,
-                     v.cameraEye.z, yaw, pitch);
     if (std::fabs(yaw) < kOnTarget && std::fabs(pitch) < kOnTarget && t - lastShot_ > kGunCycle) {
         ++target.shots;
+        if (trace_)
+            std::fprintf(stderr, "autoplay shot %d at (%.0f,%.1f,%.0f) from (%.0f,%.1f,%.0f)\n", target.shots,
+                         target.position.x, target.position.y, target.position.z, v.cameraEye.x, v.cameraEye.y,
+                         v.cameraEye.z);
         // The key that holds the fire control: its shots strike structures too, where key F's only harm enemies.
         rt_.input().press("LeftControl");
         use(Move::Gun);
