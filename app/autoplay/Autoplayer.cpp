@@ -1,4 +1,5 @@
-// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it, with fists between pounds.
+// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it, with fists
+// between pounds, and the gun from the street for what stands on a roof.
 #include "app/autoplay/Autoplayer.h"
 
 #include <algorithm>
@@ -30,9 +31,7 @@ constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
 // Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
 constexpr float kOutOfReachAbove = 8.0f;
-// Where the gun is fired from: along a street beside the target's block, far enough for the sights' tilt.
-constexpr float kShootAlong = 34.0f;
-constexpr int kShotsFromOneSpot = 14;
+constexpr int kShotsFromOneSpot = 14; // missing all these, the shots meet a wall or a ledge
 constexpr double kGunCycle = 0.35;     // the first gun's rate
 constexpr float kOnTarget = 1.2f;      // degrees off the aim point that still hit a trooper at that range
 constexpr float kDegreesPerPixel = 0.15f; // the mouse's turn at the stored speed a new player has
@@ -151,7 +150,6 @@ void Autoplayer::play(const ScreenView& v)
 {
     if (tapDown_)
         return;
-
     if (const auto* ok = v.button("ObjectiveOK")) {
         if (tapCooldown_ == 0) {
             tap(*ok);
@@ -193,7 +191,7 @@ void Autoplayer::play(const ScreenView& v)
             if (inLevel_) {
                 endLevel(v, false, panel);
                 if (plan_.poundOnly) {
-                    giveUp(v);
+                    giveUp();
                     return;
                 }
                 if (++tries_ >= plan_.triesPerLevel) {
@@ -221,7 +219,7 @@ void Autoplayer::play(const ScreenView& v)
     if (now() - levelStart_ > plan_.levelTimeLimit || rt_.time().unscaledTime() - levelStartReal_ > 2.0 * plan_.levelTimeLimit) {
         endLevel(v, false, "time limit");
         if (plan_.poundOnly) {
-            giveUp(v);
+            giveUp();
             return;
         }
         failed_ = done_ = true;
@@ -265,7 +263,7 @@ void Autoplayer::play(const ScreenView& v)
     // On a roof: the gun, from a spot along a street beside its block.
     const bool high = target && !walkInto && target->position.y - hero.y > kOutOfReachAbove;
     if (high && !plan_.poundOnly) {
-        if (target->shots > kShotsFromOneSpot) { // a wall or a ledge takes the shots: another street
+        if (target->shots > kShotsFromOneSpot) { // another street
             target->shots = 0;
             ++target->spot;
         }
@@ -405,7 +403,7 @@ void Autoplayer::stopShooting()
 }
 
 // A level the pound alone cannot win ends the run there: one level at a time (--level N) shows each.
-void Autoplayer::giveUp(const ScreenView&)
+void Autoplayer::giveUp()
 {
     inLevel_ = false;
     shooting_ = false;

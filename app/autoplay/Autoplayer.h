@@ -63,7 +63,7 @@ private:
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
         int shots = 0;           // fired at it from where the hero stands
         int spot = 0;            // which street spot it is shot from
-        float along = 34.0f;     // how far along the street from it
+        float along = 34.0f;     // how far along the street from it: the sights tip 25 degrees up at most
         std::vector<int> order;  // the street spots by number, nearest the hero when first chosen
     };
 
@@ -77,7 +77,7 @@ private:
     void shoot(const ScreenView& v, Known& target);
     glm::vec3 firingSpot(Known& target, glm::vec3 hero) const;
     void stopShooting();
-    void giveUp(const ScreenView& v);
+    void giveUp();
     void use(Move m) { ++current_.moves[static_cast<int>(m)]; }
     Known* chooseTarget(const ScreenView& v);
     glm::vec3 nextWaypoint(const ScreenView& v, glm::vec3 goal);
