@@ -23,6 +23,8 @@
 #include "engine/render/RenderService.h"
 #include "game/level/StateHash.h"
 #include "game/core/StaticClass.h"
+#include "game/core/StoredKeys.h"
+#include "engine/platform/Settings.h"
 
 namespace app {
 
@@ -173,6 +175,9 @@ int Game::runAutoplay()
     autoplay::AutoplayPlan plan;
     plan.firstLevel = options_.allLevels ? 1 : options_.level.value_or(1);
     plan.lastLevel = options_.allLevels ? static_cast<int>(content::levelTable().size()) : plan.firstLevel;
+    plan.poundOnly = options_.autoplayPoundOnly;
+    if (plan.poundOnly) // it plays on past a level it loses: every level is open to it
+        runtime_->settings().setInt(game::keys::LevelsUnlocked, plan.lastLevel);
     if (options_.headless)
         return autoplay::runHeadless(*runtime_, plan, options_.dt, stdout);
     autoplay::Autoplayer bot(*runtime_, plan);
@@ -190,6 +195,7 @@ int Game::runAutoplay()
     int code = app::runWindow(*runtime_, w);
     if (code != 0)
         return code;
+    std::fputs(autoplay::moveTable(bot.results()).c_str(), stdout);
     if (!bot.succeeded()) {
         std::printf("autoplay failed: %s\n", bot.problem().empty() ? "the window closed first" : bot.problem().c_str());
         return 1;

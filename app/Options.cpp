@@ -24,7 +24,8 @@ std::string usage()
     return "usage: colossus [--headless] [--automation] [--scene NAME|INDEX] [--level N] [--frames N]\n"
            "                [--dt SECONDS] [--data-dir DIR] [--host none|record|desktop] [--seed N]\n"
            "                [--screenshot FILE [--width W --height H]] [--screenshot-dir DIR]\n"
-           "                [--autoplay [--level N | --all]] [--record FILE] [--replay FILE] [--levels DIR]\n"
+           "                [--autoplay [--level N | --all] [--autoplay-moves pound|all]] [--record FILE]\n"
+           "                [--replay FILE] [--levels DIR]\n"
            "  --headless    run the frame loop without a window or sound (fixed frame time)\n"
            "  --automation  drive the game over JSON lines on standard input (see docs/automation.md)\n"
            "  --frames N    stop after N frames\n"
@@ -32,7 +33,9 @@ std::string usage()
            "                (default: screenshots in the data folder)\n"
            "  --autoplay    the game plays itself from the start-up screen through the menus, level N (or\n"
            "                --all of them), with a player's inputs only; one line per level; exit 1 on a level\n"
-           "                lost three times\n"
+           "                lost three times; at the end a table of the moves it used on each level\n"
+           "  --autoplay-moves pound  the autoplay uses the ground-pound alone and stops at the first level it\n"
+           "                loses (every level is open to it, so --level N tries each): which levels ask for more\n"
            "  --record FILE write the seed, the stored settings and every input with its frame to FILE, and the\n"
            "                state hash at the end\n"
            "  --levels DIR  read the level files (levelNN.json) from DIR rather than data/levels beside the game\n"
@@ -72,6 +75,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         else if (a == "--all")
             o.allLevels = true;
+        else if (a == "--autoplay-moves") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "pound" && v != "all") {
+                error = "--autoplay-moves must be pound or all";
+                return std::nullopt;
+            }
+            o.autoplayPoundOnly = v == "pound";
+        }
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
@@ -142,6 +154,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument " + a;
             return std::nullopt;
         }
+    }
+    if (o.autoplayPoundOnly && !o.autoplay) {
+        error = "--autoplay-moves goes with --autoplay";
+        return std::nullopt;
     }
     if (o.allLevels && !o.autoplay) {
         error = "--all goes with --autoplay";

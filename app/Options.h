@@ -14,6 +14,7 @@ struct Options {
     bool automation = false;
     bool autoplay = false; // the game plays itself through the menus and its levels
     bool allLevels = false; // with autoplay: every level of the data in a row
+    bool autoplayPoundOnly = false; // with autoplay: --autoplay-moves pound, the ground-pound and nothing else
     bool help = false;
     std::filesystem::path dataDir;
     std::filesystem::path levelsDir; // empty: data/levels found beside the binary

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/Autoplayer.h"
 
@@ -14,6 +15,8 @@ namespace app::autoplay {
 
 // One line per level: "level 3: won in 84.2 s, lowest health 62%, left 0 0 0".
 std::string describe(const LevelResult& r);
+// Each level's moves, a row a level, with a line of totals and the wins.
+std::string moveTable(const std::vector<LevelResult>& results);
 
 // Plays headless with a fixed frame time until the plan is done or fails. Returns 0 when every
 // planned level was won, 1 otherwise. Lines go to `out`. `maxFrames` guards against a stalled game.

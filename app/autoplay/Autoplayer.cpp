@@ -1,4 +1,5 @@
-// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it, with fists between pounds.
+// The autoplay bot: menus by their buttons, levels by walking to what it sees and ground-pounding it, with fists
+// between pounds, and the gun from the street for what stands on a roof.
 #include "app/autoplay/Autoplayer.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ constexpr float kPunchReach = 4.0f;
 constexpr double kPunchCycle = 0.7;
 constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
+// Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
+constexpr float kOutOfReachAbove = 8.0f;
+constexpr int kShotsFromOneSpot = 14; // missing all these, the shots meet a wall or a ledge
+constexpr double kGunCycle = 0.35;     // the first gun's rate
+constexpr float kOnTarget = 1.2f;      // degrees off the aim point that still hit a trooper at that range
+constexpr float kDegreesPerPixel = 0.15f; // the mouse's turn at the stored speed a new player has
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -50,7 +57,21 @@ bool wanted(const ScreenView& v, TargetKind kind)
     return false;
 }
 
+float degrees(float radians) { return radians * 57.2957795f; }
+
 } // namespace
+
+const char* moveName(Move m)
+{
+    switch (m) {
+    case Move::Pound: return "pound";
+    case Move::Punch: return "punch";
+    case Move::Gun: return "gun";
+    case Move::Fireball: return "fireball";
+    case Move::Helicopter: return "helicopter";
+    }
+    return "?";
+}
 
 Autoplayer::Autoplayer(engine::Runtime& rt, AutoplayPlan plan) : rt_(rt), plan_(plan)
 {
@@ -169,6 +190,10 @@ void Autoplayer::play(const ScreenView& v)
         if (const auto* restart = v.button("Restart", panel)) {
             if (inLevel_) {
                 endLevel(v, false, panel);
+                if (plan_.poundOnly) {
+                    giveUp();
+                    return;
+                }
                 if (++tries_ >= plan_.triesPerLevel) {
                     failed_ = done_ = true;
                     problem_ = "level " + std::to_string(level_) + " lost " + std::to_string(tries_) + " times";
@@ -193,6 +218,10 @@ void Autoplayer::play(const ScreenView& v)
         current_.lowestHealth = std::min(current_.lowestHealth, *v.health);
     if (now() - levelStart_ > plan_.levelTimeLimit || rt_.time().unscaledTime() - levelStartReal_ > 2.0 * plan_.levelTimeLimit) {
         endLevel(v, false, "time limit");
+        if (plan_.poundOnly) {
+            giveUp();
+            return;
+        }
         failed_ = done_ = true;
         problem_ = "level " + std::to_string(level_) + " not won in " + std::to_string(int(plan_.levelTimeLimit)) + " s";
         return;
@@ -231,18 +260,38 @@ void Autoplayer::play(const ScreenView& v)
     const bool walkInto = target && (target->kind == TargetKind::HealthBox || target->kind == TargetKind::Officer);
     if (target && target->kind == TargetKind::Officer && distance < 1.5f)
         target->leaveUntil = t + 10.0; // touched: it lowers its pistol
+    // On a roof: the gun, from a spot along a street beside its block.
+    const bool high = target && !walkInto && target->position.y - hero.y > kOutOfReachAbove;
+    if (high && !plan_.poundOnly) {
+        if (target->shots > kShotsFromOneSpot) { // another street
+            target->shots = 0;
+            ++target->spot;
+        }
+        const glm::vec3 spot = firingSpot(*target, hero);
+        if (flatDistance(hero, spot) > 2.5f) {
+            stopShooting();
+            steer(v, nextWaypoint(v, spot) - hero, 1.0f);
+            return;
+        }
+        steer(v, glm::vec3(0.0f), 0.0f);
+        shoot(v, *target);
+        return;
+    }
+    stopShooting();
     if (target && !walkInto && distance < kSlamReach && t - lastSlam_ > kSlamCycle) {
         rt_.input().press("G");
         touchGlass(); // the key would put the on-screen controls away
+        use(Move::Pound);
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
-    } else if (target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
+    } else if (!plan_.poundOnly && target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
                t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
         // Fists between pounds: an enemy that outlives a pound does not get a free cycle to shoot. The last one
         // is done before the next pound is due, since a punch still playing swallows the pound.
         rt_.input().press("L");
         touchGlass();
+        use(Move::Punch);
         lastPunch_ = t;
     }
 
@@ -270,6 +319,98 @@ void Autoplayer::play(const ScreenView& v)
     steer(v, nextWaypoint(v, goal) - hero, 1.0f);
 }
 
+// The middle of one of the two streets that pass the target's corner of its block, that far along it from the target;
+// `spot` picks which of the four, those past the corner's crossing first, then nearest the hero.
+glm::vec3 Autoplayer::firingSpot(Known& target, glm::vec3 hero) const
+{
+    const glm::vec3 p = target.position;
+    const float sx = std::round((p.x - 20.0f) / 40.0f) * 40.0f + 20.0f; // the block's centre
+    const float sz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
+    const float streetX = p.x < sx ? sx - 20.0f : sx + 20.0f, streetZ = p.z < sz ? sz - 20.0f : sz + 20.0f;
+    const float a = target.along;
+    const glm::vec3 spots[4] = {{streetX, 0, p.z - a}, {streetX, 0, p.z + a}, {p.x - a, 0, streetZ}, {p.x + a, 0, streetZ}};
+    if (target.order.empty()) {
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(spots[i].x) <= 200.0f && std::fabs(spots[i].z) <= 200.0f) // inside the city's wall
+                target.order.push_back(i);
+        // Past the crossing at its corner first: looking back along that street, no other building of its block
+        // stands between.
+        auto clear = [&](int i) { return i == (streetZ > p.z ? 1 : 0) || i == (streetX > p.x ? 3 : 2); };
+        std::stable_sort(target.order.begin(), target.order.end(), [&](int l, int r) {
+            if (clear(l) != clear(r))
+                return clear(l);
+            return flatDistance(spots[l], hero) < flatDistance(spots[r], hero);
+        });
+    }
+    return spots[target.order[static_cast<size_t>(target.spot) % target.order.size()]];
+}
+
+// Shooting mode, the crosshair brought onto the target by the mouse, a shot each time it sits there.
+void Autoplayer::shoot(const ScreenView& v, Known& target)
+{
+    const double t = now();
+    if (!shooting_) {
+        rt_.input().press("1");
+        touchGlass();
+        shooting_ = true;
+        shootingSince_ = t;
+        return;
+    }
+    if (t - shootingSince_ < 0.3)
+        return; // the view swings round to the sights
+    // A trooper's head and shoulders (the gun fires from below the view: a shot at the chest grazes the roof's
+    // edge), a tower's tank.
+    const float up = target.kind == TargetKind::Structure ? 5.5f : 2.6f;
+    const glm::vec3 want = glm::normalize(target.position + glm::vec3(0.0f, up, 0.0f) - v.cameraEye);
+    const glm::vec3 look = glm::normalize(v.cameraLook);
+    const glm::vec3 f = flat(look);
+    const glm::vec3 right(f.z, 0.0f, -f.x);
+    const float yaw = degrees(std::atan2(glm::dot(want, right), glm::dot(want, f)));
+    const float pitch = degrees(std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(want.y, -1.0f, 1.0f)));
+    // The sights tip up no further: from further off it is less steep.
+    if (pitch < -kOnTarget) {
+        if (t - pinnedSince_ > 1.0) {
+            target.along = std::min(target.along + 6.0f, 60.0f);
+            pinnedSince_ = t;
+        }
+    } else
+        pinnedSince_ = t;
+    if (std::fabs(yaw) > 0.2f || std::fabs(pitch) > 0.2f) {
+        const glm::vec2 push = glm::clamp(glm::vec2(yaw, pitch) * (0.7f / kDegreesPerPixel), -300.0f, 300.0f);
+        rt_.input().addMouseDelta(push);
+    }
+    if (std::fabs(yaw) < kOnTarget && std::fabs(pitch) < kOnTarget && t - lastShot_ > kGunCycle) {
+        ++target.shots;
+        if (trace_)
+            std::fprintf(stderr, "autoplay shot %d at (%.0f,%.1f,%.0f) from (%.0f,%.1f,%.0f)\n", target.shots,
+                         target.position.x, target.position.y, target.position.z, v.cameraEye.x, v.cameraEye.y,
+                         v.cameraEye.z);
+        // The key that holds the fire control: its shots strike structures too, where key F's only harm enemies.
+        rt_.input().press("LeftControl");
+        use(Move::Gun);
+        lastShot_ = t;
+    }
+    touchGlass();
+}
+
+void Autoplayer::stopShooting()
+{
+    if (!shooting_)
+        return;
+    rt_.input().press("2");
+    touchGlass();
+    shooting_ = false;
+}
+
+// A level the pound alone cannot win ends the run there: one level at a time (--level N) shows each.
+void Autoplayer::giveUp()
+{
+    inLevel_ = false;
+    shooting_ = false;
+    letGoOfStick();
+    done_ = true;
+}
+
 Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
 {
     const glm::vec3 hero = *v.hero;
@@ -285,7 +426,7 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
         // whom a touch disarms. Then the crate when hurt, then whatever the counters still ask for.
         float score;
         if (k.kind == TargetKind::Enemy && d < 60.0f)
-            score = d * 0.4f;
+            score = d * (k.position.y - hero.y > kOutOfReachAbove ? 1.0f : 0.4f); // the street's first: they close in
         else if (k.kind == TargetKind::Officer && d < 35.0f)
             score = d * 0.5f;
         else if (k.kind == TargetKind::HealthBox && v.health.value_or(1.0f) < 0.35f)
@@ -294,8 +435,10 @@ Autoplayer::Known* Autoplayer::chooseTarget(const ScreenView& v)
             score = d * (k.kind == TargetKind::HealthBox ? 0.25f : 1.0f);
         else
             continue;
+        // Keep to the chosen one rather than dithering between two; above all to one on a roof, whose street spot
+        // is a walk away and another's is elsewhere.
         if (object == target_)
-            score *= 0.8f; // keep to the chosen one rather than dithering between two
+            score *= !plan_.poundOnly && k.position.y - hero.y > kOutOfReachAbove ? 0.3f : 0.8f;
         if (score < bestScore) {
             bestScore = score;
             best = &k;

@@ -16,6 +16,11 @@ class Runtime;
 
 namespace app::autoplay {
 
+// The moves a level was played with, and how often each was used.
+enum class Move { Pound, Punch, Gun, Fireball, Helicopter };
+inline constexpr int kMoves = 5;
+const char* moveName(Move m);
+
 struct LevelResult {
     int level = 0;
     bool won = false;
@@ -23,6 +28,7 @@ struct LevelResult {
     float lowestHealth = 1.0f;
     int enemiesLeft = 0, structuresLeft = 0, pedestriansLeft = 0;
     std::string why; // for a loss: which panel ended it
+    int moves[kMoves] = {};
 };
 
 struct AutoplayPlan {
@@ -30,6 +36,9 @@ struct AutoplayPlan {
     int lastLevel = 1;
     int triesPerLevel = 3;
     double levelTimeLimit = 480.0; // game seconds before the bot gives a level up as lost
+    // Only the ground-pound: it shows which levels ask for more. The run ends with the first level it loses (once,
+    // or past the time limit), so it is played a level at a time (the levels are all open to it).
+    bool poundOnly = false;
 };
 
 class Autoplayer {
@@ -52,6 +61,10 @@ private:
         TargetKind kind;
         glm::vec3 position;
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
+        int shots = 0;           // fired at it from where the hero stands
+        int spot = 0;            // which street spot it is shot from
+        float along = 34.0f;     // how far along the street from it: the sights tip 25 degrees up at most
+        std::vector<int> order;  // the street spots by number, nearest the hero when first chosen
     };
 
     void menus(const ScreenView& v);
@@ -61,6 +74,11 @@ private:
     void steer(const ScreenView& v, glm::vec3 worldDirection, float strength);
     void letGoOfStick();
     void touchGlass();
+    void shoot(const ScreenView& v, Known& target);
+    glm::vec3 firingSpot(Known& target, glm::vec3 hero) const;
+    void stopShooting();
+    void giveUp();
+    void use(Move m) { ++current_.moves[static_cast<int>(m)]; }
     Known* chooseTarget(const ScreenView& v);
     glm::vec3 nextWaypoint(const ScreenView& v, glm::vec3 goal);
     glm::vec3 exploreGoal(const ScreenView& v);
@@ -106,6 +124,10 @@ private:
     double dodgeUntil_ = 0.0;
     glm::vec3 dodge_{0.0f};
     bool dodgeLeft_ = false;
+    bool shooting_ = false;   // in shooting mode, aiming through the crosshair
+    double lastShot_ = -10.0;
+    double shootingSince_ = 0.0;
+    double pinnedSince_ = 0.0;
     bool trace_ = false;
     double lastTrace_ = -1.0;
 };

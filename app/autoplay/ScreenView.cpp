@@ -114,6 +114,8 @@ ScreenView look(engine::Runtime& rt)
     auto& render = rt.service<engine::RenderService>();
     if (engine::Camera* camera = render.activeCamera()) {
         glm::vec3 f = camera->transform().forward();
+        view.cameraEye = camera->transform().position();
+        view.cameraLook = f;
         f.y = 0.0f;
         if (glm::length(f) > 1e-4f)
             view.cameraForward = glm::normalize(f);

@@ -44,6 +44,8 @@ struct ScreenView {
     // Where the player stands and which way "ahead" is on screen: the camera's level forward.
     std::optional<glm::vec3> hero;
     glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
+    // The view itself: where it looks from and along (the crosshair sits at its centre).
+    glm::vec3 cameraEye{0.0f}, cameraLook{0.0f, 0.0f, 1.0f};
 
     const SeenControl* button(std::string_view name, std::string_view pathPart = {}) const;
 };

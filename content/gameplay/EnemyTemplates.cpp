@@ -13,6 +13,7 @@ engine::PrefabRef enemyTemplate(std::string_view kind)
 {
     static const std::map<std::string, engine::PrefabRef, std::less<>> templates = {
         {"EnemyGunner", engine::makePrefab("EnemyGunner", buildGunner)},
+        {std::string(kRoofTemplate), engine::makePrefab(std::string(kRoofTemplate), buildSentry)},
         {"EnemySoldier", engine::makePrefab("EnemySoldier", buildSoldier)},
         {"EnemyVehicle", engine::makePrefab("EnemyVehicle", buildEnemyVehicle)},
     };

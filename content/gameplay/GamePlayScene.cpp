@@ -40,6 +40,7 @@
 #include "game/level/GameMenuHandler.h"
 #include "game/level/GameOverChoices.h"
 #include "game/level/HealthStaminaHandler.h"
+#include "game/level/RoofPosts.h"
 #include "game/level/StatsHandler.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"
@@ -95,19 +96,31 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
         GameObject& marker = rt.createObject("playerPosition", &group);
         marker.transform().setPosition(data.start);
         marker.transform().setEulerAngles(data.startEuler);
+        // Ahead of the handler: the markers are on their roofs before it places anything at them.
+        auto& posts = group.addComponent<game::RoofPosts>();
         auto& handler = group.addComponent<game::LevelHandler>();
         handler.player = &hero;
         handler.playerPosition = &marker;
         handler.targetEnemies = data.targetEnemies;
         handler.targetDestroy = data.targetDestroy;
         handler.targetPadestrians = data.targetPadestrians;
+        auto where = [&](int line, const std::string& what) { return data.file + ":" + std::to_string(line) + ": " + what; };
         for (size_t e = 0; e < data.enemies.size(); ++e) {
             GameObject& spawn = rt.createObject("spawnPoint" + std::to_string(e + 1), &group);
-            spawn.transform().setPosition(data.enemies[e].position);
-            handler.enemies.push_back(enemyTemplate(data.enemies[e].kind));
+            const EnemyPlacement& p = data.enemies[e];
+            spawn.transform().setPosition(p.position);
+            if (p.onRoof)
+                posts.posts.push_back({&spawn, p.position, where(p.line, "enemy " + std::to_string(e + 1))});
+            handler.enemies.push_back(enemyTemplate(p.kind));
             handler.spawnPoints.emplace_back(&spawn);
         }
-        buildLevelStreet(rt, group, data.start, data.startEuler.y, data.targetDestroy);
+        const int placed = static_cast<int>(data.structures.size());
+        buildLevelStreet(rt, group, data.start, data.startEuler.y, data.targetDestroy, placed);
+        for (size_t k = 0; k < data.structures.size(); ++k) {
+            const StructurePlacement& p = data.structures[k];
+            GameObject& s = buildPlacedStructure(rt, group, p.kind, p.position, 100 + static_cast<int>(k));
+            posts.posts.push_back({&s, p.position, where(p.line, "structure " + std::to_string(k + 1))});
+        }
         group.setActive(false);
         master.levels.emplace_back(&group);
         master.objectiveStatements.push_back(data.objective);

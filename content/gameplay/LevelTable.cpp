@@ -3,6 +3,7 @@
 #include "content/gameplay/LevelTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "content/city/City.h"
 #include "content/gameplay/EnemyTemplates.h"
 #include "engine/platform/DataFile.h"
 
@@ -18,6 +20,8 @@ namespace content {
 namespace {
 
 using engine::DataValue;
+
+constexpr float kCityHalf = city::kExtent;
 
 // Checks one level file's values and collects its faults, each with its line.
 class LevelChecker {
@@ -30,7 +34,8 @@ public:
     void fault(int line, const std::string& what) { faults.push_back(file_ + ":" + std::to_string(line) + ": " + what); }
 
     // A table whose keys are all known and none missing.
-    bool table(const DataValue& v, const std::string& name, std::initializer_list<const char*> keys)
+    bool table(const DataValue& v, const std::string& name, std::initializer_list<const char*> keys,
+               std::initializer_list<const char*> optional = {})
     {
         if (!v.isTable()) {
             fault(v, name + " should be a table { ... }");
@@ -44,7 +49,8 @@ public:
             }
         for (size_t i = 0; i < v.keys().size(); ++i) {
             const std::string& k = v.keys()[i];
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* n) { return k == n; })) {
+            auto named = [&](const char* n) { return k == n; };
+            if (std::none_of(keys.begin(), keys.end(), named) && std::none_of(optional.begin(), optional.end(), named)) {
                 fault(v.items()[i], "unknown key \"" + k + "\" in " + name);
                 whole = false;
             }
@@ -90,6 +96,34 @@ public:
                          static_cast<float>(c[2].number()));
     }
 
+    // Where a placement stands: on the street at [x, height, z], or with "on": "roof" at [x, z], its height
+    // being the roof's, found when the city stands.
+    std::optional<glm::vec3> placed(const DataValue& entry, const std::string& name, bool& onRoof)
+    {
+        onRoof = false;
+        if (const DataValue* on = entry.find("on")) {
+            if (!on->isText() || (on->text() != "roof" && on->text() != "street")) {
+                fault(*on, name + " \"on\" should be \"roof\" or \"street\"");
+                return std::nullopt;
+            }
+            onRoof = on->text() == "roof";
+        }
+        const DataValue& at = *entry.find("at");
+        if (!onRoof)
+            return point(at, name + " \"at\"");
+        const auto& c = at.items();
+        if (!at.isList() || c.size() != 2 || !std::all_of(c.begin(), c.end(), [](const DataValue& n) { return n.isNumber(); })) {
+            fault(at, name + " \"at\" should be [x, z] in metres on a roof: the roof gives the height");
+            return std::nullopt;
+        }
+        const glm::vec3 p(static_cast<float>(c[0].number()), 0.0f, static_cast<float>(c[1].number()));
+        if (std::fabs(p.x) > kCityHalf || std::fabs(p.z) > kCityHalf) {
+            fault(at, name + " \"at\" is outside the city (x and z within " + std::to_string(int(kCityHalf)) + ")");
+            return std::nullopt;
+        }
+        return p;
+    }
+
 private:
     const std::string& file_;
 };
@@ -127,7 +161,7 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
     const DataValue& doc = read.root;
     LevelChecker check(file);
     LevelData level{};
-    check.table(doc, "the level", {"objective", "message", "start", "targets", "enemies", "mission"});
+    check.table(doc, "the level", {"objective", "message", "start", "targets", "enemies", "mission"}, {"structures"});
     if (!doc.isTable()) {
         out.error = joined(check.faults);
         return out;
@@ -148,14 +182,42 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
         for (size_t i = 0; placed->isList() && i < placed->items().size(); ++i) {
             const DataValue& e = placed->items()[i];
             const std::string name = "enemy " + std::to_string(i + 1);
-            if (!check.table(e, name, {"template", "at"}))
+            if (!check.table(e, name, {"template", "at"}, {"on"}))
                 continue;
-            EnemyPlacement p{check.text(*e.find("template"), name + " \"template\""),
-                             check.point(*e.find("at"), name + " \"at\"").value_or(glm::vec3(0))};
+            EnemyPlacement p;
+            p.kind = check.text(*e.find("template"), name + " \"template\"");
+            p.position = check.placed(e, name, p.onRoof).value_or(glm::vec3(0));
+            p.line = e.line();
             if (!p.kind.empty() && !enemyTemplate(p.kind))
                 check.fault(*e.find("template"), "unknown enemy template \"" + p.kind +
                                                      "\" (the templates are named in content/gameplay/EnemyTemplates.cpp)");
+            // Who walks at the hero walks off a roof's edge into the air.
+            else if (p.onRoof && !enemyHoldsARoof(p.kind))
+                check.fault(*e.find("on"), name + " \"" + p.kind + "\" cannot stand on a roof: it would walk off it; an \"" +
+                                               std::string(kRoofTemplate) + "\" holds its post");
             level.enemies.push_back(p);
+        }
+    }
+
+    if (const DataValue* placed = doc.find("structures")) {
+        if (!placed->isList())
+            check.fault(*placed, "\"structures\" should be a list [ ... ] of placements");
+        for (size_t i = 0; placed->isList() && i < placed->items().size(); ++i) {
+            const DataValue& e = placed->items()[i];
+            const std::string name = "structure " + std::to_string(i + 1);
+            if (!check.table(e, name, {"kind", "on", "at"}))
+                continue;
+            StructurePlacement p;
+            p.kind = check.text(*e.find("kind"), name + " \"kind\"");
+            if (!p.kind.empty() && p.kind != "tower" && p.kind != "billboard")
+                check.fault(*e.find("kind"), name + " \"kind\" should be \"tower\" or \"billboard\", not \"" + p.kind + "\"");
+            bool onRoof = false;
+            p.position = check.placed(e, name, onRoof).value_or(glm::vec3(0));
+            // The street's own structures are laid out along it; a placed one is there to stand out of reach.
+            if (!onRoof && e.find("on") && e.find("on")->isText())
+                check.fault(*e.find("on"), name + " \"on\" should be \"roof\": the street lays out its own");
+            p.line = e.line();
+            level.structures.push_back(p);
         }
     }
 
@@ -170,10 +232,12 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
         if (level.targetEnemies > static_cast<int>(level.enemies.size()))
             check.fault(enemies, "the target of " + std::to_string(level.targetEnemies) +
                                      " enemies cannot be reached: the level places " + std::to_string(level.enemies.size()));
-        if (level.targetDestroy > kMostStructures)
+        if (level.targetDestroy > kMostStructures + static_cast<int>(level.structures.size()))
             check.fault(structures, "the target of " + std::to_string(level.targetDestroy) +
                                         " structures cannot be reached: a level's street holds " +
-                                        std::to_string(kMostStructures));
+                                        std::to_string(kMostStructures) +
+                                        (level.structures.empty() ? std::string()
+                                                                  : " and it places " + std::to_string(level.structures.size())));
     }
 
     if (const DataValue* mission = doc.find("mission");
@@ -187,6 +251,7 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
         level.mission.goal = check.point(*mission->find("goal"), "\"goal\"").value_or(glm::vec3(0));
     }
 
+    level.file = file;
     if (!check.faults.empty())
         out.error = joined(check.faults);
     else

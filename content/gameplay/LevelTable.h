@@ -12,7 +12,16 @@ namespace content {
 
 struct EnemyPlacement {
     std::string kind;   // a template name from the enemy templates
-    glm::vec3 position; // y is the height it stands at: 0 on the street, a roof's height on a roof
+    glm::vec3 position; // y is the height it stands at: 0 on the street; on a roof, found when the level starts
+    bool onRoof = false; // "on": "roof": x and z name the block, and it stands on the highest roof near them
+    int line = 0;        // in its level file, for a fault found only when the city stands
+};
+
+// A structure the level puts out of the pound's reach, on a roof ("on": "roof", "at": [x, z]).
+struct StructurePlacement {
+    std::string kind; // "tower" or "billboard"
+    glm::vec3 position;
+    int line = 0;
 };
 
 struct MissionData {
@@ -31,7 +40,9 @@ struct LevelData {
     int targetDestroy;
     int targetPadestrians;
     std::vector<EnemyPlacement> enemies;
+    std::vector<StructurePlacement> structures; // beyond the street's own
     MissionData mission;
+    std::string file; // where it was read from
 };
 
 // Most structures a level may ask for: the street ahead of the start holds that many towers and one spare.

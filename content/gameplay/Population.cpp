@@ -572,6 +572,12 @@ void buildGunner(GameObject& root)
     addThreatMarker(root, 3.4f);
 }
 
+void buildSentry(GameObject& root)
+{
+    buildGunner(root);
+    root.getComponent<game::EnemyFiringScript>()->Speed = 0.0f;
+}
+
 void buildSoldier(GameObject& root)
 {
     auto& rt = root.runtime();

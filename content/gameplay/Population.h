@@ -33,6 +33,8 @@ engine::GameObject& makePoliceSpawnPoint(engine::Runtime& rt, glm::vec3 position
 engine::GameObject& makeEnemySpawnPoint(engine::Runtime& rt, glm::vec3 position, engine::GameObject* parent = nullptr);
 // Enemies built onto a fresh root (tagged "Enemy", hit points and the enemy death notice).
 void buildGunner(engine::GameObject& root);
+// A gunner that holds its post: it turns and fires, and never walks (a roof's edge is a step into the air).
+void buildSentry(engine::GameObject& root);
 void buildSoldier(engine::GameObject& root);
 void buildEnemyVehicle(engine::GameObject& root);
 

@@ -1,6 +1,7 @@
 // Level street furniture.
 #include "content/gameplay/Structures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -44,7 +45,7 @@ GameObject& shape(engine::Runtime& rt, const std::string& name, GameObject& pare
 }
 
 // A water tower on legs: the parent is pushed and tumbles when it collapses, its parts collide.
-void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
+GameObject& collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
 {
     GameObject& root = rt.createObject("Tower" + std::to_string(n), &group);
     root.setTag(game::tags::Destroyable);
@@ -68,10 +69,11 @@ void collapsible(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
     od.explosion = &explosion;
     od.explode = art::explosionSound(rt);
     addTargetMarker(rt, root, 11.5f, game::TargetMarker::Structures, root.layer());
+    return root;
 }
 
 // A billboard with hit points: it burns when badly hurt and bursts into wreckage.
-void hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, int n)
+GameObject& hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, int n)
 {
     GameObject& root = shape(rt, "Billboard" + std::to_string(n), group, {0, 0, 0}, {6.0f, 3.5f, 0.4f},
                              art::color(rt, "Billboard", {0.95f, 0.85f, 0.3f, 1}));
@@ -89,6 +91,7 @@ void hitPoints(engine::Runtime& rt, GameObject& group, glm::vec3 at, float yaw, 
     dm.HitSound = {art::hitSound(rt)};
     dm.OnFireParticle = &art::fireEffect(rt, root);
     addTargetMarker(rt, root, 4.0f, game::TargetMarker::Structures, root.layer());
+    return root;
 }
 
 void streetLight(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
@@ -125,15 +128,22 @@ void bin(engine::Runtime& rt, GameObject& group, glm::vec3 at, int n)
 
 } // namespace
 
-void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures)
+GameObject& buildPlacedStructure(engine::Runtime& rt, GameObject& group, const std::string& kind, glm::vec3 at, int n)
+{
+    return kind == "billboard" ? hitPoints(rt, group, at, 0.0f, n) : collapsible(rt, group, at, n);
+}
+
+void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures,
+                      int placed)
 {
     // Ahead of the hero along its facing, with the street's two edges to the left and right.
     float yaw = glm::radians(yawDegrees);
     glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
     glm::vec3 side(ahead.z, 0, -ahead.x);
     // Only the towers fall to the hero's slams and pounds, so they alone cover the target, with one spare.
-    int collapsibleCount = structures + 1;
-    int hitPointCount = structures / 2 + 1;
+    int collapsibleCount = std::max(structures - placed, 0) + 1;
+    // Fists and pounds wreck billboards too: beside a rooftop's structures they would stand in for them.
+    int hitPointCount = placed > 0 ? 0 : structures / 2 + 1;
     int n = 0;
     for (int i = 0; i < collapsibleCount; ++i, ++n)
         collapsible(rt, group, start + ahead * (18.0f + 16.0f * i) + side * ((i % 2) ? 5.5f : -5.5f), n);

@@ -1,11 +1,15 @@
 // Balance of the ten levels in the real gameplay scene: what standing idle costs, and a player who fights.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavMeshService.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
 #include "content/gameplay/Population.h"
 #include "game/city/CharacterCall.h"
 #include "game/city/GettingSpawnPoints.h"
@@ -31,7 +35,8 @@ float health(GameFixture& f)
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
 // A player who fights: walks with the movement axes to the nearest enemy (then tower, then pedestrian)
-// and ground-pounds with G once close; keeps the lowest health seen.
+// and ground-pounds with G once close; what stands on a roof it shoots from along the street; keeps the lowest
+// health seen.
 struct Fighter {
     GameFixture& f;
     float lowest = 1.0f;
@@ -87,6 +92,75 @@ struct Fighter {
         }
     }
 
+    // Along a street beside the target's block (the nearer of the spots 34 m from it), in shooting mode: the mouse
+    // brings the crosshair onto it and the fire control's key shoots, until it falls or a few seconds pass.
+    void shootFromTheStreet(GameObject& t, kits::ThirdPersonBase& base)
+    {
+        auto& in = f.runtime().input();
+        GameObject& hero = f.object("Player");
+        const glm::vec3 p = t.transform().position();
+        const float bx = std::round((p.x - 20.0f) / 40.0f) * 40.0f + 20.0f, bz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
+        const float sx = p.x < bx ? bx - 20.0f : bx + 20.0f, sz = p.z < bz ? bz - 20.0f : bz + 20.0f;
+        // Past the crossing at its corner: looking back along the street, no other building of its block is between.
+        const glm::vec3 spots[] = {{sx, 0, p.z + (sz > p.z ? 34.0f : -34.0f)}, {p.x + (sx > p.x ? 34.0f : -34.0f), 0, sz}};
+        glm::vec3 spot = std::fabs(spots[0].x) <= 200.0f && std::fabs(spots[0].z) <= 200.0f ? spots[0] : spots[1];
+        for (const glm::vec3& s : spots)
+            if (std::fabs(s.x) <= 200.0f && std::fabs(s.z) <= 200.0f &&
+                glm::length(s - flat(hero.transform().position())) < glm::length(spot - flat(hero.transform().position())))
+                spot = s;
+        walkTo(spot, base, 2.0f, 20.0f);
+        in.press("1");
+        step(0.5f);
+        const bool structure = t.compareTag(game::tags::Destroyable);
+        const engine::Ref<GameObject> aimed(&t);
+        for (int i = 0; i < 60 * 6 && aimed.tryGet() && !won() && !lost(); ++i) {
+            if (structure && t.getComponent<game::ObjectDestruction>()->collapsing())
+                break;
+            if (!structure && t.getComponent<game::DamageManager>()->HP <= 0)
+                break;
+            engine::Camera* camera = f.runtime().service<engine::RenderService>().activeCamera();
+            const glm::vec3 look = camera->transform().forward();
+            const glm::vec3 want = glm::normalize(p + glm::vec3(0, structure ? 5.5f : 2.6f, 0) - camera->transform().position());
+            const glm::vec3 fl = glm::normalize(flat(look));
+            const glm::vec3 right(fl.z, 0, -fl.x);
+            const float yaw = glm::degrees(std::atan2(glm::dot(want, right), glm::dot(want, fl)));
+            const float pitch = glm::degrees(std::asin(look.y) - std::asin(want.y));
+            in.addMouseDelta(glm::vec2(yaw, pitch) * (0.7f / 0.15f));
+            if (std::fabs(yaw) < 1.0f && std::fabs(pitch) < 1.0f && i % 20 == 0)
+                in.press("LeftControl");
+            step(1.0f / 60.0f);
+        }
+        in.press("2");
+        step(0.5f);
+    }
+
+    // Round the buildings toward `to` along the street path, for at most `limit` seconds.
+    void walkTo(glm::vec3 to, kits::ThirdPersonBase& base, float near, float limit)
+    {
+        auto& in = f.runtime().input();
+        GameObject& hero = f.object("Player");
+        const float until = seconds + limit;
+        while (seconds < until && !won() && !lost()) {
+            const glm::vec3 here = flat(hero.transform().position());
+            if (glm::length(flat(to) - here) < near)
+                break;
+            glm::vec3 d = glm::normalize(flat(to) - here);
+            for (const glm::vec3& corner : f.runtime().service<engine::NavMeshService>().findPath(hero.transform().position(), to))
+                if (glm::length(flat(corner) - here) > 1.0f) {
+                    d = glm::normalize(flat(corner) - here);
+                    break;
+                }
+            glm::vec3 forward = flat(base.camera->transform().forward());
+            forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+            const glm::vec3 right(forward.z, 0.0f, -forward.x);
+            in.setAxis("Horizontal", glm::dot(d, right));
+            in.setAxis("Vertical", glm::dot(d, forward));
+            step(1.0f / 60.0f);
+        }
+        in.setAxis("Horizontal", 0.0f);
+        in.setAxis("Vertical", 0.0f);
+    }
+
     void play(float limit)
     {
         auto& in = f.runtime().input();
@@ -98,6 +172,10 @@ struct Fighter {
                 in.setAxis("Horizontal", 0.0f);
                 in.setAxis("Vertical", 0.0f);
                 step(0.5f);
+                continue;
+            }
+            if (t->transform().position().y > hero.transform().position().y + 8.0f) {
+                shootFromTheStreet(*t, base);
                 continue;
             }
             const glm::vec3 to = flat(t->transform().position()) - flat(hero.transform().position());

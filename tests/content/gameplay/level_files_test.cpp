@@ -117,6 +117,59 @@ TEST(LevelFiles, AFaultNamesItsFileAndLine)
     EXPECT_TRUE(content::readLevelText(good, "level01.json").ok());
 }
 
+// The placements out of the pound's reach: a roof's post and a structure beyond the street, each fault on its line.
+TEST(LevelFiles, ARoofPlacementsFaultNamesItsFileLineAndField)
+{
+    const std::string good = readText(treeLevels() / "level03.json");
+    const std::string sentry = "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [-60, -20]}";
+    const std::string tower = "\"enemies\": [\n";
+    const struct {
+        const char* what;
+        std::string from, to;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"a place that is neither", sentry, "{\"template\": \"EnemySentry\", \"on\": \"attic\", \"at\": [-60, -20]}", 10,
+         "enemy 4 \"on\" should be \"roof\" or \"street\""},
+        {"a height on a roof", sentry, "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [-60, 0, -20]}", 10,
+         "enemy 4 \"at\" should be [x, z] in metres on a roof"},
+        {"a roof outside the city", sentry, "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [900, -20]}", 10,
+         "enemy 4 \"at\" is outside the city"},
+        {"a walker on a roof", sentry, "{\"template\": \"EnemySoldier\", \"on\": \"roof\", \"at\": [-60, -20]}", 10,
+         "\"EnemySoldier\" cannot stand on a roof"},
+        {"a street point without its height", sentry, "{\"template\": \"EnemySentry\", \"at\": [-60, -20]}", 10,
+         "enemy 4 \"at\" should be a point [x, height, z]"},
+        {"an unknown structure", tower,
+         "\"structures\": [\n    {\"kind\": \"crane\", \"on\": \"roof\", \"at\": [60, 20]}\n  ],\n  " + tower, 7,
+         "structure 1 \"kind\" should be \"tower\" or \"billboard\", not \"crane\""},
+        {"a structure on the street", tower,
+         "\"structures\": [\n    {\"kind\": \"tower\", \"on\": \"street\", \"at\": [60, 0, 20]}\n  ],\n  " + tower, 7,
+         "structure 1 \"on\" should be \"roof\""},
+        {"a structure without its place", tower,
+         "\"structures\": [\n    {\"kind\": \"tower\", \"at\": [60, 20]}\n  ],\n  " + tower, 7,
+         "structure 1 has no \"on\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what << ": level03.json no longer has " << c.from;
+        text.replace(at, c.from.size(), c.to);
+        const content::LevelRead read = content::readLevelText(text, "data/levels/level03.json");
+        EXPECT_FALSE(read.ok()) << c.what;
+        EXPECT_NE(read.error.find("data/levels/level03.json:" + std::to_string(c.line) + ": "), std::string::npos)
+            << c.what << ": " << read.error;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.what << ": " << read.error;
+    }
+    // Read right, the post keeps its point and its line for the roof's search when the level starts.
+    const content::LevelRead read = content::readLevelText(good, "level03.json");
+    ASSERT_TRUE(read.ok()) << read.error;
+    const auto& post = read.levels.front().enemies.back();
+    EXPECT_TRUE(post.onRoof);
+    EXPECT_EQ(post.line, 10);
+    EXPECT_FLOAT_EQ(post.position.x, -60.0f);
+    EXPECT_FLOAT_EQ(post.position.z, -20.0f);
+}
+
 TEST(LevelFiles, AFolderRefusesAGapAStrayNameAndNothing)
 {
     Scratch s;

@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "c3ac758648bbc6e2";
+constexpr const char* kKnownHash = "5d1583c4cbb28a91";
 
 } // namespace
 

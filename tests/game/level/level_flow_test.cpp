@@ -6,6 +6,7 @@
 #include "game/core/StaticClass.h"
 #include "game/level/LevelHandler.h"
 #include "game/level/LevelMasterHandler.h"
+#include "game/level/RoofPosts.h"
 #include "tests/support/StoreTroubles.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/Taps.h"
@@ -62,7 +63,12 @@ TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
     auto enemies = f.runtime().findAllWithTag("Enemy");
     ASSERT_EQ(enemies.size(), data.enemies.size());
     for (size_t i = 0; i < enemies.size(); ++i) {
-        EXPECT_NEAR(glm::distance(enemies[i]->transform().position(), data.enemies[i].position), 0.0f, 1e-4f);
+        const glm::vec3 at = enemies[i]->transform().position(), named = data.enemies[i].position;
+        if (data.enemies[i].onRoof) { // on the roof near the named point, at the roof's height
+            EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(named.x, named.z)), game::kRoofSearch + 1e-3f) << i;
+            EXPECT_GT(at.y, 3.0f) << i;
+        } else
+            EXPECT_NEAR(glm::distance(at, named), 0.0f, 1e-4f) << i;
         EXPECT_EQ(enemies[i]->transform().eulerAngles(), glm::vec3(0.0f));
     }
     EXPECT_FALSE(f.shown("Canvas/levelWin"));
