@@ -83,8 +83,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.autoplayPoundOnly = v == "pound";
-        }
-        else if (a == "--help" || a == "-h")
+        } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
             if (!value(v))

@@ -32,8 +32,8 @@ constexpr float kLevelRing = 130.0f;    // how far from its start a level's stre
 // Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
 constexpr float kOutOfReachAbove = 8.0f;
 constexpr int kShotsFromOneSpot = 14; // missing all these, the shots meet a wall or a ledge
-constexpr double kGunCycle = 0.35;     // the first gun's rate
-constexpr float kOnTarget = 1.2f;      // degrees off the aim point that still hit a trooper at that range
+constexpr double kGunCycle = 0.35; // the first gun's rate
+constexpr float kOnTarget = 1.2f; // degrees off the aim point that still hit a trooper at that range
 constexpr float kDegreesPerPixel = 0.15f; // the mouse's turn at the stored speed a new player has
 
 float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
@@ -285,8 +285,8 @@ void Autoplayer::play(const ScreenView& v)
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
-    } else if (!plan_.poundOnly && target && target->kind == TargetKind::Enemy && distance < kPunchReach && t - lastSlam_ > 0.8 &&
-               t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
+    } else if (!plan_.poundOnly && target && target->kind == TargetKind::Enemy && distance < kPunchReach &&
+               t - lastSlam_ > 0.8 && t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
         // Fists between pounds: an enemy that outlives a pound does not get a free cycle to shoot. The last one
         // is done before the next pound is due, since a punch still playing swallows the pound.
         rt_.input().press("L");
@@ -328,7 +328,8 @@ glm::vec3 Autoplayer::firingSpot(Known& target, glm::vec3 hero) const
     const float sz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
     const float streetX = p.x < sx ? sx - 20.0f : sx + 20.0f, streetZ = p.z < sz ? sz - 20.0f : sz + 20.0f;
     const float a = target.along;
-    const glm::vec3 spots[4] = {{streetX, 0, p.z - a}, {streetX, 0, p.z + a}, {p.x - a, 0, streetZ}, {p.x + a, 0, streetZ}};
+    const glm::vec3 spots[4] = {
+        {streetX, 0, p.z - a}, {streetX, 0, p.z + a}, {p.x - a, 0, streetZ}, {p.x + a, 0, streetZ}};
     if (target.order.empty()) {
         for (int i = 0; i < 4; ++i)
             if (std::fabs(spots[i].x) <= 200.0f && std::fabs(spots[i].z) <= 200.0f) // inside the city's wall
@@ -366,7 +367,8 @@ void Autoplayer::shoot(const ScreenView& v, Known& target)
     const glm::vec3 f = flat(look);
     const glm::vec3 right(f.z, 0.0f, -f.x);
     const float yaw = degrees(std::atan2(glm::dot(want, right), glm::dot(want, f)));
-    const float pitch = degrees(std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(want.y, -1.0f, 1.0f)));
+    const float pitch =
+        degrees(std::asin(std::clamp(look.y, -1.0f, 1.0f)) - std::asin(std::clamp(want.y, -1.0f, 1.0f)));
     // The sights tip up no further: from further off it is less steep.
     if (pitch < -kOnTarget) {
         if (t - pinnedSince_ > 1.0) {

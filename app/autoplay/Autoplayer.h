@@ -61,10 +61,10 @@ private:
         TargetKind kind;
         glm::vec3 position;
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
-        int shots = 0;           // fired at it from where the hero stands
-        int spot = 0;            // which street spot it is shot from
-        float along = 34.0f;     // how far along the street from it: the sights tip 25 degrees up at most
-        std::vector<int> order;  // the street spots by number, nearest the hero when first chosen
+        int shots = 0; // fired at it from where the hero stands
+        int spot = 0; // which street spot it is shot from
+        float along = 34.0f; // how far along the street from it: the sights tip 25 degrees up at most
+        std::vector<int> order; // the street spots by number, nearest the hero when first chosen
     };
 
     void menus(const ScreenView& v);
@@ -124,7 +124,7 @@ private:
     double dodgeUntil_ = 0.0;
     glm::vec3 dodge_{0.0f};
     bool dodgeLeft_ = false;
-    bool shooting_ = false;   // in shooting mode, aiming through the crosshair
+    bool shooting_ = false; // in shooting mode, aiming through the crosshair
     double lastShot_ = -10.0;
     double shootingSince_ = 0.0;
     double pinnedSince_ = 0.0;

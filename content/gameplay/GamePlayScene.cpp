@@ -104,7 +104,9 @@ void buildLevels(engine::Runtime& rt, GameObject& hero, game::LevelMasterHandler
         handler.targetEnemies = data.targetEnemies;
         handler.targetDestroy = data.targetDestroy;
         handler.targetPadestrians = data.targetPadestrians;
-        auto where = [&](int line, const std::string& what) { return data.file + ":" + std::to_string(line) + ": " + what; };
+        auto where = [&](int line, const std::string& what) {
+            return data.file + ":" + std::to_string(line) + ": " + what;
+        };
         for (size_t e = 0; e < data.enemies.size(); ++e) {
             GameObject& spawn = rt.createObject("spawnPoint" + std::to_string(e + 1), &group);
             const EnemyPlacement& p = data.enemies[e];

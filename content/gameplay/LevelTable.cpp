@@ -50,7 +50,8 @@ public:
         for (size_t i = 0; i < v.keys().size(); ++i) {
             const std::string& k = v.keys()[i];
             auto named = [&](const char* n) { return k == n; };
-            if (std::none_of(keys.begin(), keys.end(), named) && std::none_of(optional.begin(), optional.end(), named)) {
+            if (std::none_of(keys.begin(), keys.end(), named) &&
+                std::none_of(optional.begin(), optional.end(), named)) {
                 fault(v.items()[i], "unknown key \"" + k + "\" in " + name);
                 whole = false;
             }
@@ -112,7 +113,8 @@ public:
         if (!onRoof)
             return point(at, name + " \"at\"");
         const auto& c = at.items();
-        if (!at.isList() || c.size() != 2 || !std::all_of(c.begin(), c.end(), [](const DataValue& n) { return n.isNumber(); })) {
+        if (!at.isList() || c.size() != 2 ||
+            !std::all_of(c.begin(), c.end(), [](const DataValue& n) { return n.isNumber(); })) {
             fault(at, name + " \"at\" should be [x, z] in metres on a roof: the roof gives the height");
             return std::nullopt;
         }
@@ -193,7 +195,8 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
                                                      "\" (the templates are named in content/gameplay/EnemyTemplates.cpp)");
             // Who walks at the hero walks off a roof's edge into the air.
             else if (p.onRoof && !enemyHoldsARoof(p.kind))
-                check.fault(*e.find("on"), name + " \"" + p.kind + "\" cannot stand on a roof: it would walk off it; an \"" +
+                check.fault(*e.find("on"), name + " \"" + p.kind +
+                                               "\" cannot stand on a roof: it would walk off it; an \"" +
                                                std::string(kRoofTemplate) + "\" holds its post");
             level.enemies.push_back(p);
         }
@@ -210,7 +213,8 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
             StructurePlacement p;
             p.kind = check.text(*e.find("kind"), name + " \"kind\"");
             if (!p.kind.empty() && p.kind != "tower" && p.kind != "billboard")
-                check.fault(*e.find("kind"), name + " \"kind\" should be \"tower\" or \"billboard\", not \"" + p.kind + "\"");
+                check.fault(*e.find("kind"),
+                            name + " \"kind\" should be \"tower\" or \"billboard\", not \"" + p.kind + "\"");
             bool onRoof = false;
             p.position = check.placed(e, name, onRoof).value_or(glm::vec3(0));
             // The street's own structures are laid out along it; a placed one is there to stand out of reach.
@@ -233,11 +237,11 @@ LevelRead readLevelText(const std::string& text, const std::string& file)
             check.fault(enemies, "the target of " + std::to_string(level.targetEnemies) +
                                      " enemies cannot be reached: the level places " + std::to_string(level.enemies.size()));
         if (level.targetDestroy > kMostStructures + static_cast<int>(level.structures.size()))
-            check.fault(structures, "the target of " + std::to_string(level.targetDestroy) +
-                                        " structures cannot be reached: a level's street holds " +
-                                        std::to_string(kMostStructures) +
-                                        (level.structures.empty() ? std::string()
-                                                                  : " and it places " + std::to_string(level.structures.size())));
+            check.fault(structures,
+                        "the target of " + std::to_string(level.targetDestroy) +
+                            " structures cannot be reached: a level's street holds " + std::to_string(kMostStructures) +
+                            (level.structures.empty() ? std::string()
+                                                      : " and it places " + std::to_string(level.structures.size())));
     }
 
     if (const DataValue* mission = doc.find("mission");

@@ -14,7 +14,7 @@ struct EnemyPlacement {
     std::string kind;   // a template name from the enemy templates
     glm::vec3 position; // y is the height it stands at: 0 on the street; on a roof, found when the level starts
     bool onRoof = false; // "on": "roof": x and z name the block, and it stands on the highest roof near them
-    int line = 0;        // in its level file, for a fault found only when the city stands
+    int line = 0; // in its level file, for a fault found only when the city stands
 };
 
 // A structure the level puts out of the pound's reach, on a roof ("on": "roof", "at": [x, z]).

@@ -11,9 +11,9 @@ namespace game {
 
 namespace {
 constexpr float kStep = 1.5f;
-constexpr float kFrom = 200.0f;   // above any building
+constexpr float kFrom = 200.0f; // above any building
 constexpr float kAboveStreet = 3.0f; // a sidewalk or a car is not a roof
-constexpr float kApart = 3.0f;       // two posts on one roof stand this far apart
+constexpr float kApart = 3.0f; // two posts on one roof stand this far apart
 } // namespace
 
 std::optional<glm::vec3> roofNear(engine::Runtime& rt, glm::vec3 at, const std::vector<glm::vec3>& taken)
@@ -37,8 +37,9 @@ std::optional<glm::vec3> roofNear(engine::Runtime& rt, glm::vec3 at, const std::
                 continue;
             // Higher wins; on one roof, farther from the named point (a block's centre): the corner over the streets,
             // where the street below sees it.
-            if (best && (*h < best->y - 0.3f ||
-                         (*h < best->y + 0.3f && std::hypot(x - at.x, z - at.z) <= std::hypot(best->x - at.x, best->z - at.z))))
+            if (best &&
+                (*h < best->y - 0.3f ||
+                 (*h < best->y + 0.3f && std::hypot(x - at.x, z - at.z) <= std::hypot(best->x - at.x, best->z - at.z))))
                 continue;
             bool free = true;
             for (const glm::vec3& t : taken)
@@ -68,7 +69,8 @@ void RoofPosts::Start()
             continue;
         if (std::optional<glm::vec3> roof = roofNear(runtime(), post.at, taken)) {
             taken.push_back(*roof);
-            object->transform().setPosition(*roof + (object->transform().position() - glm::vec3(post.at.x, 0.0f, post.at.z)));
+            object->transform().setPosition(*roof +
+                                            (object->transform().position() - glm::vec3(post.at.x, 0.0f, post.at.z)));
             continue;
         }
         logError(post.where + " has no roof within " + std::to_string(static_cast<int>(kRoofSearch)) + " m of [" +

@@ -34,8 +34,8 @@ public:
 
     struct Post {
         engine::Ref<engine::GameObject> object; // moved onto the roof
-        glm::vec3 at{0.0f};                     // the point the level names (x, z)
-        std::string where;                      // "level02.json:10: enemy 4", for the log when no roof is found
+        glm::vec3 at{0.0f}; // the point the level names (x, z)
+        std::string where; // "level02.json:10: enemy 4", for the log when no roof is found
     };
     std::vector<Post> posts;
 

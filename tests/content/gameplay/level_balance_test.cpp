@@ -99,14 +99,17 @@ struct Fighter {
         auto& in = f.runtime().input();
         GameObject& hero = f.object("Player");
         const glm::vec3 p = t.transform().position();
-        const float bx = std::round((p.x - 20.0f) / 40.0f) * 40.0f + 20.0f, bz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
+        const float bx = std::round((p.x - 20.0f) / 40.0f) * 40.0f + 20.0f,
+                    bz = std::round((p.z - 20.0f) / 40.0f) * 40.0f + 20.0f;
         const float sx = p.x < bx ? bx - 20.0f : bx + 20.0f, sz = p.z < bz ? bz - 20.0f : bz + 20.0f;
         // Past the crossing at its corner: looking back along the street, no other building of its block is between.
-        const glm::vec3 spots[] = {{sx, 0, p.z + (sz > p.z ? 34.0f : -34.0f)}, {p.x + (sx > p.x ? 34.0f : -34.0f), 0, sz}};
+        const glm::vec3 spots[] = {{sx, 0, p.z + (sz > p.z ? 34.0f : -34.0f)},
+                                   {p.x + (sx > p.x ? 34.0f : -34.0f), 0, sz}};
         glm::vec3 spot = std::fabs(spots[0].x) <= 200.0f && std::fabs(spots[0].z) <= 200.0f ? spots[0] : spots[1];
         for (const glm::vec3& s : spots)
             if (std::fabs(s.x) <= 200.0f && std::fabs(s.z) <= 200.0f &&
-                glm::length(s - flat(hero.transform().position())) < glm::length(spot - flat(hero.transform().position())))
+                glm::length(s - flat(hero.transform().position())) <
+                    glm::length(spot - flat(hero.transform().position())))
                 spot = s;
         walkTo(spot, base, 2.0f, 20.0f);
         in.press("1");
@@ -120,7 +123,8 @@ struct Fighter {
                 break;
             engine::Camera* camera = f.runtime().service<engine::RenderService>().activeCamera();
             const glm::vec3 look = camera->transform().forward();
-            const glm::vec3 want = glm::normalize(p + glm::vec3(0, structure ? 5.5f : 2.6f, 0) - camera->transform().position());
+            const glm::vec3 want =
+                glm::normalize(p + glm::vec3(0, structure ? 5.5f : 2.6f, 0) - camera->transform().position());
             const glm::vec3 fl = glm::normalize(flat(look));
             const glm::vec3 right(fl.z, 0, -fl.x);
             const float yaw = glm::degrees(std::atan2(glm::dot(want, right), glm::dot(want, fl)));
@@ -145,7 +149,8 @@ struct Fighter {
             if (glm::length(flat(to) - here) < near)
                 break;
             glm::vec3 d = glm::normalize(flat(to) - here);
-            for (const glm::vec3& corner : f.runtime().service<engine::NavMeshService>().findPath(hero.transform().position(), to))
+            for (const glm::vec3& corner :
+                 f.runtime().service<engine::NavMeshService>().findPath(hero.transform().position(), to))
                 if (glm::length(flat(corner) - here) > 1.0f) {
                     d = glm::normalize(flat(corner) - here);
                     break;

@@ -129,8 +129,8 @@ TEST(LevelFiles, ARoofPlacementsFaultNamesItsFileLineAndField)
         int line;
         const char* says;
     } cases[] = {
-        {"a place that is neither", sentry, "{\"template\": \"EnemySentry\", \"on\": \"attic\", \"at\": [-60, -20]}", 10,
-         "enemy 4 \"on\" should be \"roof\" or \"street\""},
+        {"a place that is neither", sentry, "{\"template\": \"EnemySentry\", \"on\": \"attic\", \"at\": [-60, -20]}",
+         10, "enemy 4 \"on\" should be \"roof\" or \"street\""},
         {"a height on a roof", sentry, "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [-60, 0, -20]}", 10,
          "enemy 4 \"at\" should be [x, z] in metres on a roof"},
         {"a roof outside the city", sentry, "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [900, -20]}", 10,

@@ -60,7 +60,10 @@ struct OneLevelFolder {
 
 float health(GameFixture& f)
 {
-    return f.runtime().findWithTag(game::tags::HealthHandler)->getComponent<game::HealthStaminaHandler>()->HealthBar->fillAmount();
+    return f.runtime()
+        .findWithTag(game::tags::HealthHandler)
+        ->getComponent<game::HealthStaminaHandler>()
+        ->HealthBar->fillAmount();
 }
 
 // The street point beside the sentry's building: on the nearest street line of the block round (20, -20).
@@ -151,9 +154,9 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     const glm::vec3 away = alongZ ? glm::vec3(below.x == 7.0f ? -3.0f : 41.0f, 0, post.z - 34.0f)
                                   : glm::vec3(post.x - 34.0f, 0, below.z == -33.0f ? -43.0f : 1.0f);
     ASSERT_TRUE(walk(f, away)) << "to " << away.x << ", " << away.z << " from "
-                                      << f.object("Player").transform().position().x << ", "
-                                      << f.object("Player").transform().position().z << "; health " << health(f)
-                                      << ", time " << f.timeScale();
+                               << f.object("Player").transform().position().x << ", "
+                               << f.object("Player").transform().position().z << "; health " << health(f) << ", time "
+                               << f.timeScale();
     in.press("1");
     f.frame(30);
     auto* camera = f.runtime().service<engine::RenderService>().activeCamera();
@@ -173,9 +176,10 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
         f.frame();
         f.confirmMessages();
     }
-    EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, targets - 1) << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", time " << f.timeScale();
+    EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, targets - 1)
+        << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", time "
+        << f.timeScale();
 }
-
 
 // A crossing has no roof within the search: the log names the file, the line and the point, and the sentry is
 // still placed, on the ground there, so the level's count can still be met.
@@ -191,8 +195,9 @@ TEST(RooftopPost, WithNoRoofNearTheLogSaysWhereAndTheSentryStandsOnTheGround)
     f.frame();
     bool said = false;
     for (const auto& line : f.runtime().log().lines())
-        said = said || (line.level == engine::LogLevel::Error &&
-                        line.text.find("level01.json:7: enemy 1 has no roof within 10 m of [0, 0]") != std::string::npos);
+        said =
+            said || (line.level == engine::LogLevel::Error &&
+                     line.text.find("level01.json:7: enemy 1 has no roof within 10 m of [0, 0]") != std::string::npos);
     EXPECT_TRUE(said) << "no error line names the placement";
     auto enemies = f.runtime().findAllWithTag(game::tags::Enemy);
     ASSERT_EQ(enemies.size(), 1u);

@@ -65,7 +65,8 @@ TEST(LevelFlow, StartShowsOnlyTheChosenGroupUnderItsObjectiveWithTimeStopped)
     for (size_t i = 0; i < enemies.size(); ++i) {
         const glm::vec3 at = enemies[i]->transform().position(), named = data.enemies[i].position;
         if (data.enemies[i].onRoof) { // on the roof near the named point, at the roof's height
-            EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(named.x, named.z)), game::kRoofSearch + 1e-3f) << i;
+            EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(named.x, named.z)), game::kRoofSearch + 1e-3f)
+                << i;
             EXPECT_GT(at.y, 3.0f) << i;
         } else
             EXPECT_NEAR(glm::distance(at, named), 0.0f, 1e-4f) << i;
