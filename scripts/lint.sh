@@ -31,7 +31,8 @@ status=0
 format=$(git diff -M -U0 --no-color "$base" | clang-format-diff-14 -p1 -regex "$pattern")
 if [ -n "$format" ]; then
   echo "$format"
-  echo "lint: clang-format would change the lines above (git diff -U0 $base | clang-format-diff-14 -p1 -i)" >&2
+  # The same filter in the hint: the formatter left to its own list would also rewrite the level files' JSON.
+  echo "lint: clang-format would change the lines above (git diff -M -U0 $base | clang-format-diff-14 -p1 -i -regex '$pattern')" >&2
   status=1
 fi
 
