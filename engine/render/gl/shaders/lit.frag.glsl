@@ -2,9 +2,9 @@
 // The same defines as lit.vert.glsl's.
 in vec2 vUv; flat in vec4 vColor;
 #if VERTEX_LIT
-in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
+in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye; flat in vec3 vRimLight;
 #else
-in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
+in vec3 vWorld; in vec3 vNormal; in vec4 vLight; flat in float vRim;
 #endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -52,6 +52,7 @@ void main() {
 #else
     c = base.rgb * (vAmbient + vSun);
 #endif
+    c += vRimLight;
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -63,6 +64,9 @@ void main() {
 #endif
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
+    // Rim light: sky and sun wrapping round the edges that turn away from the eye, unshadowed.
+    float edge = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+    c += vRim * edge * edge * edge * (uAmbient + 0.4 * uLightColor);
 #endif
 #if KEEP_SHADOW_MAP
     // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and

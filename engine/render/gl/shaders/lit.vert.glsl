@@ -7,6 +7,7 @@ layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUv;
 layout(location=3) in mat4 iModel;
 layout(location=7) in vec4 iColor;
+layout(location=8) in float iRim; // the material's rim light, 0 for all but the characters
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTiling;
@@ -15,9 +16,10 @@ out vec2 vUv; flat out vec4 vColor;
 // Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
 // out exactly as lit per pixel, the sun's view being orthographic.
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
+out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye; flat out vec3 vRimLight;
 #else
-out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
+uniform vec3 uCamPos;
+out vec3 vWorld; out vec3 vNormal; out vec4 vLight; flat out float vRim;
 #endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
@@ -32,10 +34,14 @@ void main() {
     vShadowAt = l.xyz / l.w * 0.5 + 0.5;
     vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
     vEye = w.xyz - uCamPos;
+    // The rim once a triangle (flat): on the low tier's flat faces it is the same light, for no work per pixel.
+    float edge = 1.0 - max(dot(n, normalize(-vEye)), 0.0);
+    vRimLight = iRim * edge * edge * edge * (uAmbient + 0.4 * uLightColor);
 #else
     vWorld = w.xyz;
     vNormal = mat3(iModel) * aNormal;
     vLight = uLightViewProj * w;
+    vRim = iRim;
 #endif
     gl_Position = uViewProj * w;
 #if !CUTOUT
