@@ -213,7 +213,7 @@ void dressBlaze(engine::Runtime& rt, const Frame& f, const Palette& p)
     GameObject& torso = *f.torso;
     piece(rt, "Chest", torso, bevel, {0, 1.2f, 0}, {2.5f, 1.9f, 1.5f}, p.armor);
     piece(rt, "Core", torso, bevel, {0, 0.95f, 0.78f}, {0.45f, 0.45f, 0.1f}, p.lights, {0, 0, 45});
-    piece(rt, "Belly", torso, bevel, {0, 0.2f, 0}, {1.6f, 0.6f, 1.1f}, p.trim);
+    piece(rt, "Belly", torso, bevel, {0, 0.2f, 0}, {1.3f, 0.6f, 1.0f}, p.trim);
     piece(rt, "Collar", torso, bevel, {0, 2.2f, 0}, {1.2f, 0.35f, 1.1f}, p.trim);
     for (int k = 0; k < 3; ++k)
         piece(rt, "Spine", torso, bevel, {0, 0.8f + 0.55f * static_cast<float>(k), -0.9f}, {0.15f, 0.55f, 0.8f}, p.trim,
@@ -229,14 +229,14 @@ void dressBlaze(engine::Runtime& rt, const Frame& f, const Palette& p)
         for (int k = 0; k < 2; ++k)
             piece(rt, s + "Vent", torso, box, {side * 0.5f, 0.1f + 0.2f * static_cast<float>(k), 0.56f}, {0.4f, 0.07f, 0.05f},
                   p.lights);
-        piece(rt, s + "Horn", head, bevel, {side * 0.45f, 0.9f, -0.05f}, {0.14f, 0.8f, 0.2f}, p.trim, {-20, 0, side * -35.0f});
+        piece(rt, s + "Horn", head, bevel, {side * 0.5f, 1.0f, -0.05f}, {0.14f, 1.1f, 0.2f}, p.trim, {-20, 0, side * -35.0f});
 
         GameObject& arm = *f.arm[i];
         piece(rt, s + "Pauldron", arm, bevel, {side * 0.15f, 0.15f, 0}, {1.0f, 0.65f, 1.05f}, p.armor, {0, 0, side * 10.0f});
         for (int k = 0; k < 3; ++k) {
             const float fk = static_cast<float>(k);
-            piece(rt, s + "Fin", arm, bevel, {side * (0.3f + 0.18f * fk), 0.65f + 0.08f * fk, 0.25f - 0.25f * fk},
-                  {0.1f, 0.95f - 0.15f * fk, 0.45f}, k == 1 ? p.trim : p.armor, {-15, 0, side * -(28.0f + 14.0f * fk)});
+            piece(rt, s + "Fin", arm, bevel, {side * (0.35f + 0.22f * fk), 0.8f + 0.1f * fk, 0.25f - 0.25f * fk},
+                  {0.1f, 1.25f - 0.2f * fk, 0.45f}, k == 1 ? p.trim : p.armor, {-15, 0, side * -(28.0f + 14.0f * fk)});
         }
         piece(rt, s + "UpperArm", arm, bevel, {side * 0.1f, -0.75f, 0}, {0.55f, 1.2f, 0.6f}, p.trim);
         GameObject& forearm = *f.forearm[i];

@@ -40,9 +40,12 @@ const char* const kArm = "Body/Torso/RightArm";
 const char* const kForearm = "Body/Torso/RightArm/RightForearm";
 const char* const kFist = "Body/Torso/RightArm/RightForearm/RightFist";
 
-// Turns a joint further, about its own axes, from where its pose left it.
+// Turns a joint further, about its own axes, from where its pose left it. Not at all by nothing: even a
+// turn by nothing would round the pose that a strike rides on.
 void further(engine::GameObject& root, const char* joint, glm::vec3 euler)
 {
+    if (euler == glm::vec3(0.0f))
+        return;
     if (engine::GameObject* j = root.findChild(joint))
         j->transform().setLocalRotation(j->transform().localRotation() * engine::Transform::fromEuler(euler));
 }
