@@ -44,6 +44,9 @@ GameObject& piece(engine::Runtime& rt, const std::string& name, GameObject& pare
     GameObject& o = part(rt, name, parent, mesh, localPos, size, material);
     if (euler != glm::vec3(0.0f))
         o.transform().setLocalRotation(engine::Transform::fromEuler(euler));
+    // Only the big plates cast: the trim, vents, spikes and smaller plates fall inside their shadow anyway.
+    if (size.x * size.y * size.z < 0.4f)
+        o.getComponent<engine::MeshRenderer>()->castShadows = false;
     return o;
 }
 
