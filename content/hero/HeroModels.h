@@ -11,7 +11,6 @@ namespace content::hero {
 // The shop's three robots: the same joints, fists and feet at the same places (so each reaches as far), in
 // a build of their own.
 enum class RobotBuild { Titan, Aurum, Blaze };
-constexpr int kRobotBuilds = 3;
 // The build of a shop character (0..2); anything else is the first.
 RobotBuild robotBuild(int character);
 

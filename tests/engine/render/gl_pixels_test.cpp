@@ -879,6 +879,7 @@ TEST_F(GlPixels, ARimLightsTheEdgesOfWhatHasOneAndNothingElse)
     auto rimmed = std::make_shared<Material>(*plain);
     rimmed->rim = 1.0f;
     auto& r = ball.addComponent<MeshRenderer>(Mesh::sphere(0.5f, 24, 16), plain);
+    std::vector<int> rims; // the rim's own light at the edge, per tier
     for (Quality q : {Quality::High, Quality::Low}) {
         SCOPED_TRACE(q == Quality::High ? "high tier" : "low tier");
         rs.setQuality(q);
@@ -896,5 +897,7 @@ TEST_F(GlPixels, ARimLightsTheEdgesOfWhatHasOneAndNothingElse)
         auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
         EXPECT_GT(brightness(lit.at(edge + 3, kH / 2)), brightness(bare.at(edge + 3, kH / 2)) + 60) << "the edge lit";
         EXPECT_NEAR(brightness(lit.at(kW / 2, kH / 2)), brightness(bare.at(kW / 2, kH / 2)), 6) << "the middle as it was";
+        rims.push_back(brightness(lit.at(edge + 3, kH / 2)) - brightness(bare.at(edge + 3, kH / 2)));
     }
+    EXPECT_NEAR(rims[0], rims[1], 12) << "the same rim on both tiers";
 }

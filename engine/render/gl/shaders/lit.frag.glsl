@@ -1,10 +1,11 @@
 #version 330 core
 // The same defines as lit.vert.glsl's.
 in vec2 vUv; flat in vec4 vColor;
+in vec3 vRimLight; // 0 but on characters
 #if VERTEX_LIT
-in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye; flat in vec3 vRimLight;
+in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
 #else
-in vec3 vWorld; in vec3 vNormal; in vec4 vLight; flat in float vRim;
+in vec3 vWorld; in vec3 vNormal; in vec4 vLight;
 #endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -64,9 +65,7 @@ void main() {
 #endif
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
-    // Rim light: sky and sun wrapping round the edges that turn away from the eye, unshadowed.
-    float edge = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
-    c += vRim * edge * edge * edge * (uAmbient + 0.4 * uLightColor);
+    c += vRimLight;
 #endif
 #if KEEP_SHADOW_MAP
     // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and

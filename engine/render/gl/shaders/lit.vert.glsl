@@ -16,11 +16,19 @@ out vec2 vUv; flat out vec4 vColor;
 // Light, shadow lookup and the way to the eye worked out at the corners: flat faces (the city is boxes) come
 // out exactly as lit per pixel, the sun's view being orthographic.
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
-out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye; flat out vec3 vRimLight;
+out vec3 vAmbient; out vec3 vSun; out vec3 vShadowAt; out vec3 vEye;
 #else
-uniform vec3 uCamPos;
-out vec3 vWorld; out vec3 vNormal; out vec4 vLight; flat out float vRim;
+uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCamPos;
+out vec3 vWorld; out vec3 vNormal; out vec4 vLight;
 #endif
+// Rim light: sky and sun wrapping round the edges that turn away from the eye, unshadowed. Worked out at the
+// corners on both tiers, so that they show the same rim (the characters it is for are flat-faced).
+out vec3 vRimLight;
+vec3 rimLight(vec3 n, vec3 toEye)
+{
+    float edge = 1.0 - max(dot(n, normalize(toEye)), 0.0);
+    return iRim * edge * edge * edge * (uAmbient + 0.4 * uLightColor);
+}
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vUv = aUv * uTiling;
@@ -34,14 +42,12 @@ void main() {
     vShadowAt = l.xyz / l.w * 0.5 + 0.5;
     vShadowAt.z -= 0.0008 + 0.002 * (1.0 - d);
     vEye = w.xyz - uCamPos;
-    // The rim once a triangle (flat): on the low tier's flat faces it is the same light, for no work per pixel.
-    float edge = 1.0 - max(dot(n, normalize(-vEye)), 0.0);
-    vRimLight = iRim * edge * edge * edge * (uAmbient + 0.4 * uLightColor);
+    vRimLight = rimLight(n, -vEye);
 #else
     vWorld = w.xyz;
     vNormal = mat3(iModel) * aNormal;
     vLight = uLightViewProj * w;
-    vRim = iRim;
+    vRimLight = iRim > 0.0 ? rimLight(normalize(vNormal), uCamPos - w.xyz) : vec3(0.0);
 #endif
     gl_Position = uViewProj * w;
 #if !CUTOUT
