@@ -36,8 +36,7 @@ void addPolygon(engine::Mesh& m, const std::vector<glm::vec3>& corners, glm::vec
         m.normals.push_back(normal);
         m.uvs.push_back({p[u] + 0.5f, p[v] + 0.5f});
     }
-    const bool outward =
-        glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) > 0.0f;
+    const bool outward = glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), normal) > 0.0f;
     for (uint32_t k = 1; k + 1 < corners.size(); ++k) {
         if (outward)
             m.indices.insert(m.indices.end(), {base, base + k, base + k + 1});
@@ -57,7 +56,9 @@ std::shared_ptr<engine::Mesh> makeBevelBox(float bevel)
     for (int i = 0; i < 3; ++i)
         for (float s : {-1.0f, 1.0f}) {
             const glm::vec3 n = axis(i, s), a = axis((i + 1) % 3, 1.0f), b = axis((i + 2) % 3, 1.0f);
-            addPolygon(*m, {n * out + (-a - b) * in, n * out + (a - b) * in, n * out + (a + b) * in, n * out + (-a + b) * in}, n);
+            addPolygon(
+                *m, {n * out + (-a - b) * in, n * out + (a - b) * in, n * out + (a + b) * in, n * out + (-a + b) * in},
+                n);
         }
     // The twelve edges: a strip between the two faces that meet there.
     for (int i = 0; i < 3; ++i) {

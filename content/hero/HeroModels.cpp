@@ -39,7 +39,8 @@ namespace {
 
 // A piece turned by `euler` (degrees) as well.
 GameObject& piece(engine::Runtime& rt, const std::string& name, GameObject& parent, const engine::MeshRef& mesh,
-                  glm::vec3 localPos, glm::vec3 size, const engine::MaterialRef& material, glm::vec3 euler = glm::vec3(0.0f))
+                  glm::vec3 localPos, glm::vec3 size, const engine::MaterialRef& material,
+                  glm::vec3 euler = glm::vec3(0.0f))
 {
     GameObject& o = part(rt, name, parent, mesh, localPos, size, material);
     if (euler != glm::vec3(0.0f))
@@ -53,7 +54,8 @@ GameObject& piece(engine::Runtime& rt, const std::string& name, GameObject& pare
 // A piece on a scaled part (the fist, the foot), placed and sized in its joint's metres, so that it follows
 // the part (the fist's piston) without taking its scale.
 GameObject& onScaled(engine::Runtime& rt, const std::string& name, GameObject& scaled, const engine::MeshRef& mesh,
-                     glm::vec3 offset, glm::vec3 size, const engine::MaterialRef& material, glm::vec3 euler = glm::vec3(0.0f))
+                     glm::vec3 offset, glm::vec3 size, const engine::MaterialRef& material,
+                     glm::vec3 euler = glm::vec3(0.0f))
 {
     const glm::vec3 s = scaled.transform().localScale();
     return piece(rt, name, scaled, mesh, offset / s, size / s, material, euler);
@@ -122,16 +124,18 @@ void dressTitan(engine::Runtime& rt, const Frame& f, const Palette& p)
         const float side = i == 0 ? -1.0f : 1.0f;
         const std::string s = i == 0 ? "Left" : "Right";
         for (int k = 0; k < 3; ++k)
-            piece(rt, s + "Vent", torso, box, {side * 1.0f, 0.7f + 0.18f * static_cast<float>(k), 0.88f}, {0.55f, 0.08f, 0.06f},
-                  p.dark);
+            piece(rt, s + "Vent", torso, box, {side * 1.0f, 0.7f + 0.18f * static_cast<float>(k), 0.88f},
+                  {0.55f, 0.08f, 0.06f}, p.dark);
         piece(rt, s + "Exhaust", torso, box, {side * 0.55f, 0.6f, -1.51f}, {0.4f, 0.4f, 0.04f}, p.lights);
-        piece(rt, s + "Tasset", body, bevel, {side * 0.95f, 2.85f, 0}, {0.35f, 0.75f, 1.0f}, p.armor, {0, 0, side * 8.0f});
+        piece(rt, s + "Tasset", body, bevel, {side * 0.95f, 2.85f, 0}, {0.35f, 0.75f, 1.0f}, p.armor,
+              {0, 0, side * 8.0f});
         piece(rt, s + "Ear", head, bevel, {side * 0.62f, 0.4f, 0}, {0.15f, 0.4f, 0.5f}, p.dark);
 
         GameObject& arm = *f.arm[i];
         piece(rt, s + "Pauldron", arm, bevel, {side * 0.1f, 0.15f, 0}, {1.2f, 0.85f, 1.4f}, p.armor);
         piece(rt, s + "PauldronTrim", arm, box, {side * 0.1f, 0.6f, 0}, {1.0f, 0.12f, 1.2f}, p.trim);
-        piece(rt, s + "PauldronLip", arm, bevel, {side * 0.2f, -0.32f, 0}, {1.05f, 0.35f, 1.3f}, p.armor, {0, 0, side * -10.0f});
+        piece(rt, s + "PauldronLip", arm, bevel, {side * 0.2f, -0.32f, 0}, {1.05f, 0.35f, 1.3f}, p.armor,
+              {0, 0, side * -10.0f});
         piece(rt, s + "UpperArm", arm, bevel, {side * 0.1f, -0.8f, 0}, {0.7f, 1.1f, 0.75f}, p.trim);
         GameObject& forearm = *f.forearm[i];
         piece(rt, s + "Elbow", forearm, bevel, {0, 0, 0}, {0.6f, 0.5f, 0.6f}, p.dark);
@@ -176,14 +180,18 @@ void dressAurum(engine::Runtime& rt, const Frame& f, const Palette& p)
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         const std::string s = i == 0 ? "Left" : "Right";
-        piece(rt, s + "Visor", head, box, {side * 0.17f, 0.62f, 0.45f}, {0.34f, 0.1f, 0.05f}, p.visor, {0, 0, side * 14.0f});
+        piece(rt, s + "Visor", head, box, {side * 0.17f, 0.62f, 0.45f}, {0.34f, 0.1f, 0.05f}, p.visor,
+              {0, 0, side * 14.0f});
         piece(rt, s + "CheekFin", head, bevel, {side * 0.45f, 0.5f, -0.1f}, {0.08f, 0.6f, 0.6f}, p.trim, {20, 0, 0});
-        piece(rt, s + "Wing", torso, bevel, {side * 0.6f, 2.3f, -0.75f}, {0.15f, 2.0f, 0.7f}, p.armor, {-8, 0, side * -12.0f});
+        piece(rt, s + "Wing", torso, bevel, {side * 0.6f, 2.3f, -0.75f}, {0.15f, 2.0f, 0.7f}, p.armor,
+              {-8, 0, side * -12.0f});
         piece(rt, s + "ChestLine", torso, box, {side * 1.1f, 1.45f, 0.68f}, {0.06f, 1.1f, 0.05f}, p.trim);
 
         GameObject& arm = *f.arm[i];
-        piece(rt, s + "Pauldron", arm, bevel, {side * 0.2f, 0.2f, 0}, {0.85f, 0.5f, 1.05f}, p.armor, {0, 0, side * 18.0f});
-        piece(rt, s + "PauldronFin", arm, bevel, {side * 0.35f, 0.6f, -0.1f}, {0.1f, 0.6f, 0.8f}, p.trim, {0, 0, side * -25.0f});
+        piece(rt, s + "Pauldron", arm, bevel, {side * 0.2f, 0.2f, 0}, {0.85f, 0.5f, 1.05f}, p.armor,
+              {0, 0, side * 18.0f});
+        piece(rt, s + "PauldronFin", arm, bevel, {side * 0.35f, 0.6f, -0.1f}, {0.1f, 0.6f, 0.8f}, p.trim,
+              {0, 0, side * -25.0f});
         piece(rt, s + "UpperArm", arm, bevel, {side * 0.1f, -0.75f, 0}, {0.45f, 1.2f, 0.5f}, p.trim);
         GameObject& forearm = *f.forearm[i];
         piece(rt, s + "Elbow", forearm, bevel, {0, 0, 0}, {0.42f, 0.4f, 0.42f}, p.dark);
@@ -228,14 +236,17 @@ void dressBlaze(engine::Runtime& rt, const Frame& f, const Palette& p)
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         const std::string s = i == 0 ? "Left" : "Right";
-        piece(rt, s + "Pec", torso, bevel, {side * 0.6f, 1.5f, 0.72f}, {1.1f, 0.9f, 0.2f}, p.trim, {0, side * -15.0f, side * 8.0f});
+        piece(rt, s + "Pec", torso, bevel, {side * 0.6f, 1.5f, 0.72f}, {1.1f, 0.9f, 0.2f}, p.trim,
+              {0, side * -15.0f, side * 8.0f});
         for (int k = 0; k < 2; ++k)
-            piece(rt, s + "Vent", torso, box, {side * 0.5f, 0.1f + 0.2f * static_cast<float>(k), 0.56f}, {0.4f, 0.07f, 0.05f},
-                  p.lights);
-        piece(rt, s + "Horn", head, bevel, {side * 0.5f, 1.0f, -0.05f}, {0.14f, 1.1f, 0.2f}, p.trim, {-20, 0, side * -35.0f});
+            piece(rt, s + "Vent", torso, box, {side * 0.5f, 0.1f + 0.2f * static_cast<float>(k), 0.56f},
+                  {0.4f, 0.07f, 0.05f}, p.lights);
+        piece(rt, s + "Horn", head, bevel, {side * 0.5f, 1.0f, -0.05f}, {0.14f, 1.1f, 0.2f}, p.trim,
+              {-20, 0, side * -35.0f});
 
         GameObject& arm = *f.arm[i];
-        piece(rt, s + "Pauldron", arm, bevel, {side * 0.15f, 0.15f, 0}, {1.0f, 0.65f, 1.05f}, p.armor, {0, 0, side * 10.0f});
+        piece(rt, s + "Pauldron", arm, bevel, {side * 0.15f, 0.15f, 0}, {1.0f, 0.65f, 1.05f}, p.armor,
+              {0, 0, side * 10.0f});
         for (int k = 0; k < 3; ++k) {
             const float fk = static_cast<float>(k);
             piece(rt, s + "Fin", arm, bevel, {side * (0.35f + 0.22f * fk), 0.8f + 0.1f * fk, 0.25f - 0.25f * fk},
@@ -247,14 +258,16 @@ void dressBlaze(engine::Runtime& rt, const Frame& f, const Palette& p)
         piece(rt, s + "ElbowSpike", forearm, bevel, {0, 0.05f, -0.4f}, {0.12f, 0.12f, 0.6f}, p.trim, {30, 0, 0});
         piece(rt, s + "ForearmArmor", forearm, bevel, {0, -0.6f, 0}, {0.75f, 1.2f, 0.8f}, p.armor);
         for (int k = 0; k < 2; ++k)
-            piece(rt, s + "Blade", forearm, bevel, {side * 0.42f, -0.4f - 0.4f * static_cast<float>(k), 0}, {0.08f, 0.45f, 0.55f},
-                  p.trim, {0, 0, side * -25.0f});
+            piece(rt, s + "Blade", forearm, bevel, {side * 0.42f, -0.4f - 0.4f * static_cast<float>(k), 0},
+                  {0.08f, 0.45f, 0.55f}, p.trim, {0, 0, side * -25.0f});
         for (int k = -1; k <= 1; ++k)
-            onScaled(rt, s + "Spike", *f.fist[i], bevel, {0.18f * static_cast<float>(k), -0.3f, 0.12f}, {0.12f, 0.25f, 0.12f}, p.trim);
+            onScaled(rt, s + "Spike", *f.fist[i], bevel, {0.18f * static_cast<float>(k), -0.3f, 0.12f},
+                     {0.12f, 0.25f, 0.12f}, p.trim);
 
         GameObject& leg = *f.leg[i];
         piece(rt, s + "Thigh", leg, bevel, {0, -0.75f, 0}, {0.75f, 1.4f, 0.8f}, p.trim);
-        piece(rt, s + "ThighPlate", leg, bevel, {side * 0.05f, -0.7f, 0.42f}, {0.6f, 0.95f, 0.15f}, p.armor, {0, 0, side * 6.0f});
+        piece(rt, s + "ThighPlate", leg, bevel, {side * 0.05f, -0.7f, 0.42f}, {0.6f, 0.95f, 0.15f}, p.armor,
+              {0, 0, side * 6.0f});
         GameObject& shin = *f.shin[i];
         piece(rt, s + "Knee", shin, bevel, {0, 0, 0.4f}, {0.55f, 0.5f, 0.3f}, p.armor);
         piece(rt, s + "KneeSpike", shin, bevel, {0, 0.3f, 0.5f}, {0.14f, 0.6f, 0.14f}, p.trim, {-40, 0, 0});
@@ -278,32 +291,29 @@ void buildRobot(engine::Runtime& rt, GameObject& root, RobotBuild build)
     Palette p;
     switch (build) {
     case RobotBuild::Titan:
-        p = {art::paint(rt, "RobotArmor", {0.18f, 0.32f, 0.78f, 1}), art::paint(rt, "RobotSteel", {0.72f, 0.74f, 0.78f, 1}),
+        p = {art::paint(rt, "RobotArmor", {0.18f, 0.32f, 0.78f, 1}),
+             art::paint(rt, "RobotSteel", {0.72f, 0.74f, 0.78f, 1}),
              art::paint(rt, "RobotDark", {0.16f, 0.17f, 0.2f, 1}), art::glow(rt, "Visor", {0.2f, 0.9f, 1.0f, 1}),
              art::glow(rt, "RobotGlow", {1.0f, 0.78f, 0.15f, 1})};
         break;
     case RobotBuild::Aurum:
-        p = {art::paint(rt, "AurumPlate", {0.78f, 0.6f, 0.26f, 1}), art::paint(rt, "AurumIvory", {0.88f, 0.86f, 0.8f, 1}),
+        p = {art::paint(rt, "AurumPlate", {0.78f, 0.6f, 0.26f, 1}),
+             art::paint(rt, "AurumIvory", {0.88f, 0.86f, 0.8f, 1}),
              art::paint(rt, "RobotDark", {0.16f, 0.17f, 0.2f, 1}), art::glow(rt, "Visor", {0.2f, 0.9f, 1.0f, 1}),
              art::glow(rt, "RobotGlow", {1.0f, 0.78f, 0.15f, 1})};
         break;
     case RobotBuild::Blaze:
-        p = {art::paint(rt, "BlazeRed", {0.7f, 0.14f, 0.1f, 1}), art::paint(rt, "BlazeCharcoal", {0.24f, 0.22f, 0.22f, 1}),
+        p = {art::paint(rt, "BlazeRed", {0.7f, 0.14f, 0.1f, 1}),
+             art::paint(rt, "BlazeCharcoal", {0.24f, 0.22f, 0.22f, 1}),
              art::paint(rt, "RobotDark", {0.16f, 0.17f, 0.2f, 1}), art::glow(rt, "BlazeGlow", {1.0f, 0.45f, 0.1f, 1}),
              art::glow(rt, "BlazeGlow", {1.0f, 0.45f, 0.1f, 1})};
         break;
     }
     const Frame f = frame(rt, root, art::bevelBox(rt), p);
     switch (build) {
-    case RobotBuild::Titan:
-        dressTitan(rt, f, p);
-        break;
-    case RobotBuild::Aurum:
-        dressAurum(rt, f, p);
-        break;
-    case RobotBuild::Blaze:
-        dressBlaze(rt, f, p);
-        break;
+    case RobotBuild::Titan: dressTitan(rt, f, p); break;
+    case RobotBuild::Aurum: dressAurum(rt, f, p); break;
+    case RobotBuild::Blaze: dressBlaze(rt, f, p); break;
     }
 }
 

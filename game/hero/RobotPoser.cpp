@@ -100,7 +100,8 @@ void RobotPoser::LateUpdate()
     // The walk: the body drops as the legs spread and rises as they pass, the hips turn and tip with the
     // stepping leg, the chest turns against them and the head holds steady; standing, a slow breath. All of
     // it above the legs, which walk as they always did: the foot that kicks stays where it was.
-    const float s = std::clamp(speed, 0.0f, 1.0f), wave = std::sin(phase_), breath = std::sin(idle_ * 1.7f) * (1.0f - s);
+    const float s = std::clamp(speed, 0.0f, 1.0f), wave = std::sin(phase_),
+                breath = std::sin(idle_ * 1.7f) * (1.0f - s);
     float leg[2] = {swing, -swing}, shin[2] = {std::max(0.0f, -swing) * 0.8f, std::max(0.0f, swing) * 0.8f};
     float arm[2] = {-swing, swing}, forearm[2] = {-(8.0f + 30.0f * std::max(0.0f, wave)) * s - 6.0f,
                                                   -(8.0f + 30.0f * std::max(0.0f, -wave)) * s - 6.0f};
@@ -113,7 +114,8 @@ void RobotPoser::LateUpdate()
         // The fireball: the right arm drawn back, thrown as the ball leaves, and let fall through.
         arm[1] = pose::keyed(t, {{0, swing}, {0.45f, 60}, {0.66f, -115}, {0.8f, -95}, {1, 0}});
         arm[0] = pose::keyed(t, {{0, -swing}, {0.45f, -30}, {0.66f, 35}, {1, 0}});
-        chest = {pose::keyed(t, {{0, 0}, {0.45f, -6}, {0.66f, 14}, {1, 0}}), pose::keyed(t, {{0, 0}, {0.45f, 22}, {0.66f, -24}, {0.85f, 4}, {1, 0}}), 0};
+        chest = {pose::keyed(t, {{0, 0}, {0.45f, -6}, {0.66f, 14}, {1, 0}}),
+                 pose::keyed(t, {{0, 0}, {0.45f, 22}, {0.66f, -24}, {0.85f, 4}, {1, 0}}), 0};
         chestY = pose::keyed(t, {{0, 0}, {0.45f, -0.2f}, {0.66f, -0.45f}, {1, 0}});
     } else if (state.isName("Attack")) {
         // The slam: up on the toes with both fists raised, down hard as the blow lands, a rebound, then still.
@@ -133,8 +135,8 @@ void RobotPoser::LateUpdate()
     } else if (state.isName("Jump")) {
         // The jump: a crouch to spring from, arms thrown up, the tuck over the top, legs reaching for the
         // ground, and the landing taken in the knees.
-        const float squash = pose::bump(t, 0.0f, 0.16f), up = pose::bump(t, 0.1f, 0.6f), over = pose::bump(t, 0.12f, 1.0f),
-                    land = pose::bump(t, 0.82f, 1.0f);
+        const float squash = pose::bump(t, 0.0f, 0.16f), up = pose::bump(t, 0.1f, 0.6f),
+                    over = pose::bump(t, 0.12f, 1.0f), land = pose::bump(t, 0.82f, 1.0f);
         leg[0] = leg[1] = -25.0f * squash - 40.0f * over - 20.0f * land;
         shin[0] = shin[1] = 50.0f * squash + 70.0f * over + 40.0f * land;
         arm[0] = arm[1] = 40.0f * squash - 130.0f * up;

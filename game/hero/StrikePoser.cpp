@@ -157,11 +157,15 @@ void StrikePoser::LateUpdate()
         if (flourish && !gunOut) {
             // The leg is the kick's reach and stays as it was; above it the body gathers forward, leans back
             // against the swing with the arms out for balance, and rocks forward past upright as it ends.
-            turn(root, "Body/Torso", {pose::keyed(t, {{0, 0}, {0.08f, 9}, {0.3f, -16}, {0.55f, -10}, {0.75f, 6}, {0.9f, -2}, {1, 0}}), 0, 0});
+            turn(root, "Body/Torso",
+                 {pose::keyed(t, {{0, 0}, {0.08f, 9}, {0.3f, -16}, {0.55f, -10}, {0.75f, 6}, {0.9f, -2}, {1, 0}}), 0,
+                  0});
             const float spread = 30.0f * k;
             turn(root, "Body/Torso/LeftArm",
-                 {pose::keyed(t, {{0, 0}, {0.08f, 25}, {0.3f, -35}, {0.6f, -20}, {0.8f, 8}, {1, 0}}), 0, -8.0f - spread});
-            turn(root, kArm, {pose::keyed(t, {{0, 0}, {0.08f, -12}, {0.3f, 35}, {0.8f, -5}, {1, 0}}), 0, 8.0f + spread});
+                 {pose::keyed(t, {{0, 0}, {0.08f, 25}, {0.3f, -35}, {0.6f, -20}, {0.8f, 8}, {1, 0}}), 0,
+                  -8.0f - spread});
+            turn(root, kArm,
+                 {pose::keyed(t, {{0, 0}, {0.08f, -12}, {0.3f, 35}, {0.8f, -5}, {1, 0}}), 0, 8.0f + spread});
         }
     } else if (state.isName("Fire") || (gun.valid() && gun->enabled())) {
         turn(root, "Body/Torso/RightArm", {-90.0f, 0, 8.0f});

@@ -527,7 +527,8 @@ struct GlBackend::Impl {
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + c * 16));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + offsetof(Instance, rim)));
+        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(first * stride + offsetof(Instance, rim)));
     }
 
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
@@ -571,8 +572,9 @@ struct GlBackend::Impl {
             // Its farthest corner, with a margin for the rounding of the fog's own sum.
             const glm::vec3 far = glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye));
             const bool fogged = fogFrom && (singlePicture || glm::length(far) >= *fogFrom * 0.99f);
-            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
-                             m && !unlit ? m->rim : 0.0f, forShadow ? 0.0f : glm::dot(d, d)});
+            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r,
+                             m ? m->color : glm::vec4(1.0f), m && !unlit ? m->rim : 0.0f,
+                             forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.mesh != b.mesh)

@@ -12,7 +12,10 @@
 namespace {
 
 using Key = std::tuple<int, int, int>;
-Key key(glm::vec3 p) { return {int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000))}; }
+Key key(glm::vec3 p)
+{
+    return {int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000))};
+}
 
 } // namespace
 

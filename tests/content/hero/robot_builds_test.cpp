@@ -34,8 +34,10 @@ struct Silhouette {
             const engine::Bounds& b = r->mesh->bounds();
             glm::vec3 lo(1e9f), hi(-1e9f);
             for (int c = 0; c < 8; ++c) {
-                const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
-                const glm::vec3 p = glm::vec3(toRobot * r->gameObject().transform().localToWorld() * glm::vec4(corner, 1));
+                const glm::vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                                       (c & 4) ? b.max.z : b.min.z);
+                const glm::vec3 p =
+                    glm::vec3(toRobot * r->gameObject().transform().localToWorld() * glm::vec4(corner, 1));
                 lo = glm::min(lo, p);
                 hi = glm::max(hi, p);
             }
@@ -48,7 +50,8 @@ struct Silhouette {
     static void fill(std::array<bool, kCells * kCells>& grid, float a0, float a1, float y0, float y1)
     {
         auto cell = [](float v) { return std::clamp(static_cast<int>((v + 4.0f) * 4.0f), 0, kCells - 1); };
-        for (int y = std::clamp(static_cast<int>(y0 * 4.0f), 0, kCells - 1); y <= std::clamp(static_cast<int>(y1 * 4.0f), 0, kCells - 1); ++y)
+        for (int y = std::clamp(static_cast<int>(y0 * 4.0f), 0, kCells - 1);
+             y <= std::clamp(static_cast<int>(y1 * 4.0f), 0, kCells - 1); ++y)
             for (int a = cell(a0); a <= cell(a1); ++a)
                 grid[static_cast<size_t>(y * kCells + a)] = true;
     }
@@ -98,7 +101,8 @@ TEST(RobotBuilds, TheShopsThreeRobotsHaveSilhouettesOfTheirOwn)
         EXPECT_GT(looks[i].max.y, 6.5f) << "a giant of about 7 m";
         for (int j = i + 1; j < 3; ++j) {
             SCOPED_TRACE(kNames[j]);
-            const float front = Silhouette::apart(looks[i].front, looks[j].front), side = Silhouette::apart(looks[i].side, looks[j].side);
+            const float front = Silhouette::apart(looks[i].front, looks[j].front),
+                        side = Silhouette::apart(looks[i].side, looks[j].side);
             EXPECT_GT(std::max(front, side), 0.15f) << "seen from the front " << front << ", from the side " << side;
             EXPECT_NE(looks[i].pieces, looks[j].pieces);
         }
@@ -125,9 +129,10 @@ TEST(RobotBuilds, EveryLimbIsSeveralPiecesAndEveryVisorIsLit)
                 const char* name;
                 int pieces;
             };
-            for (Limb l : {Limb{"upper arm", piecesOf(arm, s + "Forearm")}, Limb{"forearm", piecesOf(forearm, s + "Fist")},
-                           Limb{"fist", piecesOf(*forearm.findChild(s + "Fist"))}, Limb{"thigh", piecesOf(leg, s + "Shin")},
-                           Limb{"shin", piecesOf(shin, s + "Foot")}, Limb{"foot", piecesOf(*shin.findChild(s + "Foot"))}})
+            for (Limb l :
+                 {Limb{"upper arm", piecesOf(arm, s + "Forearm")}, Limb{"forearm", piecesOf(forearm, s + "Fist")},
+                  Limb{"fist", piecesOf(*forearm.findChild(s + "Fist"))}, Limb{"thigh", piecesOf(leg, s + "Shin")},
+                  Limb{"shin", piecesOf(shin, s + "Foot")}, Limb{"foot", piecesOf(*shin.findChild(s + "Foot"))}})
                 EXPECT_GE(l.pieces, 2) << l.name;
         }
         int lit = 0;

@@ -896,7 +896,8 @@ TEST_F(GlPixels, ARimLightsTheEdgesOfWhatHasOneAndNothingElse)
         ASSERT_GT(edge, 0) << "the ball is in view, not over all of it";
         auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
         EXPECT_GT(brightness(lit.at(edge + 3, kH / 2)), brightness(bare.at(edge + 3, kH / 2)) + 60) << "the edge lit";
-        EXPECT_NEAR(brightness(lit.at(kW / 2, kH / 2)), brightness(bare.at(kW / 2, kH / 2)), 6) << "the middle as it was";
+        EXPECT_NEAR(brightness(lit.at(kW / 2, kH / 2)), brightness(bare.at(kW / 2, kH / 2)), 6)
+            << "the middle as it was";
         rims.push_back(brightness(lit.at(edge + 3, kH / 2)) - brightness(bare.at(edge + 3, kH / 2)));
     }
     EXPECT_NEAR(rims[0], rims[1], 12) << "the same rim on both tiers";
