@@ -53,7 +53,7 @@ struct Silhouette {
         for (int y = std::clamp(static_cast<int>(y0 * 4.0f), 0, kCells - 1);
              y <= std::clamp(static_cast<int>(y1 * 4.0f), 0, kCells - 1); ++y)
             for (int a = cell(a0); a <= cell(a1); ++a)
-                grid[static_cast<size_t>(y * kCells + a)] = true;
+                grid[static_cast<size_t>(y) * kCells + static_cast<size_t>(a)] = true;
     }
     // Cells one covers and the other not, as a share of those either covers.
     static float apart(const std::array<bool, kCells * kCells>& a, const std::array<bool, kCells * kCells>& b)
