@@ -55,6 +55,15 @@ engine::MaterialRef color(engine::Runtime& rt, const std::string& name, glm::vec
     return assets(rt).get<Material>("art.color." + name, [&] { return Material::make(rgba, nullptr, name); });
 }
 
+engine::MaterialRef paint(engine::Runtime& rt, const std::string& name, glm::vec4 rgba)
+{
+    return assets(rt).get<Material>("art.paint." + name, [&] {
+        auto m = Material::make(rgba, nullptr, name);
+        m->rim = 0.4f;
+        return m;
+    });
+}
+
 engine::MaterialRef glow(engine::Runtime& rt, const std::string& name, glm::vec4 rgba)
 {
     return assets(rt).get<Material>("art.glow." + name, [&] {

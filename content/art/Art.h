@@ -21,6 +21,8 @@ engine::MeshRef capsule(engine::Runtime& rt);
 
 // A flat colour, shared by everything that asks for the same name.
 engine::MaterialRef color(engine::Runtime& rt, const std::string& name, glm::vec4 rgba);
+// The same with a rim light, for characters' painted metal (its own material: same name, same colour).
+engine::MaterialRef paint(engine::Runtime& rt, const std::string& name, glm::vec4 rgba);
 // The same, unlit: lamps, flashes, glows.
 engine::MaterialRef glow(engine::Runtime& rt, const std::string& name, glm::vec4 rgba);
 engine::MaterialRef asphalt(engine::Runtime& rt);

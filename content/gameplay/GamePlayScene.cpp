@@ -70,7 +70,8 @@ Hero buildHero(engine::Runtime& rt)
 {
     GameObject& hero = rt.createObject("Player");
     hero.setTag(game::tags::Player);
-    hero::buildRobot(rt, hero);
+    // The chosen character's build (the first without a choice); its look goes on at the start.
+    hero::buildRobot(rt, hero, hero::robotBuild(game::StaticClass::of(rt).characterIndex - 1));
     GameObject& car = rt.createObject("PlayerCar");
     hero::buildHelicopter(rt, car);
     car.setActive(false);

@@ -9,15 +9,15 @@ namespace content::menus {
 
 using engine::Texture;
 
-// Textures tint the parts' own colours: the first character keeps the robot as built, the second
-// wears gold plating, the third battle-worn red.
+// Each robot is built in its own colours; the look is the finish over them: the first as built, the
+// second polished (a faint sheen), the third battle-worn (scorched patches).
 const std::array<engine::TextureRef, 3>& robotLooks()
 {
     static const std::array<engine::TextureRef, 3> looks = [] {
         std::array<engine::TextureRef, 3> t = {
             Texture::solid({1, 1, 1, 1}),
-            Texture::checker(64, 4, {1.0f, 0.86f, 0.45f, 1}, {0.78f, 0.6f, 0.25f, 1}),
-            Texture::noise(128, 23, {1.0f, 0.36f, 0.26f, 1}, {0.4f, 0.34f, 0.34f, 1}, 6.0f),
+            Texture::noise(64, 23, {1.0f, 1.0f, 0.96f, 1}, {0.88f, 0.86f, 0.82f, 1}, 3.0f),
+            Texture::noise(128, 23, {1.0f, 1.0f, 1.0f, 1}, {0.72f, 0.68f, 0.66f, 1}, 6.0f),
         };
         const char* names[] = {"RobotLook1", "RobotLook2", "RobotLook3"};
         for (int i = 0; i < 3; ++i)

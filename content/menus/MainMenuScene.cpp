@@ -103,7 +103,7 @@ GameObject& buildStage(engine::Runtime& rt, game::CharacterSelectionHandler& sho
     for (int i = 0; i < 3; ++i) {
         GameObject& model = rt.createObject("Character" + std::to_string(i + 1), &preview);
         model.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
-        hero::buildRobot(rt, model);
+        hero::buildRobot(rt, model, hero::robotBuild(i));
         menus::dressRobot(model, i);
         model.setActive(i == 0);
         shop.characters.emplace_back(&model);

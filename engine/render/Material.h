@@ -21,6 +21,8 @@ public:
     bool unlit = false;
     // Texture repeats across the surface.
     float tiling = 1.0f;
+    // Light along the edges that turn away from the eye, 0 to 1: characters stand out against the city.
+    float rim = 0.0f;
 
     static std::shared_ptr<Material> make(glm::vec4 color, TextureRef texture = nullptr, std::string name = {})
     {

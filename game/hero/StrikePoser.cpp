@@ -10,6 +10,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/messages/Fields.h"
 #include "engine/runtime/Runtime.h"
+#include "game/hero/PoseCurves.h"
+#include "game/hero/RobotPoser.h"
 
 namespace game {
 
@@ -37,6 +39,20 @@ glm::quat between(glm::vec3 a, glm::vec3 b)
 const char* const kArm = "Body/Torso/RightArm";
 const char* const kForearm = "Body/Torso/RightArm/RightForearm";
 const char* const kFist = "Body/Torso/RightArm/RightForearm/RightFist";
+
+// Turns a joint further, about its own axes, from where its pose left it. Not at all by nothing: even a
+// turn by nothing would round the pose that a strike rides on.
+void further(engine::GameObject& root, const char* joint, glm::vec3 euler)
+{
+    if (euler == glm::vec3(0.0f))
+        return;
+    if (engine::GameObject* j = root.findChild(joint))
+        j->transform().setLocalRotation(j->transform().localRotation() * engine::Transform::fromEuler(euler));
+}
+
+// The fist's parts are on while reach(t) > 0.5, from 15 % to 55 % of the punch: the wind-up lives before
+// that and the settle after it, and both are nothing at its edges, so the fist meets what it always met.
+constexpr float kStrikeFrom = 0.15f, kStrikeTo = 0.55f;
 
 } // namespace
 
@@ -110,8 +126,12 @@ void StrikePoser::LateUpdate()
     if (fistRestKnown_)
         if (engine::GameObject* f = root.findChild(kFist))
             f->transform().setLocalPosition(fistRest_);
+    auto weight = getComponent<RobotPoser>();
+    const bool gunOut = gun.valid() && gun->enabled();
+    const bool flourish = weight && weight->flourish;
     if (state.isName("Action.Punch")) {
-        punch = reach(state.normalizedTime);
+        const float t = state.normalizedTime;
+        punch = reach(t);
         turn(root, "Body/Torso", {0, -25.0f * punch, 0});
         if (aim.valid() && aim->target()) {
             aimArm(root, punch);
@@ -119,11 +139,34 @@ void StrikePoser::LateUpdate()
             turn(root, kArm, {-90.0f * punch, 0, 8.0f});
             turn(root, kForearm, {-10.0f * punch, 0, 0});
         }
+        if (flourish) {
+            // Drawn back and the chest turned away before the blow; past rest and back after it.
+            const float cock = pose::bump(t, 0.0f, kStrikeFrom);
+            const float settle = pose::bump(t, kStrikeTo, 0.85f), rebound = pose::bump(t, 0.85f, 1.0f);
+            further(root, kArm, {75.0f * cock + 28.0f * settle - 6.0f * rebound, 0, 0});
+            further(root, "Body/Torso", {0, 22.0f * cock - 10.0f * settle + 3.0f * rebound, 0});
+            // The other arm pulls back as this one drives out, all through the punch.
+            further(root, "Body/Torso/LeftArm", {-30.0f * cock + 40.0f * punch, 0, 0});
+        }
     } else if (state.isName("Kick")) {
-        const float k = reach(state.normalizedTime);
+        const float t = state.normalizedTime;
+        const float k = reach(t);
         turn(root, "Body/RightLeg", {-60.0f * k, 0, 0});
         turn(root, "Body/RightLeg/RightShin", {0, 0, 0});
         turn(root, "Body/LeftLeg", {10.0f * k, 0, 0});
+        if (flourish && !gunOut) {
+            // The leg is the kick's reach and stays as it was; above it the body gathers forward, leans back
+            // against the swing with the arms out for balance, and rocks forward past upright as it ends.
+            turn(root, "Body/Torso",
+                 {pose::keyed(t, {{0, 0}, {0.08f, 9}, {0.3f, -16}, {0.55f, -10}, {0.75f, 6}, {0.9f, -2}, {1, 0}}), 0,
+                  0});
+            const float spread = 30.0f * k;
+            turn(root, "Body/Torso/LeftArm",
+                 {pose::keyed(t, {{0, 0}, {0.08f, 25}, {0.3f, -35}, {0.6f, -20}, {0.8f, 8}, {1, 0}}), 0,
+                  -8.0f - spread});
+            turn(root, kArm,
+                 {pose::keyed(t, {{0, 0}, {0.08f, -12}, {0.3f, 35}, {0.8f, -5}, {1, 0}}), 0, 8.0f + spread});
+        }
     } else if (state.isName("Fire") || (gun.valid() && gun->enabled())) {
         turn(root, "Body/Torso/RightArm", {-90.0f, 0, 8.0f});
     }

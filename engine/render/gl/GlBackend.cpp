@@ -93,6 +93,7 @@ struct GpuTexture {
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
+    float rim; // per instance, so that a rim shares its batch with the plain surfaces of its mesh
 };
 struct Batch {
     GpuMesh* mesh;
@@ -113,6 +114,7 @@ struct DrawItem {
     float tiling;
     MeshRenderer* renderer;
     glm::vec4 color;
+    float rim;
     float distance; // squared, from the camera to the bounds' centre
 };
 
@@ -322,7 +324,7 @@ struct GlBackend::Impl {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
-        for (int a = 3; a < 8; ++a) {
+        for (int a = 3; a < 9; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -526,6 +528,8 @@ struct GlBackend::Impl {
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + c * 16));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first * stride + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(first * stride + offsetof(Instance, rim)));
     }
 
     // Sorts draw items into batches of one mesh, texture and shading each, with their instances laid end to end.
@@ -569,7 +573,8 @@ struct GlBackend::Impl {
             // Its farthest corner, with a margin for the rounding of the fog's own sum.
             const glm::vec3 far = glm::max(glm::abs(b.min - eye), glm::abs(b.max - eye));
             const bool fogged = fogFrom && (singlePicture || glm::length(far) >= *fogFrom * 0.99f);
-            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r, m ? m->color : glm::vec4(1.0f),
+            items.push_back({shape, tex, unlit, shadowed, fogged, m ? m->tiling : 1.0f, r,
+                             m ? m->color : glm::vec4(1.0f), m && !unlit ? m->rim : 0.0f,
                              forShadow ? 0.0f : glm::dot(d, d)});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -599,7 +604,7 @@ struct GlBackend::Impl {
                                    it.texture && !textures[it.texture].opaque, it.unlit, it.shadowed, it.fogged, it.tiling,
                                    instances.size(), 0,
                                    it.distance});
-            instances.push_back({it.renderer->worldMatrix(), it.color});
+            instances.push_back({it.renderer->worldMatrix(), it.color, it.rim});
             ++batches.back().count;
         }
         if (!forShadow)

@@ -864,3 +864,41 @@ TEST_F(GlPixels, FarRoundShapesAreDrawnCoarseAndLookTheSame)
         EXPECT_LE(differ * 10, covered) << c.distance << ": " << differ << " of " << covered << " pixels changed";
     }
 }
+
+// A material's rim light brightens the edges that turn away from the eye, on both tiers, and leaves the face
+// that looks at the eye as it was; a material without one is drawn as it always was.
+TEST_F(GlPixels, ARimLightsTheEdgesOfWhatHasOneAndNothingElse)
+{
+    using Quality = RenderService::Quality;
+    auto& rs = rt.service<RenderService>();
+    Picture empty = frame();
+    auto& ball = rt.createObject("Ball");
+    ball.transform().setPosition({0, 0, 6});
+    ball.transform().setLocalScale(glm::vec3(4.0f));
+    auto plain = Material::make({0.2f, 0.2f, 0.25f, 1});
+    auto rimmed = std::make_shared<Material>(*plain);
+    rimmed->rim = 1.0f;
+    auto& r = ball.addComponent<MeshRenderer>(Mesh::sphere(0.5f, 24, 16), plain);
+    std::vector<int> rims; // the rim's own light at the edge, per tier
+    for (Quality q : {Quality::High, Quality::Low}) {
+        SCOPED_TRACE(q == Quality::High ? "high tier" : "low tier");
+        rs.setQuality(q);
+        r.setSharedMaterial(plain);
+        frame();
+        Picture bare = frame();
+        r.setSharedMaterial(rimmed);
+        Picture lit = frame();
+        // Along the middle row, from the left: the first pixel of the ball, a few in from its edge.
+        int edge = -1;
+        for (int x = 0; x < kW / 2 && edge < 0; ++x)
+            if (bare.at(x, kH / 2) != empty.at(x, kH / 2))
+                edge = x;
+        ASSERT_GT(edge, 0) << "the ball is in view, not over all of it";
+        auto brightness = [](glm::ivec3 c) { return c.r + c.g + c.b; };
+        EXPECT_GT(brightness(lit.at(edge + 3, kH / 2)), brightness(bare.at(edge + 3, kH / 2)) + 60) << "the edge lit";
+        EXPECT_NEAR(brightness(lit.at(kW / 2, kH / 2)), brightness(bare.at(kW / 2, kH / 2)), 6)
+            << "the middle as it was";
+        rims.push_back(brightness(lit.at(edge + 3, kH / 2)) - brightness(bare.at(edge + 3, kH / 2)));
+    }
+    EXPECT_NEAR(rims[0], rims[1], 12) << "the same rim on both tiers";
+}

@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "5d1583c4cbb28a91";
+constexpr const char* kKnownHash = "c2aac55f40e0d2ee";
 
 } // namespace
 

@@ -323,11 +323,14 @@ bool rayMeetsRobot(engine::GameObject& robot, const engine::Ray& ray)
     return met;
 }
 
-// Through the aiming camera, tipped level, up and fully down by the mouse: the robot keeps to the left of
-// the view, a fifth of its width at most, and clear of the crosshair.
-TEST(Aim, TheRobotStandsClearOfItsCrosshairAndToTheSideOfTheAimingView)
+// Through the aiming camera, tipped level, up and fully down by the mouse: each of the shop's robots keeps to
+// the left of the view, a fifth of its width at most, and clear of the crosshair.
+class EveryRobot : public testing::TestWithParam<int> {};
+
+TEST_P(EveryRobot, StandsClearOfItsCrosshairAndToTheSideOfTheAimingView)
 {
     Aiming a;
+    game::StaticClass::of(*a.rt).characterIndex = GetParam(); // as the shop's confirmation leaves it
     a.start(Form::Robot);
     engine::GameObject& robot = a.object("Player");
     auto& camera = *a.object("Player/FireCam").getComponent<engine::Camera>();
@@ -365,6 +368,13 @@ TEST(Aim, TheRobotStandsClearOfItsCrosshairAndToTheSideOfTheAimingView)
         EXPECT_EQ(underMark, 0) << "points of the crosshair lie on the robot";
     }
 }
+
+std::string robotName(const testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"Titan", "Aurum", "Blaze"};
+    return names[info.param - 1];
+}
+INSTANTIATE_TEST_SUITE_P(Aim, EveryRobot, testing::Values(1, 2, 3), robotName);
 
 // A shot flies from the muzzle to the point the crosshair covers, near or further (the sights tipped down by
 // the mouse); whatever stands on that line short of it takes the shot instead: down this street of level 1, the

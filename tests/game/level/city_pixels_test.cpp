@@ -74,11 +74,14 @@ protected:
 
 // The low tier lights and shadows at the corners; on the city's flat faces that must come out as the high
 // tier's per-pixel light. Only edges (multisampled there), far texture detail (anisotropic there) and shadow
-// rims (four taps there) may tell the two apart.
+// rims (four taps there) may tell the two apart. The hero, a bundle of rim-lit edges in front of it all, is
+// left out: what it draws is the same on both tiers by the same sums (GlPixels' rim case).
 TEST_F(CityPixels, TheCheapTierLightsTheCityAsTheFineOneDoes)
 {
     for (int level : {1, 9}) {
         play(level);
+        for (auto* part : g.object("Player/Body").getComponentsInChildren<engine::MeshRenderer>())
+            part->setEnabled(false);
         gl().setTier(engine::GlBackend::Tier::High);
         const auto fine = picture();
         gl().setTier(engine::GlBackend::Tier::Low);

@@ -1,6 +1,7 @@
 #version 330 core
 // The same defines as lit.vert.glsl's.
 in vec2 vUv; flat in vec4 vColor;
+in vec3 vRimLight; // 0 but on characters
 #if VERTEX_LIT
 in vec3 vAmbient; in vec3 vSun; in vec3 vShadowAt; in vec3 vEye;
 #else
@@ -52,6 +53,7 @@ void main() {
 #else
     c = base.rgb * (vAmbient + vSun);
 #endif
+    c += vRimLight;
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -63,6 +65,7 @@ void main() {
 #endif
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     c = base.rgb * (ambient + uLightColor * d * sh);
+    c += vRimLight;
 #endif
 #if KEEP_SHADOW_MAP
     // Never true: it only keeps the map bound. A software rasteriser that sees the map let go mid-frame and
