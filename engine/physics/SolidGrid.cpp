@@ -58,15 +58,21 @@ struct Extent {
 
 } // namespace
 
-int SolidGrid::Area::column(float x) const noexcept
+namespace {
+
+// floor clamped to 0..n-1 without the library call: below 0 (or NaN) clamps to 0 anyway, so truncating will do.
+int cellIndex(float at, int n) noexcept
 {
-    return std::clamp(static_cast<int>(std::floor((x - x0) / cell)), 0, nx - 1);
+    if (!(at > 0.0f))
+        return 0;
+    return at < static_cast<float>(n) ? std::min(static_cast<int>(at), n - 1) : n - 1;
 }
 
-int SolidGrid::Area::row(float z) const noexcept
-{
-    return std::clamp(static_cast<int>(std::floor((z - z0) / cell)), 0, nz - 1);
-}
+} // namespace
+
+int SolidGrid::Area::column(float x) const noexcept { return cellIndex((x - x0) / cell, nx); }
+
+int SolidGrid::Area::row(float z) const noexcept { return cellIndex((z - z0) / cell, nz); }
 
 void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
 {

@@ -185,6 +185,18 @@ void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const 
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
 
+void DynamicsWorld::updateAabbs()
+{
+    rebounded.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && (m_forceUpdateAllAabbs || o->isActive())) {
+            updateSingleAabb(o);
+            rebounded.push_back(o);
+        }
+    }
+}
+
 btDefaultCollisionConstructionInfo WorldImpl::poolSizes()
 {
     btDefaultCollisionConstructionInfo info;

@@ -126,6 +126,16 @@ struct PairRecord {
 
 struct WorldImpl;
 
+// Statics, triggers and characters are plain collision objects, re-bounded where they are placed (a move, a
+// Transform synced); only rigid bodies are placed by the step itself, so only they are re-bounded in it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    // What the last step re-bounded, in order: all the SolidGrid needs to follow it.
+    std::vector<btCollisionObject*> rebounded;
+};
+
 // A trigger only tells whether it touches: while neither side of a pair with a trigger has moved, grown
 // or changed shape since the pair was last looked at, the answer kept in its manifold stands, and the
 // narrow phase is not run again. Nor is it for a pair no trigger message can cross (see hears), as long as
@@ -163,7 +173,7 @@ struct WorldImpl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<std::unique_ptr<Body>> bodies; // creation order, for a repeatable step
