@@ -491,6 +491,91 @@ public:
 
 } // namespace
 
+// The step bounds again only the bodies it moves; whatever code or a walk places is bounded where it is placed.
+// Each kind must be found by a ray where it now is, and no longer where it was.
+TEST(PhysicsQueries, EveryKindOfBodyIsFoundWhereItNowIs)
+{
+    struct Case {
+        const char* what;
+        GameObject& (*make)(Scene&); // stands in the ray's way at z = 0, 1 m up
+        void (*move)(Scene&, GameObject&);
+        QueryTriggers triggers;
+    };
+    const Case cases[] = {
+        {"a crate the step carried along",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f), 1.0f);
+             o.getComponent<Rigidbody>()->setUseGravity(false);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+             s.run(1.0f);
+         },
+         QueryTriggers::Ignore},
+        {"a kinematic platform moved by its body",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f), 1.0f);
+             o.getComponent<Rigidbody>()->setIsKinematic(true);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.getComponent<Rigidbody>()->movePosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Ignore},
+        {"a wall moved by its Transform", [](Scene& s) -> GameObject& { return s.box("it", {0, 1, 0}, glm::vec3(1.0f)); },
+         [](Scene& s, GameObject& o) {
+             o.transform().setPosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Ignore},
+        {"a trigger moved by its Transform",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f));
+             o.getComponent<BoxCollider>()->setIsTrigger(true);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.transform().setPosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Collide},
+        {"a walker that walked",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.rt.createObject("it");
+             o.transform().setPosition({0, 1.01f, 0});
+             o.addComponent<CharacterController>(0.5f, 2.0f);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             for (int i = 0; i < 10; ++i) {
+                 o.getComponent<CharacterController>()->move({0, -0.01f, 0.5f});
+                 s.rt.frame(kStep);
+             }
+         },
+         QueryTriggers::Ignore},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.ground();
+        GameObject& it = c.make(s);
+        s.run(0.1f);
+        Physics physics(s.rt);
+        auto before = physics.raycast({-10, 1, 0}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers);
+        ASSERT_TRUE(before) << c.what;
+        EXPECT_EQ(&before->collider->gameObject(), &it) << c.what;
+        c.move(s, it);
+        float z = it.transform().position().z;
+        EXPECT_GT(z, 4.0f) << c.what;
+        auto there = physics.raycast({-10, 1, z}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers);
+        ASSERT_TRUE(there) << c.what << ": not found where it went";
+        EXPECT_EQ(&there->collider->gameObject(), &it) << c.what;
+        EXPECT_NEAR(there->point.x, -0.5f, 0.1f) << c.what;
+        EXPECT_FALSE(physics.raycast({-10, 1, 0}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers)) << c.what << ": still where it was";
+    }
+}
+
 TEST(PhysicsCharacter, SimpleMoveWalksOnTheGroundWithoutFallingThrough)
 {
     Scene s;
@@ -608,6 +693,25 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
              wall->setEnabled(true);
          },
          true, true},
+        // The grid follows what each step moved, not a rebuild: a body's last place stands after it sleeps.
+        {"a crate the step dropped into the way", [](Scene& s) { s.box("crate", {2.5f, 4.0f, 0}, glm::vec3(1.0f), 1.0f); },
+         [](Scene& s, GameObject&) { s.run(1.0f); }, true, true},
+        {"a crate that landed in the way and fell asleep",
+         [](Scene& s) { s.box("crate", {2.5f, 4.0f, 0}, glm::vec3(1.0f), 1.0f); },
+         [](Scene& s, GameObject&) {
+             s.run(5.0f);
+             EXPECT_TRUE(s.rt.find("crate").get()->getComponent<Rigidbody>()->isSleeping());
+         },
+         true, true},
+        {"a crate the step carried out of the way",
+         [](Scene& s) {
+             s.box("crate", {2.5f, 0.5f, 0}, glm::vec3(1.0f), 1.0f).getComponent<Rigidbody>()->setUseGravity(false);
+         },
+         [](Scene& s, GameObject&) {
+             s.rt.find("crate").get()->getComponent<Rigidbody>()->setVelocity({0, 0, 10});
+             s.run(1.0f);
+         },
+         true, false},
         {"a wall among a hundred built after", nullptr,
          [](Scene& s, GameObject&) {
              for (int i = 0; i < 100; ++i)
