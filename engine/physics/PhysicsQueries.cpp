@@ -782,7 +782,7 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     glm::vec3 before = t.position();
     t.setPosition(pos - cc.center());
     b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
-    w.world.updateSingleAabb(b->object.get());
+    w.reboundCharacter(*b->object);
     w.solids.moved(*b);
     b->syncedVersion = t.version();
     cc.velocity_ = step > 0.0f ? (t.position() - before) / step : glm::vec3(0.0f);

@@ -299,6 +299,16 @@ void WorldImpl::gridRemoved(const Body& body)
         solids.membersChanged();
 }
 
+void WorldImpl::reboundCharacter(btCollisionObject& object)
+{
+    // Three half sizes ahead: a walker re-enters the tree a third as often, for a few more pairs with loose bodies.
+    constexpr btScalar kCharacterLead = 3.0f;
+    const btScalar kept = broadphase.getVelocityPrediction();
+    broadphase.setVelocityPrediction(kCharacterLead);
+    world.updateSingleAabb(&object);
+    broadphase.setVelocityPrediction(kept);
+}
+
 void WorldImpl::readd(Body& body)
 {
     removeFromWorld(body);

@@ -205,6 +205,9 @@ struct WorldImpl {
 
     bool pairAllowed(const Body& a, const Body& b) const;
     bool collidersIgnored(const Collider& a, const Collider& b) const;
+    // A character's bounds after its move. It walks steadily, so it gets more room ahead than other bodies:
+    // each time it outgrows the room, it goes back into the tree and is collided with both trees again.
+    void reboundCharacter(btCollisionObject& object);
     // Removes the body from Bullet and adds it back, so its pairs are filtered afresh.
     void readd(Body& body);
     void addToWorld(Body& body);
