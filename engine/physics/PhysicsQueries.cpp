@@ -736,7 +736,7 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     const btVector3 extent(cc.radius() + far, halfSegment + cc.radius() + far, cc.radius() + far);
     // Every slide stays within the motion's length of the start, so what it may touch is gathered once.
     auto& solids = w.scratchSolids;
-    w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids);
+    w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids, &b->nearby);
     std::erase_if(solids, [&](const SolidGrid::Entry* e) {
         const Body* other = bodyOf(e->object);
         return e->object == b->object.get() || (other && !w.pairAllowed(*b, *other));

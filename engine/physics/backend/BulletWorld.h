@@ -76,6 +76,7 @@ struct Body {
     uint32_t syncedVersion = 0;
     uint64_t serial = 0; // creation order
     int gridSlot = -1;   // a moving body's entry in the world's SolidGrid
+    SolidGrid::Nearby nearby; // a character's statics round its last move
     int group = kStatic;
     bool inWorld = false;
     bool hasMoveTarget = false;

@@ -742,6 +742,26 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
     }
 }
 
+// What a walker may touch is kept round it between moves: a wall well past that room, met only after a long walk
+// in small moves, stops it all the same; so does one built beside it on the way.
+TEST(PhysicsCharacter, LongWalkInSmallMovesMeetsWhatLiesAhead)
+{
+    for (bool builtOnTheWay : {false, true}) {
+        Scene s;
+        s.ground();
+        if (!builtOnTheWay)
+            s.box("wall", {12.5f, 1, 0}, {1, 2, 4}); // face at x = 12
+        CharacterController& hero = addWalker(s, "hero", {0, 1.01f, 0});
+        s.rt.frame(kStep);
+        for (int i = 0; i < 300; ++i) {
+            if (builtOnTheWay && i == 100)
+                s.box("wall", {12.5f, 1, 0}, {1, 2, 4});
+            hero.move({0.05f, -0.01f, 0});
+        }
+        EXPECT_NEAR(hero.transform().position().x, 11.5f, 0.02f) << (builtOnTheWay ? "built on the way" : "there all along");
+    }
+}
+
 namespace {
 
 std::vector<glm::vec3> pileAfter(int steps)
