@@ -737,9 +737,16 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     // Every slide stays within the motion's length of the start, so what it may touch is gathered once.
     auto& solids = w.scratchSolids;
     w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids, &b->nearby);
+    // Mostly a walker's layer meets every layer and nothing is told to ignore anything: then nothing is left out
+    // but itself, and the others' objects need not be read.
+    const bool meetsAll = !b->rigidbody && w.ignored.empty() && w.layerMatrix[b->owner->layer()] == ~0u;
     std::erase_if(solids, [&](const SolidGrid::Entry* e) {
+        if (e->object == b->object.get())
+            return true;
+        if (meetsAll)
+            return false;
         const Body* other = bodyOf(e->object);
-        return e->object == b->object.get() || (other && !w.pairAllowed(*b, *other));
+        return other && !w.pairAllowed(*b, *other);
     });
     for (int slide = 0; slide < 4; ++slide) {
         float len = glm::length(remaining);

@@ -742,6 +742,48 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
     }
 }
 
+// A walker passes through what its layer, or a pair told to ignore each other, leaves out, and is stopped by
+// everything else, however much else is left out elsewhere.
+TEST(PhysicsCharacter, WalksThroughOnlyWhatItsLayerOrAnIgnoredPairLeavesOut)
+{
+    struct Case {
+        const char* what;
+        void (*setUp)(Scene&, GameObject& hero, GameObject& wall);
+        bool through;
+    };
+    const Case cases[] = {
+        {"nothing left out", [](Scene&, GameObject&, GameObject&) {}, false},
+        {"its layer ignores the wall's", [](Scene& s, GameObject& hero, GameObject& wall) {
+             hero.setLayer(2);
+             wall.setLayer(3);
+             s.world.ignoreLayerCollision(2, 3);
+         }, true},
+        {"two other layers ignore each other", [](Scene& s, GameObject& hero, GameObject& wall) {
+             hero.setLayer(2);
+             wall.setLayer(3);
+             s.world.ignoreLayerCollision(2, 4);
+         }, false},
+        {"it and the wall ignore each other", [](Scene& s, GameObject& hero, GameObject& wall) {
+             s.world.ignoreCollision(*hero.getComponent<CharacterController>(), *wall.getComponent<BoxCollider>());
+         }, true},
+        {"another pair ignores each other", [](Scene& s, GameObject&, GameObject& wall) {
+             GameObject& other = s.box("other", {-10, 1, 10}, glm::vec3(1.0f));
+             s.world.ignoreCollision(*other.getComponent<BoxCollider>(), *wall.getComponent<BoxCollider>());
+         }, false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.ground();
+        GameObject& wall = s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); // face at x = 2
+        CharacterController& hero = addWalker(s, "hero", {0, 1.01f, 0});
+        c.setUp(s, hero.gameObject(), wall);
+        s.rt.frame(kStep);
+        for (int i = 0; i < 40; ++i)
+            hero.move({0.1f, -0.01f, 0});
+        EXPECT_NEAR(hero.transform().position().x, c.through ? 4.0f : 1.5f, 0.02f) << c.what;
+    }
+}
+
 // What a walker may touch is kept round it between moves: a wall well past that room, met only after a long walk
 // in small moves, stops it all the same; so does one built beside it on the way.
 TEST(PhysicsCharacter, LongWalkInSmallMovesMeetsWhatLiesAhead)
