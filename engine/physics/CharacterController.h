@@ -55,6 +55,9 @@ private:
     uint32_t flags_ = 0;
     glm::vec3 velocity_{0.0f};
     float fallSpeed_ = 0.0f;
+    // The cosine of slopeLimit, worked out again only when the limit changes.
+    float slopeCosFor_ = -1.0f;
+    float slopeCos_ = 0.0f;
 };
 
 } // namespace engine

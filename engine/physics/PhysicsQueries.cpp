@@ -561,12 +561,20 @@ btScalar segmentSegment(const btVector3& p1, const btVector3& q1, const btVector
     return (c1 - c2).length();
 }
 
-// Distance from the capsule (segment a-b, radius r, world space) to a primitive shape, with the normal
-// pointing from the shape to the capsule. False when the shape is not one of ours.
-bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, const btVector3& a, const btVector3& b,
-                     btScalar r, btScalar& distance, btVector3& normal, btVector3& point)
+// Most of a city stands unturned. With an identity basis the rotations change no value, so they are skipped.
+bool unturned(const btMatrix3x3& m)
 {
-    btVector3 la = pose.invXform(a), lb = pose.invXform(b);
+    return m[0].x() == 1 && m[0].y() == 0 && m[0].z() == 0 && m[1].x() == 0 && m[1].y() == 1 && m[1].z() == 0 &&
+           m[2].x() == 0 && m[2].y() == 0 && m[2].z() == 1;
+}
+
+// Distance from the capsule (segment a-b, radius r, world space) to a primitive shape, with the normal
+// pointing from the shape to the capsule. False when the shape is not one of ours. `plain`: the pose is unturned.
+bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, bool plain, const btVector3& a,
+                     const btVector3& b, btScalar r, btScalar& distance, btVector3& normal, btVector3& point)
+{
+    const btVector3& origin = pose.getOrigin();
+    btVector3 la = plain ? a - origin : pose.invXform(a), lb = plain ? b - origin : pose.invXform(b);
     btVector3 onSeg, onShape;
     btScalar d;
     switch (shape.getShapeType()) {
@@ -585,8 +593,8 @@ bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, con
             btVector3 n(0, 0, 0);
             n[axis] = onSeg[axis] >= 0 ? 1 : -1;
             distance = -least - r;
-            normal = pose.getBasis() * n;
-            point = pose * onShape;
+            normal = plain ? n : pose.getBasis() * n;
+            point = plain ? onShape + origin : pose * onShape;
             return true;
         }
         break;
@@ -610,8 +618,8 @@ bool capsuleDistance(const btCollisionShape& shape, const btTransform& pose, con
     }
     btVector3 n = d > btScalar(1e-6) ? (onSeg - onShape) / d : btVector3(0, 1, 0);
     distance = d - r;
-    normal = pose.getBasis() * n;
-    point = pose * onShape;
+    normal = plain ? n : pose.getBasis() * n;
+    point = plain ? onShape + origin : pose * onShape;
     return true;
 }
 
@@ -628,11 +636,12 @@ bool sweepPrimitive(const btCollisionShape& shape, const btTransform& pose, cons
 {
     const btScalar reach = btScalar(0.001);
     btScalar lambda = 0;
+    const bool plain = unturned(pose.getBasis());
     for (int i = 0; i < 24; ++i) {
         btVector3 shift = motion * lambda;
         btScalar d;
         btVector3 n, p;
-        if (!capsuleDistance(shape, pose, a + shift, b + shift, r, d, n, p))
+        if (!capsuleDistance(shape, pose, plain, a + shift, b + shift, r, d, n, p))
             return false;
         btScalar closing = -motion.dot(n);
         if (closing <= btScalar(1e-9))
@@ -722,7 +731,11 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     }
     const auto* shape = static_cast<const btConvexShape*>(b->shape.get());
     const float halfSegment = std::max(cc.height() * 0.5f - cc.radius(), 0.0f);
-    const float cosLimit = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    if (cc.slopeCosFor_ != cc.slopeLimit) {
+        cc.slopeCosFor_ = cc.slopeLimit;
+        cc.slopeCos_ = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    }
+    const float cosLimit = cc.slopeCos_;
     float step = runtime_->time().inFixedStep() ? runtime_->time().fixedDeltaTime() : runtime_->time().deltaTime();
     glm::vec3 pos = t.position() + cc.center();
     glm::vec3 remaining = motion;
@@ -733,10 +746,17 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     const btVector3 extent(cc.radius() + far, halfSegment + cc.radius() + far, cc.radius() + far);
     // Every slide stays within the motion's length of the start, so what it may touch is gathered once.
     auto& solids = w.scratchSolids;
-    w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids);
+    w.solids.gather(w.bodies, bt(pos) - extent, bt(pos) + extent, solids, &b->nearby);
+    // Mostly a walker's layer meets every layer and nothing is told to ignore anything: then nothing is left out
+    // but itself, and the others' objects need not be read.
+    const bool meetsAll = !b->rigidbody && w.ignored.empty() && w.layerMatrix[b->owner->layer()] == ~0u;
     std::erase_if(solids, [&](const SolidGrid::Entry* e) {
+        if (e->object == b->object.get())
+            return true;
+        if (meetsAll)
+            return false;
         const Body* other = bodyOf(e->object);
-        return e->object == b->object.get() || (other && !w.pairAllowed(*b, *other));
+        return other && !w.pairAllowed(*b, *other);
     });
     for (int slide = 0; slide < 4; ++slide) {
         float len = glm::length(remaining);
@@ -779,7 +799,7 @@ uint32_t PhysicsWorld::moveCharacter(CharacterController& cc, glm::vec3 motion)
     glm::vec3 before = t.position();
     t.setPosition(pos - cc.center());
     b->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(pos)));
-    w.world.updateSingleAabb(b->object.get());
+    w.reboundCharacter(*b->object);
     w.solids.moved(*b);
     b->syncedVersion = t.version();
     cc.velocity_ = step > 0.0f ? (t.position() - before) / step : glm::vec3(0.0f);

@@ -105,8 +105,12 @@ void PhysicsWorld::fixedStep(float dt)
     for (auto& bp : w.bodies)
         if (bp->rigid)
             bp->preStepVelocity = bp->rigid->getLinearVelocity();
+    w.world.rebounded.clear();
     w.world.stepSimulation(dt, 0, dt);
-    w.solids.movingChanged();
+    // Only what the step re-bounded moved in the grid; rebuilding it all was most of its cost.
+    for (btCollisionObject* o : w.world.rebounded)
+        if (Body* b = bodyOf(o))
+            w.solids.moved(*b);
     for (auto& bp : w.bodies) {
         Body& b = *bp;
         if (b.kind == BodyKind::Dynamic && b.object->isActive())

@@ -12,6 +12,8 @@ namespace {
 
 // Past this many cells a static is looked at by every query rather than filed in each.
 constexpr int kLargeCells = 64;
+// How far round a walker's query its kept statics reach: at a walk, some twenty steps between gatherings.
+constexpr float kNearbyRoom = 2.0f;
 // Moving bodies are filed by centre in cells this wide; a body wider than a cell is looked at always.
 constexpr float kMovingCell = 4.0f;
 // Room around the filed bodies, so what moves a little during a step stays inside the grid.
@@ -58,19 +60,26 @@ struct Extent {
 
 } // namespace
 
-int SolidGrid::Area::column(float x) const noexcept
+namespace {
+
+// floor clamped to 0..n-1 without the library call: below 0 (or NaN) clamps to 0 anyway, so truncating will do.
+int cellIndex(float at, int n) noexcept
 {
-    return std::clamp(static_cast<int>(std::floor((x - x0) / cell)), 0, nx - 1);
+    if (!(at > 0.0f))
+        return 0;
+    return at < static_cast<float>(n) ? std::min(static_cast<int>(at), n - 1) : n - 1;
 }
 
-int SolidGrid::Area::row(float z) const noexcept
-{
-    return std::clamp(static_cast<int>(std::floor((z - z0) / cell)), 0, nz - 1);
-}
+} // namespace
+
+int SolidGrid::Area::column(float x) const noexcept { return cellIndex((x - x0) / cell, nx); }
+
+int SolidGrid::Area::row(float z) const noexcept { return cellIndex((z - z0) / cell, nz); }
 
 void SolidGrid::buildStatics(const std::vector<std::unique_ptr<Body>>& bodies)
 {
     staticsStale_ = false;
+    ++staticRevision_;
     staticEntries_.clear();
     staticLarge_.clear();
     staticLate_.clear();
@@ -142,6 +151,7 @@ void SolidGrid::staticAdded(Body& body)
         staticsStale_ = true;
         return;
     }
+    ++staticRevision_;
     body.gridSlot = static_cast<int>(staticEntries_.size());
     staticLate_.push_back(body.gridSlot);
     staticEntries_.push_back(entryOf(body));
@@ -264,24 +274,13 @@ void SolidGrid::moved(const Body& body)
     }
 }
 
-void SolidGrid::gather(const std::vector<std::unique_ptr<Body>>& bodies, const btVector3& lo, const btVector3& hi,
-                       std::vector<const Entry*>& out)
+template <typename Take>
+void SolidGrid::eachStatic(const btVector3& lo, const btVector3& hi, Take&& take)
 {
-    if (staticsStale_) {
-        buildStatics(bodies);
-        movingStale_ = true; // its area follows the statics'
-    }
-    if (movingStale_)
-        buildMoving(bodies);
-    out.clear();
-    auto take = [&](const Entry& e) {
-        if (e.object && meets(e, lo, hi))
-            out.push_back(&e);
-    };
     for (int i : staticLarge_)
-        take(staticEntries_[static_cast<size_t>(i)]);
+        take(i);
     for (int i : staticLate_)
-        take(staticEntries_[static_cast<size_t>(i)]);
+        take(i);
     if (statics_.nx > 0 && hi.x() >= statics_.x0 && hi.z() >= statics_.z0 &&
         lo.x() <= statics_.x0 + statics_.cell * statics_.nx && lo.z() <= statics_.z0 + statics_.cell * statics_.nz) {
         if (++stamp_ == 0) {
@@ -298,9 +297,48 @@ void SolidGrid::gather(const std::vector<std::unique_ptr<Body>>& bodies, const b
                     if (staticStamp_[i] == stamp_)
                         continue;
                     staticStamp_[i] = stamp_;
-                    take(staticEntries_[i]);
+                    take(static_cast<int>(i));
                 }
             }
+    }
+}
+
+void SolidGrid::gather(const std::vector<std::unique_ptr<Body>>& bodies, const btVector3& lo, const btVector3& hi,
+                       std::vector<const Entry*>& out, Nearby* near)
+{
+    if (staticsStale_) {
+        buildStatics(bodies);
+        movingStale_ = true; // its area follows the statics'
+    }
+    if (movingStale_)
+        buildMoving(bodies);
+    out.clear();
+    auto take = [&](int i) {
+        const Entry& e = staticEntries_[static_cast<size_t>(i)];
+        if (e.object && meets(e, lo, hi))
+            out.push_back(&e);
+    };
+    if (!near) {
+        eachStatic(lo, hi, take);
+    } else {
+        // A walker asks about nearly the same place each step: the statics around it are kept until it walks
+        // out of that room or a static comes or goes.
+        const bool inside = lo.x() >= near->lo.x() && lo.y() >= near->lo.y() && lo.z() >= near->lo.z() &&
+                            hi.x() <= near->hi.x() && hi.y() <= near->hi.y() && hi.z() <= near->hi.z();
+        if (!inside || near->revision != staticRevision_) {
+            const btVector3 room(kNearbyRoom, kNearbyRoom, kNearbyRoom);
+            near->lo = lo - room;
+            near->hi = hi + room;
+            near->revision = staticRevision_;
+            near->statics.clear();
+            eachStatic(near->lo, near->hi, [&](int i) {
+                const Entry& e = staticEntries_[static_cast<size_t>(i)];
+                if (e.object && meets(e, near->lo, near->hi))
+                    near->statics.push_back(i);
+            });
+        }
+        for (int i : near->statics)
+            take(i);
     }
     for (int i : movingLarge_)
         if (meets(movingEntries_[static_cast<size_t>(i)], lo, hi))

@@ -185,6 +185,18 @@ void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const 
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
 }
 
+void DynamicsWorld::updateAabbs()
+{
+    rebounded.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && (m_forceUpdateAllAabbs || o->isActive())) {
+            updateSingleAabb(o);
+            rebounded.push_back(o);
+        }
+    }
+}
+
 btDefaultCollisionConstructionInfo WorldImpl::poolSizes()
 {
     btDefaultCollisionConstructionInfo info;
@@ -285,6 +297,16 @@ void WorldImpl::gridRemoved(const Body& body)
         solids.staticRemoved(body);
     else if (body.kind != BodyKind::Trigger)
         solids.membersChanged();
+}
+
+void WorldImpl::reboundCharacter(btCollisionObject& object)
+{
+    // Three half sizes ahead: a walker re-enters the tree a third as often, for a few more pairs with loose bodies.
+    constexpr btScalar kCharacterLead = 3.0f;
+    const btScalar kept = broadphase.getVelocityPrediction();
+    broadphase.setVelocityPrediction(kCharacterLead);
+    world.updateSingleAabb(&object);
+    broadphase.setVelocityPrediction(kept);
 }
 
 void WorldImpl::readd(Body& body)

@@ -76,6 +76,7 @@ struct Body {
     uint32_t syncedVersion = 0;
     uint64_t serial = 0; // creation order
     int gridSlot = -1;   // a moving body's entry in the world's SolidGrid
+    SolidGrid::Nearby nearby; // a character's statics round its last move
     int group = kStatic;
     bool inWorld = false;
     bool hasMoveTarget = false;
@@ -126,6 +127,16 @@ struct PairRecord {
 
 struct WorldImpl;
 
+// Statics, triggers and characters are plain collision objects, re-bounded where they are placed (a move, a
+// Transform synced); only rigid bodies are placed by the step itself, so only they are re-bounded in it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    // What the last step re-bounded, in order: all the SolidGrid needs to follow it.
+    std::vector<btCollisionObject*> rebounded;
+};
+
 // A trigger only tells whether it touches: while neither side of a pair with a trigger has moved, grown
 // or changed shape since the pair was last looked at, the answer kept in its manifold stands, and the
 // narrow phase is not run again. Nor is it for a pair no trigger message can cross (see hears), as long as
@@ -163,7 +174,7 @@ struct WorldImpl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<std::unique_ptr<Body>> bodies; // creation order, for a repeatable step
@@ -195,6 +206,9 @@ struct WorldImpl {
 
     bool pairAllowed(const Body& a, const Body& b) const;
     bool collidersIgnored(const Collider& a, const Collider& b) const;
+    // A character's bounds after its move. It walks steadily, so it gets more room ahead than other bodies:
+    // each time it outgrows the room, it goes back into the tree and is collided with both trees again.
+    void reboundCharacter(btCollisionObject& object);
     // Removes the body from Bullet and adds it back, so its pairs are filtered afresh.
     void readd(Body& body);
     void addToWorld(Body& body);

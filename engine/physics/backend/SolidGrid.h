@@ -36,9 +36,17 @@ public:
     // A character moved itself: its entry follows without rebuilding anything.
     void moved(const Body& body);
 
-    // Solids whose bounds meet the box, by creation order, each once.
+    // The statics round one asker's last query (see gather).
+    struct Nearby {
+        btVector3 lo{1, 1, 1}, hi{0, 0, 0}; // holds nothing at first
+        uint32_t revision = 0;
+        std::vector<int> statics;
+    };
+
+    // Solids whose bounds meet the box, by creation order, each once. An asker that comes back to about the same
+    // place passes its Nearby, where the statics round it are kept between calls.
     void gather(const std::vector<std::unique_ptr<Body>>& bodies, const btVector3& lo, const btVector3& hi,
-                std::vector<const Entry*>& out);
+                std::vector<const Entry*>& out, Nearby* near = nullptr);
 
 private:
     struct Area {
@@ -52,6 +60,9 @@ private:
     void link(int index);
     void unlink(int index);
     int cellOf(const Entry& e) const noexcept;
+    // Each live-or-struck static filed where the box reaches, once (its index).
+    template <typename Take>
+    void eachStatic(const btVector3& lo, const btVector3& hi, Take&& take);
 
     bool staticsStale_ = true, movingStale_ = true, membersStale_ = true;
 
@@ -63,6 +74,7 @@ private:
     std::vector<int> staticLate_; // filed since the last build, looked at by every query
     std::vector<uint32_t> staticStamp_;
     uint32_t stamp_ = 0;
+    uint32_t staticRevision_ = 1; // moves on as statics are filed; a Nearby of another revision is stale
 
     // Moving bodies: each in the one cell of its centre; a query reaches out by the largest half size.
     Area moving_;

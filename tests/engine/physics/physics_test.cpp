@@ -516,6 +516,91 @@ public:
 
 } // namespace
 
+// The step bounds again only the bodies it moves; whatever code or a walk places is bounded where it is placed.
+// Each kind must be found by a ray where it now is, and no longer where it was.
+TEST(PhysicsQueries, EveryKindOfBodyIsFoundWhereItNowIs)
+{
+    struct Case {
+        const char* what;
+        GameObject& (*make)(Scene&); // stands in the ray's way at z = 0, 1 m up
+        void (*move)(Scene&, GameObject&);
+        QueryTriggers triggers;
+    };
+    const Case cases[] = {
+        {"a crate the step carried along",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f), 1.0f);
+             o.getComponent<Rigidbody>()->setUseGravity(false);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+             s.run(1.0f);
+         },
+         QueryTriggers::Ignore},
+        {"a kinematic platform moved by its body",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f), 1.0f);
+             o.getComponent<Rigidbody>()->setIsKinematic(true);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.getComponent<Rigidbody>()->movePosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Ignore},
+        {"a wall moved by its Transform", [](Scene& s) -> GameObject& { return s.box("it", {0, 1, 0}, glm::vec3(1.0f)); },
+         [](Scene& s, GameObject& o) {
+             o.transform().setPosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Ignore},
+        {"a trigger moved by its Transform",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.box("it", {0, 1, 0}, glm::vec3(1.0f));
+             o.getComponent<BoxCollider>()->setIsTrigger(true);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             o.transform().setPosition({0, 1, 5});
+             s.run(0.1f);
+         },
+         QueryTriggers::Collide},
+        {"a walker that walked",
+         [](Scene& s) -> GameObject& {
+             GameObject& o = s.rt.createObject("it");
+             o.transform().setPosition({0, 1.01f, 0});
+             o.addComponent<CharacterController>(0.5f, 2.0f);
+             return o;
+         },
+         [](Scene& s, GameObject& o) {
+             for (int i = 0; i < 10; ++i) {
+                 o.getComponent<CharacterController>()->move({0, -0.01f, 0.5f});
+                 s.rt.frame(kStep);
+             }
+         },
+         QueryTriggers::Ignore},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.ground();
+        GameObject& it = c.make(s);
+        s.run(0.1f);
+        Physics physics(s.rt);
+        auto before = physics.raycast({-10, 1, 0}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers);
+        ASSERT_TRUE(before) << c.what;
+        EXPECT_EQ(&before->collider->gameObject(), &it) << c.what;
+        c.move(s, it);
+        float z = it.transform().position().z;
+        EXPECT_GT(z, 4.0f) << c.what;
+        auto there = physics.raycast({-10, 1, z}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers);
+        ASSERT_TRUE(there) << c.what << ": not found where it went";
+        EXPECT_EQ(&there->collider->gameObject(), &it) << c.what;
+        EXPECT_NEAR(there->point.x, -0.5f, 0.1f) << c.what;
+        EXPECT_FALSE(physics.raycast({-10, 1, 0}, {1, 0, 0}, 20.0f, kAllLayers, c.triggers)) << c.what << ": still where it was";
+    }
+}
+
 TEST(PhysicsCharacter, SimpleMoveWalksOnTheGroundWithoutFallingThrough)
 {
     Scene s;
@@ -633,6 +718,25 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
              wall->setEnabled(true);
          },
          true, true},
+        // The grid follows what each step moved, not a rebuild: a body's last place stands after it sleeps.
+        {"a crate the step dropped into the way", [](Scene& s) { s.box("crate", {2.5f, 4.0f, 0}, glm::vec3(1.0f), 1.0f); },
+         [](Scene& s, GameObject&) { s.run(1.0f); }, true, true},
+        {"a crate that landed in the way and fell asleep",
+         [](Scene& s) { s.box("crate", {2.5f, 4.0f, 0}, glm::vec3(1.0f), 1.0f); },
+         [](Scene& s, GameObject&) {
+             s.run(5.0f);
+             EXPECT_TRUE(s.rt.find("crate").get()->getComponent<Rigidbody>()->isSleeping());
+         },
+         true, true},
+        {"a crate the step carried out of the way",
+         [](Scene& s) {
+             s.box("crate", {2.5f, 0.5f, 0}, glm::vec3(1.0f), 1.0f).getComponent<Rigidbody>()->setUseGravity(false);
+         },
+         [](Scene& s, GameObject&) {
+             s.rt.find("crate").get()->getComponent<Rigidbody>()->setVelocity({0, 0, 10});
+             s.run(1.0f);
+         },
+         true, false},
         {"a wall among a hundred built after", nullptr,
          [](Scene& s, GameObject&) {
              for (int i = 0; i < 100; ++i)
@@ -660,6 +764,68 @@ TEST(PhysicsCharacter, MeetsTheWorldAsItIsSinceItsLastMove)
             EXPECT_NEAR(went, 1.5f, 0.02f) << c.what;
         else
             EXPECT_NEAR(went, 4.0f, 0.01f) << c.what;
+    }
+}
+
+// A walker passes through what its layer, or a pair told to ignore each other, leaves out, and is stopped by
+// everything else, however much else is left out elsewhere.
+TEST(PhysicsCharacter, WalksThroughOnlyWhatItsLayerOrAnIgnoredPairLeavesOut)
+{
+    struct Case {
+        const char* what;
+        void (*setUp)(Scene&, GameObject& hero, GameObject& wall);
+        bool through;
+    };
+    const Case cases[] = {
+        {"nothing left out", [](Scene&, GameObject&, GameObject&) {}, false},
+        {"its layer ignores the wall's", [](Scene& s, GameObject& hero, GameObject& wall) {
+             hero.setLayer(2);
+             wall.setLayer(3);
+             s.world.ignoreLayerCollision(2, 3);
+         }, true},
+        {"two other layers ignore each other", [](Scene& s, GameObject& hero, GameObject& wall) {
+             hero.setLayer(2);
+             wall.setLayer(3);
+             s.world.ignoreLayerCollision(2, 4);
+         }, false},
+        {"it and the wall ignore each other", [](Scene& s, GameObject& hero, GameObject& wall) {
+             s.world.ignoreCollision(*hero.getComponent<CharacterController>(), *wall.getComponent<BoxCollider>());
+         }, true},
+        {"another pair ignores each other", [](Scene& s, GameObject&, GameObject& wall) {
+             GameObject& other = s.box("other", {-10, 1, 10}, glm::vec3(1.0f));
+             s.world.ignoreCollision(*other.getComponent<BoxCollider>(), *wall.getComponent<BoxCollider>());
+         }, false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.ground();
+        GameObject& wall = s.box("wall", {2.5f, 1, 0}, {1, 2, 1}); // face at x = 2
+        CharacterController& hero = addWalker(s, "hero", {0, 1.01f, 0});
+        c.setUp(s, hero.gameObject(), wall);
+        s.rt.frame(kStep);
+        for (int i = 0; i < 40; ++i)
+            hero.move({0.1f, -0.01f, 0});
+        EXPECT_NEAR(hero.transform().position().x, c.through ? 4.0f : 1.5f, 0.02f) << c.what;
+    }
+}
+
+// What a walker may touch is kept round it between moves: a wall well past that room, met only after a long walk
+// in small moves, stops it all the same; so does one built beside it on the way.
+TEST(PhysicsCharacter, LongWalkInSmallMovesMeetsWhatLiesAhead)
+{
+    for (bool builtOnTheWay : {false, true}) {
+        Scene s;
+        s.ground();
+        if (!builtOnTheWay)
+            s.box("wall", {12.5f, 1, 0}, {1, 2, 4}); // face at x = 12
+        CharacterController& hero = addWalker(s, "hero", {0, 1.01f, 0});
+        s.rt.frame(kStep);
+        for (int i = 0; i < 300; ++i) {
+            if (builtOnTheWay && i == 100)
+                s.box("wall", {12.5f, 1, 0}, {1, 2, 4});
+            hero.move({0.05f, -0.01f, 0});
+        }
+        EXPECT_NEAR(hero.transform().position().x, 11.5f, 0.02f) << (builtOnTheWay ? "built on the way" : "there all along");
     }
 }
 
