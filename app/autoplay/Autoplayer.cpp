@@ -29,6 +29,8 @@ constexpr float kPunchReach = 4.0f;
 constexpr double kPunchCycle = 0.7;
 constexpr double kPunchSwing = 1.2; // a punch's animation, start to end
 constexpr float kLevelRing = 130.0f;    // how far from its start a level's streets are searched
+// Slams at a structure with the counter unmoved before it is taken for a wreck.
+constexpr int kPoundsAtAWreck = 3;
 // Higher above the hero than this, a target is on a roof: out of the pound's reach, in the gun's.
 constexpr float kOutOfReachAbove = 8.0f;
 constexpr int kShotsFromOneSpot = 14; // missing all these, the shots meet a wall or a ledge
@@ -285,6 +287,15 @@ void Autoplayer::play(const ScreenView& v)
         lastSlam_ = t;
         if (target->kind != TargetKind::Enemy)
             target->leaveUntil = t + 4.0; // it falls or drops; look for the next one meanwhile
+        // A wreck still stands where a structure stood: slammed again and again with the counter unmoved, it
+        // is done with, and the search goes on for what the counter still asks for.
+        if (target->kind == TargetKind::Structure) {
+            const int count = v.structuresLeft.value_or(-1);
+            target->pounds = count == target->countAtPound ? target->pounds + 1 : 0;
+            target->countAtPound = count;
+            if (target->pounds >= kPoundsAtAWreck)
+                target->leaveUntil = std::numeric_limits<double>::infinity();
+        }
     } else if (!plan_.poundOnly && target && target->kind == TargetKind::Enemy && distance < kPunchReach &&
                t - lastSlam_ > 0.8 && t - lastSlam_ < kSlamCycle - kPunchSwing && t - lastPunch_ > kPunchCycle) {
         // Fists between pounds: an enemy that outlives a pound does not get a free cycle to shoot. The last one

@@ -62,6 +62,8 @@ private:
         glm::vec3 position;
         double leaveUntil = 0.0; // struck: give it time to fall before going at it again
         int shots = 0; // fired at it from where the hero stands
+        int pounds = 0; // slams at it that left the structures' counter where it was
+        int countAtPound = -1;
         int spot = 0; // which street spot it is shot from
         float along = 34.0f; // how far along the street from it: the sights tip 25 degrees up at most
         std::vector<int> order; // the street spots by number, nearest the hero when first chosen
