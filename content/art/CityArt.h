@@ -1,0 +1,76 @@
+// The city's own look: facade textures a kind of building each, a palette for its props, and a builder that
+// lays many boxes into one mesh so a building's or a block's dressing is drawn in a call or two.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace content::art {
+
+// Facade textures: four windows across and four floors up a repeat, v running up the wall.
+enum class FacadeLook { Ribbon, Glass, Brick, Stucco, Panel };
+inline constexpr int kFacadeFloorsARepeat = 4;
+inline constexpr int kFacadeWindowsARepeat = 4;
+// A facade material: the look's texture under one of four tints.
+engine::MaterialRef facadeLook(engine::Runtime& rt, FacadeLook look, int tint);
+// Where a facade texture holds the plain roof colour.
+inline constexpr glm::vec2 kRoofUv{0.5f / 96.0f, 0.5f / 96.0f};
+// ...and the cream of a cornice.
+inline constexpr glm::vec2 kCorniceUv{1.5f / 96.0f, 0.5f / 96.0f};
+
+// Props share one palette texture: flat swatches, a shop front and an awning's stripes.
+enum class Swatch {
+    Concrete, DarkMetal, Steel, Tank, Kerb, Bark, Leaf, LeafDark, Tyre, CarGlass, CarRed, CarWhite, CarBlue,
+    CarYellow, CarGrey, SignRed, SignBlue, SignGreen, SignGold, LightRed, LightAmber, LightGreen, Cornice, Count
+};
+engine::MaterialRef cityProps(engine::Runtime& rt);
+glm::vec2 swatchUv(Swatch s);
+// The palette's shop front (display windows either side of a door) and awning, as rectangles of it.
+struct UvRect {
+    glm::vec2 min, max;
+};
+UvRect shopFrontUv();
+UvRect awningUv();
+
+// Kerbs, sidewalk top and zebra crossings.
+engine::MaterialRef kerb(engine::Runtime& rt);
+engine::MaterialRef crossing(engine::Runtime& rt);
+
+// Appends axis-aligned boxes and flat quads into one mesh.
+class MeshBuilder {
+public:
+    enum Face : unsigned { PosX = 1, NegX = 2, PosY = 4, NegY = 8, PosZ = 16, NegZ = 32 };
+    static constexpr unsigned kSides = PosX | NegX | PosZ | NegZ;
+    static constexpr unsigned kOpenBelow = kSides | PosY;
+    // The texture coordinate of a corner: its position and the face's outward normal.
+    using UvOf = std::function<glm::vec2(glm::vec3 corner, glm::vec3 normal)>;
+
+    void box(glm::vec3 center, glm::vec3 size, const UvOf& uv, unsigned faces = kOpenBelow);
+    void box(glm::vec3 center, glm::vec3 size, glm::vec2 uv, unsigned faces = kOpenBelow)
+    {
+        box(center, size, [uv](glm::vec3, glm::vec3) { return uv; }, faces);
+    }
+    // A box whose +X (or whichever `front`) face shows `rect` whole and its other faces `rest`.
+    void picture(glm::vec3 center, glm::vec3 size, glm::vec3 front, UvRect rect, glm::vec2 rest,
+                 unsigned faces = kOpenBelow);
+    // A rectangle facing up at height y.
+    // A rectangle facing up at height y; its first texture coordinate runs along x, or along z.
+    void flat(glm::vec2 min, glm::vec2 max, float y, glm::vec2 uvMin, glm::vec2 uvMax, bool uAlongZ = false);
+    bool empty() const { return mesh_->indices.empty(); }
+    std::shared_ptr<engine::Mesh> finish(const std::string& name);
+
+private:
+    std::shared_ptr<engine::Mesh> mesh_ = std::make_shared<engine::Mesh>();
+};
+
+} // namespace content::art
