@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/art/CityArt.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Tags.h"
 #include "tests/support/GameFixture.h"
@@ -58,11 +59,11 @@ TEST(CityScale, TheHeroIsAGiantAmongPeopleAndHouses)
             continue;
         const float h = r->worldBounds().size().y;
         heights.push_back(h);
-        // Window rows: the texture holds four a repeat, and a box's sides run their first coordinate upwards.
+        // Window rows: the texture holds four a repeat, and a facade runs its second coordinate upwards.
         float rows = 0.0f;
         for (size_t i = 0; i < r->mesh->uvs.size(); ++i)
             if (std::fabs(r->mesh->normals[i].y) < 0.5f)
-                rows = std::max(rows, r->mesh->uvs[i].x * 4.0f);
+                rows = std::max(rows, r->mesh->uvs[i].y * content::art::kFacadeFloorsARepeat);
         ASSERT_GT(rows, 0.0f);
         EXPECT_NEAR(h / rows, 3.2f, 0.4f) << "a floor of a building " << h << " m high";
     }
