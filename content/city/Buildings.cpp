@@ -123,6 +123,12 @@ engine::MeshRef bodyMesh(engine::Runtime& rt, BuildingKind kind, int floors)
 
 const glm::vec3 kOut[4] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
 
+// The face of a box that looks `out`.
+unsigned faceOf(glm::vec3 out)
+{
+    return out.x > 0.5f ? MeshBuilder::PosX : out.x < -0.5f ? MeshBuilder::NegX : out.z > 0.5f ? MeshBuilder::PosZ : MeshBuilder::NegZ;
+}
+
 glm::vec3 alongOf(glm::vec3 out) { return {std::fabs(out.z), 0.0f, std::fabs(out.x)}; }
 
 // A box `along` wide beside the side facing `out`, `depth` out from the wall and standing from `y`.
@@ -134,7 +140,7 @@ glm::vec3 sideSize(glm::vec3 out, float along, float depth, float height)
 void shopFront(MeshBuilder& b, glm::vec3 out, float wallAt, float width)
 {
     b.picture(out * (wallAt + 0.06f) + glm::vec3(0, 1.55f, 0), sideSize(out, width, 0.12f, 3.1f), out, art::shopFrontUv(),
-              art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides | MeshBuilder::PosY);
+              art::swatchUv(Swatch::DarkMetal), faceOf(out));
 }
 
 void awning(MeshBuilder& b, glm::vec3 out, float wallAt, float width)
@@ -154,44 +160,32 @@ void sign(MeshBuilder& b, glm::vec3 out, float wallAt, float along, Swatch colou
 {
     b.box(out * (wallAt + 0.1f) + alongOf(out) * along + glm::vec3(0, 3.75f, 0), sideSize(out, 2.6f, 0.2f, 0.7f),
           art::swatchUv(colour), MeshBuilder::kSides | MeshBuilder::PosY | MeshBuilder::NegY);
-    // Its lettering: a pale bar across the board.
-    b.box(out * (wallAt + 0.21f) + alongOf(out) * along + glm::vec3(0, 3.75f, 0), sideSize(out, 1.8f, 0.02f, 0.22f),
-          art::swatchUv(Swatch::Cornice), MeshBuilder::kSides);
 }
 
-// Low walls round a roof's edge, standing on it.
+// Low walls round a roof's edge, standing on it: the outer faces only, which is what the street sees.
 void parapet(MeshBuilder& b, glm::vec2 lo, glm::vec2 hi, float roof, Swatch colour)
 {
-    constexpr float t = 0.25f, up = 0.5f;
-    const glm::vec2 uv = art::swatchUv(colour);
-    const float cx = (lo.x + hi.x) * 0.5f, cz = (lo.y + hi.y) * 0.5f, w = hi.x - lo.x, d = hi.y - lo.y;
-    b.box({cx, roof + up * 0.5f, hi.y - t * 0.5f}, {w, up, t}, uv);
-    b.box({cx, roof + up * 0.5f, lo.y + t * 0.5f}, {w, up, t}, uv);
-    b.box({hi.x - t * 0.5f, roof + up * 0.5f, cz}, {t, up, d - 2 * t}, uv);
-    b.box({lo.x + t * 0.5f, roof + up * 0.5f, cz}, {t, up, d - 2 * t}, uv);
+    constexpr float up = 0.5f;
+    b.box({(lo.x + hi.x) * 0.5f, roof + up * 0.5f, (lo.y + hi.y) * 0.5f}, {hi.x - lo.x, up, hi.y - lo.y},
+          art::swatchUv(colour), MeshBuilder::kSides);
 }
 
 void acUnit(MeshBuilder& b, float x, float z, float roof)
 {
     b.box({x, roof + 0.4f, z}, {1.2f, 0.8f, 0.9f}, art::swatchUv(Swatch::Steel));
-    b.box({x, roof + 0.82f, z}, {0.7f, 0.04f, 0.7f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::PosY);
 }
 
 void waterTank(MeshBuilder& b, float x, float z, float roof)
 {
-    for (int i = 0; i < 4; ++i)
-        b.box({x + (i % 2 ? 0.7f : -0.7f), roof + 0.5f, z + (i / 2 ? 0.7f : -0.7f)}, {0.15f, 1.0f, 0.15f},
-              art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
+    b.box({x, roof + 0.5f, z}, {1.2f, 1.0f, 1.2f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
     b.box({x, roof + 2.0f, z}, {1.8f, 2.0f, 1.8f}, art::swatchUv(Swatch::Tank), MeshBuilder::kSides | MeshBuilder::NegY);
     b.box({x, roof + 3.15f, z}, {1.3f, 0.3f, 1.3f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides | MeshBuilder::PosY);
-    b.box({x, roof + 3.0f, z}, {1.8f, 0.01f, 1.8f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::PosY);
 }
 
 void mast(MeshBuilder& b, float x, float z, float roof, float height)
 {
     b.box({x, roof + height * 0.5f, z}, {0.18f, height, 0.18f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
     b.box({x, roof + height * 0.7f, z}, {1.4f, 0.08f, 0.08f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
-    b.box({x, roof + height * 0.85f, z}, {0.08f, 0.08f, 1.0f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
 }
 
 void stairHouse(MeshBuilder& b, float x, float z, float roof)
@@ -220,7 +214,7 @@ engine::MeshRef propsMesh(engine::Runtime& rt, BuildingKind kind, int floors)
             acUnit(b, mid.lo.x + 0.55f, mid.hi.y - 0.5f, mid.to);
             for (const glm::vec3& out : fronts)
                 b.picture(out * (kHalf + 0.06f) + glm::vec3(0, 1.55f, 0), sideSize(out, kRefWidth - 2.0f, 0.12f, 3.1f), out,
-                          art::shopFrontUv(), art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides | MeshBuilder::PosY);
+                          art::shopFrontUv(), art::swatchUv(Swatch::DarkMetal), faceOf(out));
             break;
         }
         case BuildingKind::GlassTower:
@@ -232,7 +226,7 @@ engine::MeshRef propsMesh(engine::Runtime& rt, BuildingKind kind, int floors)
                 b.box(out * (kHalf + 0.9f) + glm::vec3(0, 3.3f, 0), sideSize(out, 4.0f, 1.8f, 0.18f),
                       art::swatchUv(Swatch::Steel), MeshBuilder::kSides | MeshBuilder::PosY | MeshBuilder::NegY);
                 b.picture(out * (kHalf + 0.06f) + glm::vec3(0, 1.55f, 0), sideSize(out, 4.0f, 0.12f, 3.1f), out,
-                          art::shopFrontUv(), art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides | MeshBuilder::PosY);
+                          art::shopFrontUv(), art::swatchUv(Swatch::DarkMetal), faceOf(out));
             }
             break;
         case BuildingKind::BrickWalkUp:
@@ -251,7 +245,7 @@ engine::MeshRef propsMesh(engine::Runtime& rt, BuildingKind kind, int floors)
                     const glm::vec3 shift = alongOf(out) * at;
                     b.picture(out * (kHalf + 0.06f) + shift + glm::vec3(0, 1.55f, 0), sideSize(out, kHalf - 0.4f, 0.12f, 3.1f),
                               out, art::shopFrontUv(), art::swatchUv(Swatch::DarkMetal),
-                              MeshBuilder::kSides | MeshBuilder::PosY);
+                              faceOf(out));
                     sign(b, out, kHalf, at, signs[own.range(0, 4)]);
                 }
                 awning(b, out, kHalf, kRefWidth - 0.8f);

@@ -60,9 +60,8 @@ void tree(MeshBuilder& b, int side, glm::vec2 at, bool dark)
 {
     const float y = kKerbHeight;
     boxOn(b, side, at, y, {0.3f, 3.6f, 0.3f}, Swatch::Bark, MeshBuilder::kSides);
-    boxOn(b, side, at, y + 3.5f, {2.3f, 1.6f, 2.3f}, dark ? Swatch::LeafDark : Swatch::Leaf,
+    boxOn(b, side, at, y + 3.5f, {2.4f, 2.2f, 2.4f}, dark ? Swatch::LeafDark : Swatch::Leaf,
           MeshBuilder::kOpenBelow | MeshBuilder::NegY);
-    boxOn(b, side, at + glm::vec2(0.15f, -0.1f), y + 5.1f, {1.5f, 0.8f, 1.5f}, dark ? Swatch::Leaf : Swatch::LeafDark);
 }
 
 // A car parked along the kerb of side `side`, its length along the street.
@@ -70,9 +69,8 @@ void car(MeshBuilder& b, int side, glm::vec2 at, Swatch paint)
 {
     boxOn(b, side, at, 0.3f, {1.8f, 0.7f, 4.2f}, paint);
     boxOn(b, side, at + glm::vec2(0, -0.2f), 1.0f, {1.6f, 0.6f, 2.2f}, Swatch::CarGlass);
-    boxOn(b, side, at + glm::vec2(0, -0.2f), 1.6f, {1.5f, 0.06f, 2.0f}, paint, MeshBuilder::PosY);
-    for (float axle : {-1.35f, 1.35f})
-        boxOn(b, side, at + glm::vec2(0, axle), 0.0f, {1.9f, 0.6f, 0.65f}, Swatch::Tyre, MeshBuilder::kSides);
+    // The wheels, as one dark band under the body: corners are what a software rasteriser pays for.
+    boxOn(b, side, at, 0.0f, {1.9f, 0.6f, 3.4f}, Swatch::Tyre, MeshBuilder::kSides);
 }
 
 // A traffic light on the corner between side `side` and the next: a pole and a head with its three lamps
@@ -85,8 +83,9 @@ void trafficLight(MeshBuilder& b, int side, glm::vec2 at)
     const Swatch lamps[3] = {Swatch::LightGreen, Swatch::LightAmber, Swatch::LightRed};
     for (int i = 0; i < 3; ++i) {
         const float up = y + 3.38f + 0.34f * static_cast<float>(i);
-        boxOn(b, side, at + glm::vec2(0.22f, 0), up, {0.05f, 0.24f, 0.24f}, lamps[i], MeshBuilder::kSides);
-        boxOn(b, side, at + glm::vec2(0, 0.22f), up, {0.24f, 0.24f, 0.05f}, lamps[i], MeshBuilder::kSides);
+        // A lamp is one face, towards the traffic each way.
+        boxOn(b, side, at + glm::vec2(0.22f, 0), up, {0.05f, 0.24f, 0.24f}, lamps[i], side % 2 ? MeshBuilder::PosZ : MeshBuilder::PosX);
+        boxOn(b, side, at + glm::vec2(0, 0.22f), up, {0.24f, 0.24f, 0.05f}, lamps[i], side % 2 ? MeshBuilder::PosX : MeshBuilder::PosZ);
     }
 }
 
@@ -98,13 +97,13 @@ Kit makeKit(int variant)
     MeshBuilder b;
     for (int side = 0; side < 4; ++side) {
         for (float along : {-6.5f, 0.0f, 6.5f})
-            if (own.unit() < 0.55) {
+            if (own.unit() < 0.4) {
                 const glm::vec2 at(kBlockHalf + 1.7f, along + own.range(-0.6f, 0.6f));
                 tree(b, side, at, own.unit() < 0.5);
                 kit.items.push_back({turned(at, side), 1.3f});
             }
         for (float along : {-5.0f, 0.5f, 5.5f})
-            if (own.unit() < 0.45) {
+            if (own.unit() < 0.3) {
                 const glm::vec2 at(kPaved + kParkingWidth * 0.5f, along + own.range(-0.5f, 0.5f));
                 car(b, side, at, paints[own.range(0, 5)]);
                 kit.items.push_back({turned(at, side), 2.2f});
