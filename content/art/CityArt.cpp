@@ -17,81 +17,25 @@ using engine::Texture;
 namespace {
 
 constexpr int kCell = 24; // pixels a window
-constexpr int kFacadeSize = kCell * 4;
-static_assert(kFacadeSize == 96, "kRoofUv assumes it");
+constexpr int kAtlasW = kCell * kFacadeWindowsARepeat;
+constexpr int kFacadeH = kCell * kFacadeFloors, kAtlasH = 256;
+// The palette's rows, under the facade.
+constexpr int kSwatch = 8, kSwatchesARow = kAtlasW / kSwatch;
+constexpr int kShopFrom = kFacadeH + 24, kShopTo = kShopFrom + 24, kAwningFrom = kShopTo;
+static_assert(static_cast<int>(Swatch::Count) <= kSwatchesARow * 3, "the swatches fit their three rows");
+static_assert(kAtlasH - kAwningFrom >= 8, "room for the awning");
+static_assert(kFacadeFloorV * kAtlasH * kFacadeFloors == kFacadeH, "the facade's rows");
 
 const glm::vec4 kGlassDark{0.16f, 0.2f, 0.27f, 1};
 const glm::vec4 kLit{1.0f, 0.8f, 0.45f, 1};
-const glm::vec4 kRoof{0.5f, 0.5f, 0.5f, 1};
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-// One in four to one in three windows lit, the same pattern every run; `up` is 0 at a pane's foot, 1 at its head.
+// `up` is 0 at a pane's foot, 1 at its head.
 glm::vec4 pane(bool lit, float up)
 {
     return lit ? mix(glm::vec4(1.0f, 0.92f, 0.62f, 1), kLit, up * 0.8f) : mix(kGlassDark, {0.3f, 0.38f, 0.48f, 1}, up);
 }
-
-engine::TextureRef facadeTexture(FacadeLook look)
-{
-    auto t = Texture::solid({1, 1, 1, 1}, kFacadeSize);
-    engine::Random own(1000 + static_cast<uint64_t>(look));
-    std::array<bool, 16> lit{};
-    for (bool& l : lit)
-        l = own.unit() < 0.3;
-    // Pixel rows run up the wall: v 0 is a floor's foot.
-    for (int y = 0; y < kFacadeSize; ++y)
-        for (int x = 0; x < kFacadeSize; ++x) {
-            const int up = y % kCell, across = x % kCell;
-            const bool on = lit[static_cast<size_t>((y / kCell) * 4 + x / kCell)];
-            const float u = static_cast<float>(up) / kCell;
-            glm::vec4 c{1, 1, 1, 1};
-            switch (look) {
-            case FacadeLook::Ribbon: // concrete spandrels under glass bands the width of the floor
-                if (up < 7)
-                    c = up == 6 ? glm::vec4(0.6f, 0.6f, 0.6f, 1) : glm::vec4(0.82f, 0.81f, 0.78f, 1);
-                else if (across == 0)
-                    c = {0.35f, 0.37f, 0.4f, 1};
-                else
-                    c = pane(on, static_cast<float>(up - 7) / 17.0f);
-                break;
-            case FacadeLook::Glass: // curtain wall: panes, thin mullions, a floor line
-                if (up < 2 || across < 1)
-                    c = {0.55f, 0.62f, 0.66f, 1};
-                else
-                    c = on ? pane(true, u) : mix({0.18f, 0.34f, 0.42f, 1}, {0.45f, 0.62f, 0.7f, 1}, u * u);
-                break;
-            case FacadeLook::Brick: { // red brick in courses, tall windows with a white sill and lintel
-                const bool mortar = up % 4 == 0 || (across + (up / 4 % 2) * 4) % 8 == 0;
-                c = mortar ? glm::vec4(0.62f, 0.56f, 0.5f, 1) : glm::vec4(0.6f, 0.3f, 0.22f, 1);
-                if (across >= 7 && across < 17 && up >= 5 && up < 21)
-                    c = up == 5 || up == 20 ? glm::vec4(0.9f, 0.88f, 0.82f, 1) : pane(on, static_cast<float>(up - 6) / 14.0f);
-                break;
-            }
-            case FacadeLook::Stucco: // painted walls, framed windows, a ledge a floor
-                if (up < 3)
-                    c = {0.84f, 0.84f, 0.8f, 1};
-                else if (across >= 5 && across < 19 && up >= 7 && up < 21)
-                    c = across < 6 || across >= 18 || up < 8 || up >= 20 ? glm::vec4(0.5f, 0.5f, 0.5f, 1)
-                                                                           : pane(on, static_cast<float>(up - 8) / 12.0f);
-                break;
-            case FacadeLook::Panel: // precast panels with square windows
-                c = across == 23 || up == 23 ? glm::vec4(0.5f, 0.5f, 0.5f, 1) : glm::vec4(0.7f, 0.7f, 0.68f, 1);
-                if (across >= 6 && across < 18 && up >= 8 && up < 20)
-                    c = pane(on, static_cast<float>(up - 8) / 12.0f);
-                break;
-            }
-            t->setPixel(x, y, c);
-        }
-    t->setPixel(0, 0, kRoof);
-    t->setPixel(1, 0, {0.9f, 0.88f, 0.8f, 1});
-    t->name = "Facade" + std::to_string(static_cast<int>(look));
-    t->changed();
-    return t;
-}
-
-constexpr int kPalette = 64, kSwatch = 8;
-constexpr int kShopFrom = 24, kShopTo = 48, kAwningFrom = 48;
 
 glm::vec4 swatchColour(Swatch s)
 {
@@ -119,42 +63,105 @@ glm::vec4 swatchColour(Swatch s)
     case Swatch::LightAmber: return {1.0f, 0.65f, 0.1f, 1};
     case Swatch::LightGreen: return {0.2f, 1.0f, 0.45f, 1};
     case Swatch::Cornice: return {0.86f, 0.84f, 0.78f, 1};
+    case Swatch::Roof: return {0.5f, 0.5f, 0.5f, 1};
     case Swatch::Count: break;
     }
     return {1, 0, 1, 1};
 }
 
-engine::TextureRef paletteTexture()
+glm::vec4 facadePixel(FacadeLook look, int up, int across, bool on)
 {
-    auto t = Texture::solid({1, 1, 1, 1}, kPalette);
+    const float u = static_cast<float>(up) / kCell;
+    glm::vec4 c{1, 1, 1, 1};
+    switch (look) {
+    case FacadeLook::Ribbon: // concrete spandrels under glass bands the width of the floor
+        if (up < 7)
+            c = up == 6 ? glm::vec4(0.6f, 0.6f, 0.6f, 1) : glm::vec4(0.82f, 0.81f, 0.78f, 1);
+        else if (across == 0)
+            c = {0.35f, 0.37f, 0.4f, 1};
+        else
+            c = pane(on, static_cast<float>(up - 7) / 17.0f);
+        break;
+    case FacadeLook::Glass: // curtain wall: panes, thin mullions, a floor line
+        if (up < 2 || across < 1)
+            c = {0.55f, 0.62f, 0.66f, 1};
+        else
+            c = on ? pane(true, u) : mix({0.18f, 0.34f, 0.42f, 1}, {0.45f, 0.62f, 0.7f, 1}, u * u);
+        break;
+    case FacadeLook::Brick: { // red brick in courses, tall windows with a white sill and lintel
+        const bool mortar = up % 4 == 0 || (across + (up / 4 % 2) * 4) % 8 == 0;
+        c = mortar ? glm::vec4(0.62f, 0.56f, 0.5f, 1) : glm::vec4(0.6f, 0.3f, 0.22f, 1);
+        if (across >= 7 && across < 17 && up >= 5 && up < 21)
+            c = up == 5 || up == 20 ? glm::vec4(0.9f, 0.88f, 0.82f, 1) : pane(on, static_cast<float>(up - 6) / 14.0f);
+        break;
+    }
+    case FacadeLook::Stucco: // painted walls, framed windows, a ledge a floor
+        if (up < 3)
+            c = {0.84f, 0.84f, 0.8f, 1};
+        else if (across >= 5 && across < 19 && up >= 7 && up < 21)
+            c = across < 6 || across >= 18 || up < 8 || up >= 20 ? glm::vec4(0.5f, 0.5f, 0.5f, 1)
+                                                                   : pane(on, static_cast<float>(up - 8) / 12.0f);
+        break;
+    case FacadeLook::Panel: // precast panels with square windows
+        c = across == 23 || up == 23 ? glm::vec4(0.5f, 0.5f, 0.5f, 1) : glm::vec4(0.7f, 0.7f, 0.68f, 1);
+        if (across >= 6 && across < 18 && up >= 8 && up < 20)
+            c = pane(on, static_cast<float>(up - 8) / 12.0f);
+        break;
+    }
+    return c;
+}
+
+engine::TextureRef buildingAtlas(FacadeLook look)
+{
+    auto t = Texture::solid({1, 1, 1, 1}, 1);
+    t->width = kAtlasW;
+    t->height = kAtlasH;
+    t->pixels.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 255);
+    // About three windows in ten lit, the same ones every run; eight floors before the pattern comes again.
+    engine::Random own(1000 + static_cast<uint64_t>(look));
+    bool lit[kFacadeFloors][kFacadeWindowsARepeat];
+    for (auto& floor : lit)
+        for (bool& l : floor)
+            l = own.unit() < 0.3;
+    for (int y = 0; y < kFacadeH; ++y)
+        for (int x = 0; x < kAtlasW; ++x)
+            t->setPixel(x, y, facadePixel(look, y % kCell, x % kCell, lit[y / kCell][x / kCell]));
     for (int i = 0; i < static_cast<int>(Swatch::Count); ++i)
         for (int y = 0; y < kSwatch; ++y)
             for (int x = 0; x < kSwatch; ++x)
-                t->setPixel(i % 8 * kSwatch + x, i / 8 * kSwatch + y, swatchColour(static_cast<Swatch>(i)));
+                t->setPixel(i % kSwatchesARow * kSwatch + x, kFacadeH + i / kSwatchesARow * kSwatch + y,
+                            swatchColour(static_cast<Swatch>(i)));
     // A shop front: a stone base, two display windows lit from inside and a dark door between them.
     for (int y = kShopFrom; y < kShopTo; ++y)
-        for (int x = 0; x < kPalette; ++x) {
+        for (int x = 0; x < kAtlasW; ++x) {
             const int up = y - kShopFrom;
             glm::vec4 c{0.3f, 0.28f, 0.26f, 1}; // frame
-            const bool door = x >= 28 && x < 36;
+            const bool door = x >= 32 && x < 40;
             if (up < 3)
                 c = {0.45f, 0.43f, 0.4f, 1};
             else if (door && up < 20)
                 c = {0.12f, 0.1f, 0.09f, 1};
-            else if (!door && up >= 4 && up < 20 && x % 28 > 1 && x != 63 && x != 36)
+            else if (!door && up >= 4 && up < 20 && x > 1 && x < kAtlasW - 2 && x != 30 && x != 41)
                 c = mix({0.95f, 0.85f, 0.6f, 1}, {0.55f, 0.5f, 0.42f, 1}, static_cast<float>(up) / 20.0f);
             t->setPixel(x, y, c);
         }
-    // Awning stripes.
-    for (int y = kAwningFrom; y < kPalette; ++y)
-        for (int x = 0; x < kPalette; ++x)
-            t->setPixel(x, y, (x / 8) % 2 ? glm::vec4(0.92f, 0.9f, 0.85f, 1) : glm::vec4(0.7f, 0.2f, 0.18f, 1));
-    t->name = "CityProps";
+    for (int y = kAwningFrom; y < kAtlasH; ++y)
+        for (int x = 0; x < kAtlasW; ++x)
+            t->setPixel(x, y, (x / 9) % 2 ? glm::vec4(0.92f, 0.9f, 0.85f, 1) : glm::vec4(0.7f, 0.2f, 0.18f, 1));
+    t->name = "Building" + std::to_string(static_cast<int>(look));
     t->changed();
     return t;
 }
 
-glm::vec2 px(float x, float y) { return {x / kPalette, y / kPalette}; }
+glm::vec2 px(float x, float y) { return {x / kAtlasW, y / kAtlasH}; }
+
+engine::TextureRef atlasOf(engine::Runtime& rt, FacadeLook look)
+{
+    // Held by reference so that the four tints (and the street's props) share one texture.
+    const int l = static_cast<int>(look);
+    return *assets(rt).get<engine::TextureRef>("art.city.atlas" + std::to_string(l),
+                                               [look] { return std::make_shared<engine::TextureRef>(buildingAtlas(look)); });
+}
 
 } // namespace
 
@@ -164,15 +171,12 @@ engine::MaterialRef facadeLook(engine::Runtime& rt, FacadeLook look, int tint)
         {{0.95f, 0.95f, 0.95f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.92f, 0.9f, 0.84f, 1}, {0.8f, 0.82f, 0.84f, 1}},
         {{1, 1, 1, 1}, {0.86f, 0.94f, 1, 1}, {0.9f, 1, 0.95f, 1}, {0.8f, 0.86f, 0.95f, 1}},
         {{1, 1, 1, 1}, {0.9f, 0.82f, 0.78f, 1}, {1, 0.92f, 0.85f, 1}, {0.78f, 0.7f, 0.68f, 1}},
-        {{0.82f, 0.78f, 0.7f, 1}, {0.62f, 0.7f, 0.8f, 1}, {0.8f, 0.6f, 0.52f, 1}, {0.7f, 0.74f, 0.68f, 1}},
+        {{0.9f, 0.86f, 0.78f, 1}, {0.74f, 0.8f, 0.88f, 1}, {0.9f, 0.74f, 0.66f, 1}, {0.8f, 0.85f, 0.78f, 1}},
         {{0.95f, 0.95f, 0.93f, 1}, {0.84f, 0.84f, 0.8f, 1}, {0.9f, 0.86f, 0.8f, 1}, {0.78f, 0.8f, 0.82f, 1}},
     };
     const int l = static_cast<int>(look), k = ((tint % 4) + 4) % 4;
-    // Held by reference so that the four tints share one texture.
-    const engine::TextureRef texture = *assets(rt).get<engine::TextureRef>(
-        "art.city.facade" + std::to_string(l), [look] { return std::make_shared<engine::TextureRef>(facadeTexture(look)); });
     return assets(rt).get<Material>("art.city.facade" + std::to_string(l) + "." + std::to_string(k), [&] {
-        auto m = Material::make(tints[l][k], texture, "Facade" + std::to_string(l) + "." + std::to_string(k));
+        auto m = Material::make(tints[l][k], atlasOf(rt, look), "Facade" + std::to_string(l) + "." + std::to_string(k));
         m->tiling = 1.0f; // the meshes repeat it a window a floor
         return m;
     });
@@ -180,16 +184,19 @@ engine::MaterialRef facadeLook(engine::Runtime& rt, FacadeLook look, int tint)
 
 engine::MaterialRef cityProps(engine::Runtime& rt)
 {
-    return assets(rt).get<Material>("art.city.props", [] { return Material::make({1, 1, 1, 1}, paletteTexture(), "CityProps"); });
+    return assets(rt).get<Material>("art.city.props", [&] {
+        return Material::make({1, 1, 1, 1}, atlasOf(rt, FacadeLook::Panel), "CityProps");
+    });
 }
 
 glm::vec2 swatchUv(Swatch s)
 {
     const int i = static_cast<int>(s);
-    return px(static_cast<float>(i % 8 * kSwatch) + 4.0f, static_cast<float>(i / 8 * kSwatch) + 4.0f);
+    return px(static_cast<float>(i % kSwatchesARow * kSwatch) + 4.0f,
+              static_cast<float>(kFacadeH + i / kSwatchesARow * kSwatch) + 4.0f);
 }
-UvRect shopFrontUv() { return {px(0.5f, kShopFrom + 0.5f), px(kPalette - 0.5f, kShopTo - 0.5f)}; }
-UvRect awningUv() { return {px(0.5f, kAwningFrom + 0.5f), px(kPalette - 0.5f, kPalette - 0.5f)}; }
+UvRect shopFrontUv() { return {px(0.5f, kShopFrom + 0.5f), px(kAtlasW - 0.5f, kShopTo - 0.5f)}; }
+UvRect awningUv() { return {px(0.5f, kAwningFrom + 0.5f), px(kAtlasW - 0.5f, kAtlasH - 0.5f)}; }
 
 engine::MaterialRef kerb(engine::Runtime& rt) { return color(rt, "Kerb", {0.74f, 0.73f, 0.7f, 1}); }
 

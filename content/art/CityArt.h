@@ -17,25 +17,24 @@ class Runtime;
 
 namespace content::art {
 
-// Facade textures: four windows across and four floors up a repeat, v running up the wall.
+// A building's texture holds its facade, three windows across and eight floors up, repeating across only,
+// and below it the props' palette, so that a whole building (walls, shop fronts, awnings, roof props) is one
+// mesh drawn with one material. v runs up the wall: a facade's floor f spans [f, f+1] * kFacadeFloorV.
 enum class FacadeLook { Ribbon, Glass, Brick, Stucco, Panel };
-inline constexpr int kFacadeFloorsARepeat = 4;
-inline constexpr int kFacadeWindowsARepeat = 4;
+inline constexpr int kFacadeFloors = 8;
+inline constexpr int kFacadeWindowsARepeat = 3;
+inline constexpr float kFacadeFloorV = 0.75f / kFacadeFloors;
 // A facade material: the look's texture under one of four tints.
 engine::MaterialRef facadeLook(engine::Runtime& rt, FacadeLook look, int tint);
-// Where a facade texture holds the plain roof colour.
-inline constexpr glm::vec2 kRoofUv{0.5f / 96.0f, 0.5f / 96.0f};
-// ...and the cream of a cornice.
-inline constexpr glm::vec2 kCorniceUv{1.5f / 96.0f, 0.5f / 96.0f};
 
-// Props share one palette texture: flat swatches, a shop front and an awning's stripes.
+// The palette's flat swatches, its shop front (display windows either side of a door) and awning stripes.
 enum class Swatch {
     Concrete, DarkMetal, Steel, Tank, Kerb, Bark, Leaf, LeafDark, Tyre, CarGlass, CarRed, CarWhite, CarBlue,
-    CarYellow, CarGrey, SignRed, SignBlue, SignGreen, SignGold, LightRed, LightAmber, LightGreen, Cornice, Count
+    CarYellow, CarGrey, SignRed, SignBlue, SignGreen, SignGold, LightRed, LightAmber, LightGreen, Cornice, Roof, Count
 };
+// The street's props, untinted, on the same palette.
 engine::MaterialRef cityProps(engine::Runtime& rt);
 glm::vec2 swatchUv(Swatch s);
-// The palette's shop front (display windows either side of a door) and awning, as rectangles of it.
 struct UvRect {
     glm::vec2 min, max;
 };

@@ -1,6 +1,6 @@
-// Six kinds of building. Each kind and height is made once as two meshes (its body and its props) that every
-// building of that kind shares, stretched a little to its own width: the city's four hundred buildings cost a
-// few dozen meshes, and the renderer draws the ones alike in one call.
+// Six kinds of building. Each kind and height is made once as one mesh (its body and its props on one
+// texture) that every building of that kind shares, stretched a little to its own width: the city's four
+// hundred buildings cost a score of meshes, and the renderer draws the ones alike in one call.
 #include "content/city/Buildings.h"
 
 #include <algorithm>
@@ -92,31 +92,25 @@ Shape shapeOf(BuildingKind kind, int floors)
 MeshBuilder::UvOf facadeUv(const Tier& t)
 {
     if (t.cornice)
-        return [](glm::vec3, glm::vec3) { return art::kCorniceUv; };
+        return [](glm::vec3, glm::vec3) { return art::swatchUv(Swatch::Cornice); };
     return [t](glm::vec3 p, glm::vec3 n) {
         if (std::fabs(n.y) > 0.5f)
-            return art::kRoofUv;
+            return art::swatchUv(Swatch::Roof);
         const bool alongZ = std::fabs(n.x) > 0.5f;
         const float lo = alongZ ? t.lo.y : t.lo.x, hi = alongZ ? t.hi.y : t.hi.x;
         const float across = std::max(1.0f, std::round((hi - lo) / kWindowPitch));
         const float along = ((alongZ ? p.z : p.x) - lo) / (hi - lo);
-        return glm::vec2(along * across / art::kFacadeWindowsARepeat,
-                         p.y / (kFloorHeight * art::kFacadeFloorsARepeat));
+        return glm::vec2(along * across / art::kFacadeWindowsARepeat, p.y / kFloorHeight * art::kFacadeFloorV);
     };
 }
 
-engine::MeshRef bodyMesh(engine::Runtime& rt, BuildingKind kind, int floors)
+void drawTiers(MeshBuilder& b, BuildingKind kind, int floors)
 {
-    const std::string name = std::string(kindName(kind)) + std::to_string(floors);
-    return assets(rt).get<engine::Mesh>("city.body." + name, [&] {
-        MeshBuilder b;
-        for (const Tier& t : shapeOf(kind, floors).drawn) {
-            const glm::vec3 c((t.lo.x + t.hi.x) * 0.5f, (t.from + t.to) * 0.5f, (t.lo.y + t.hi.y) * 0.5f);
-            const glm::vec3 size(t.hi.x - t.lo.x, t.to - t.from, t.hi.y - t.lo.y);
-            b.box(c, size, facadeUv(t), t.roofed ? MeshBuilder::kOpenBelow : MeshBuilder::kSides);
-        }
-        return engine::MeshRef(b.finish(name));
-    });
+    for (const Tier& t : shapeOf(kind, floors).drawn) {
+        const glm::vec3 c((t.lo.x + t.hi.x) * 0.5f, (t.from + t.to) * 0.5f, (t.lo.y + t.hi.y) * 0.5f);
+        const glm::vec3 size(t.hi.x - t.lo.x, t.to - t.from, t.hi.y - t.lo.y);
+        b.box(c, size, facadeUv(t), t.roofed ? MeshBuilder::kOpenBelow : MeshBuilder::kSides);
+    }
 }
 
 // ---- props
@@ -185,7 +179,7 @@ void waterTank(MeshBuilder& b, float x, float z, float roof)
 void mast(MeshBuilder& b, float x, float z, float roof, float height)
 {
     b.box({x, roof + height * 0.5f, z}, {0.18f, height, 0.18f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
-    b.box({x, roof + height * 0.7f, z}, {1.4f, 0.08f, 0.08f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
+    b.box({x, roof + height * 0.7f, z}, {1.4f, 0.16f, 0.16f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
 }
 
 void stairHouse(MeshBuilder& b, float x, float z, float roof)
@@ -193,10 +187,11 @@ void stairHouse(MeshBuilder& b, float x, float z, float roof)
     b.box({x, roof + 1.1f, z}, {2.0f, 2.2f, 1.8f}, art::swatchUv(Swatch::Concrete));
 }
 
-engine::MeshRef propsMesh(engine::Runtime& rt, BuildingKind kind, int floors)
+// The body and its props in one mesh, one material: one draw a kind and height, whatever the count.
+engine::MeshRef buildingMesh(engine::Runtime& rt, BuildingKind kind, int floors)
 {
-    const std::string name = std::string(kindName(kind)) + std::to_string(floors) + "Props";
-    return assets(rt).get<engine::Mesh>("city.props." + name, [&] {
+    const std::string name = std::string(kindName(kind)) + std::to_string(floors);
+    return assets(rt).get<engine::Mesh>("city.building." + name, [&] {
         const float h = static_cast<float>(floors) * kFloorHeight;
         const Shape shape = shapeOf(kind, floors);
         // Shops face the block's two streets, which the building's turn puts at its local +x and +z.
@@ -204,6 +199,7 @@ engine::MeshRef propsMesh(engine::Runtime& rt, BuildingKind kind, int floors)
         const Swatch signs[4] = {Swatch::SignRed, Swatch::SignBlue, Swatch::SignGreen, Swatch::SignGold};
         engine::Random own(7000 + static_cast<uint64_t>(kind) * 16 + static_cast<uint64_t>(floors));
         MeshBuilder b;
+        drawTiers(b, kind, floors);
         switch (kind) {
         case BuildingKind::SetbackTower: {
             const Tier& top = shape.drawn[2];
@@ -319,16 +315,13 @@ GameObject& buildBuilding(engine::Runtime& rt, GameObject& parent, const Buildin
     const float stretch = plan.width / kRefWidth;
     body.transform().setLocalScale({stretch, 1.0f, stretch});
     const Shape shape = shapeOf(plan.kind, plan.floors);
-    body.addComponent<engine::MeshRenderer>(bodyMesh(rt, plan.kind, plan.floors), art::facadeLook(rt, shape.look, plan.tint));
+    body.addComponent<engine::MeshRenderer>(buildingMesh(rt, plan.kind, plan.floors), art::facadeLook(rt, shape.look, plan.tint));
     // Colliders and the obstacle are in the body's space: its stretch widens them with it.
     for (const Tier& t : shape.colliders)
         body.addComponent<engine::BoxCollider>(glm::vec3(t.hi.x - t.lo.x, t.to, t.hi.y - t.lo.y),
                                                glm::vec3((t.lo.x + t.hi.x) * 0.5f, t.to * 0.5f, (t.lo.y + t.hi.y) * 0.5f));
     const float h = static_cast<float>(plan.floors) * kFloorHeight;
     body.addComponent<engine::NavMeshSource>(glm::vec3(0.0f, h * 0.5f, 0.0f), glm::vec3(kRefWidth, h, kRefWidth), false);
-    GameObject& props = rt.createObject("BuildingProps", &body);
-    // Small on the roofs and the street: their shadows are not worth a second pass of their corners.
-    props.addComponent<engine::MeshRenderer>(propsMesh(rt, plan.kind, plan.floors), art::cityProps(rt)).castShadows = false;
     return body;
 }
 

@@ -1,5 +1,5 @@
 // The city's kinds of building, each a body of tiers (its facade, a collider a tier and one obstacle over the
-// whole footprint) and a props mesh (shop fronts, awnings, signs, cornices, parapets, tanks, units, masts).
+// whole footprint) with its props (shop fronts, awnings, signs, cornices, parapets, tanks, units, masts).
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -29,7 +29,7 @@ struct BuildingPlan {
     int quarterTurns = 0;  // which way its fronts face
 };
 
-// The body is named "Building"; its props are its child "BuildingProps".
+// Named "Building"; its mesh is named for its kind and floors.
 engine::GameObject& buildBuilding(engine::Runtime& rt, engine::GameObject& parent, const BuildingPlan& plan);
 
 } // namespace content::city

@@ -1,6 +1,5 @@
 // Street dressing. A block's trees, cars and lights come as one of a few shared meshes ("kits") turned to one
-// of four headings, so a hundred blocks cost four meshes and a hundred objects; a row of junctions'
-// crossings is one mesh.
+// of four headings, so a hundred blocks cost four meshes and a hundred objects; all the crossings are one mesh.
 #include "content/city/Streets.h"
 
 #include <algorithm>
@@ -25,7 +24,7 @@ namespace {
 constexpr float kBlockHalf = (kPitch - kStreetWidth) * 0.5f;
 constexpr float kPaved = kBlockHalf + kSidewalkWidth;  // the sidewalk's outer edge, from the block's centre
 constexpr float kKerbHeight = 0.2f;
-constexpr int kKits = 4;
+constexpr int kKits = 3;
 
 struct Item {
     glm::vec2 at;  // block-local
@@ -127,26 +126,26 @@ bool clear(const GameObject& at, const Kit& kit, const std::vector<Clearing>& ke
     return true;
 }
 
-// Crossings across the four arms of every junction on the street x = k * kPitch, in one mesh.
-engine::MeshRef crossingRow(int k)
+// Crossings across the four arms of every junction, in one mesh: flat and cheap, and one draw.
+engine::MeshRef crossings()
 {
     constexpr float road = kStreetWidth * 0.5f - kSidewalkWidth; // half the roadway, parking included
     constexpr float deep = 3.0f;
     MeshBuilder b;
-    const float x = static_cast<float>(k) * kPitch;
-    for (int l = -kHalfBlocks; l <= kHalfBlocks; ++l) {
-        const float z = static_cast<float>(l) * kPitch;
-        for (float s : {-1.0f, 1.0f}) {
-            // Bars run with the traffic: their pattern, a bar and a gap a metre, goes across the road.
-            if (std::fabs(x + s * (road + deep)) <= kExtent)
-                b.flat({std::min(x + s * road, x + s * (road + deep)), z - road},
-                       {std::max(x + s * road, x + s * (road + deep)), z + road}, 0.025f, {0, 0}, {2 * road, 1}, true);
-            if (std::fabs(z + s * (road + deep)) <= kExtent)
-                b.flat({x - road, std::min(z + s * road, z + s * (road + deep))},
-                       {x + road, std::max(z + s * road, z + s * (road + deep))}, 0.025f, {0, 0}, {2 * road, 1});
+    for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
+        for (int l = -kHalfBlocks; l <= kHalfBlocks; ++l) {
+            const float x = static_cast<float>(k) * kPitch, z = static_cast<float>(l) * kPitch;
+            for (float s : {-1.0f, 1.0f}) {
+                // Bars run with the traffic: their pattern, a bar and a gap a metre, goes across the road.
+                if (std::fabs(x + s * (road + deep)) <= kExtent)
+                    b.flat({std::min(x + s * road, x + s * (road + deep)), z - road},
+                           {std::max(x + s * road, x + s * (road + deep)), z + road}, 0.045f, {0, 0}, {2 * road, 1}, true);
+                if (std::fabs(z + s * (road + deep)) <= kExtent)
+                    b.flat({x - road, std::min(z + s * road, z + s * (road + deep))},
+                           {x + road, std::max(z + s * road, z + s * (road + deep))}, 0.045f, {0, 0}, {2 * road, 1});
+            }
         }
-    }
-    return b.finish("Crossings" + std::to_string(k));
+    return b.finish("Crossings");
 }
 
 } // namespace
@@ -158,11 +157,12 @@ void buildSidewalk(engine::Runtime& rt, GameObject& parent, glm::vec3 center)
     GameObject& edge = rt.createObject("Kerb", &parent);
     edge.transform().setPosition(center + glm::vec3(0, kKerbHeight * 0.5f - 0.01f, 0));
     edge.transform().setLocalScale({side, kKerbHeight - 0.02f, side});
-    edge.addComponent<engine::MeshRenderer>(art::slab(rt), art::kerb(rt));
+    // A hand's height: its shadow is a line along the gutter, not worth the shadow pass's corners.
+    edge.addComponent<engine::MeshRenderer>(art::slab(rt), art::kerb(rt)).castShadows = false;
     GameObject& walk = rt.createObject("Sidewalk", &parent);
     walk.transform().setPosition(center + glm::vec3(0, kKerbHeight * 0.5f, 0));
     walk.transform().setLocalScale({side - 0.5f, kKerbHeight, side - 0.5f});
-    walk.addComponent<engine::MeshRenderer>(art::slab(rt), art::sidewalk(rt));
+    walk.addComponent<engine::MeshRenderer>(art::slab(rt), art::sidewalk(rt)).castShadows = false;
 }
 
 void dressStreets(engine::Runtime& rt, GameObject& parent, engine::Random& own, const std::vector<Clearing>& keepClear)
@@ -199,14 +199,10 @@ void dressStreets(engine::Runtime& rt, GameObject& parent, engine::Random& own, 
             if (chosen)
                 block.addComponent<engine::MeshRenderer>(chosen->mesh, art::cityProps(rt));
         }
-    GameObject& crossings = rt.createObject("Crossings", &parent);
-    for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k) {
-        GameObject& row = rt.createObject("CrossingRow", &crossings);
-        row.addComponent<engine::MeshRenderer>(
-            assets(rt).get<engine::Mesh>("city.crossings." + std::to_string(k), [k] { return crossingRow(k); }),
-            art::crossing(rt))
-            .castShadows = false;
-    }
+    GameObject& zebras = rt.createObject("Crossings", &parent);
+    zebras.addComponent<engine::MeshRenderer>(assets(rt).get<engine::Mesh>("city.crossings", [] { return crossings(); }),
+                                              art::crossing(rt))
+        .castShadows = false;
 }
 
 } // namespace content::city

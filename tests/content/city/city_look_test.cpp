@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/art/CityArt.h"
 #include "content/city/City.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Random.h"
@@ -28,7 +29,7 @@ std::vector<engine::MeshRenderer*> named(engine::Runtime& rt, const std::string&
     return found;
 }
 
-// Calls `f(a, b, c)` with each triangle's corners in the world.
+// Calls `f(a, b, c, uv)` with each triangle's corners in the world and its first corner's texture coordinate.
 template <class F>
 void eachTriangle(engine::MeshRenderer& r, F&& f)
 {
@@ -37,7 +38,7 @@ void eachTriangle(engine::MeshRenderer& r, F&& f)
     const auto& ix = r.mesh->indices;
     for (size_t t = 0; t + 2 < ix.size(); t += 3)
         f(glm::vec3(m * glm::vec4(p[ix[t]], 1)), glm::vec3(m * glm::vec4(p[ix[t + 1]], 1)),
-          glm::vec3(m * glm::vec4(p[ix[t + 2]], 1)));
+          glm::vec3(m * glm::vec4(p[ix[t + 2]], 1)), r.mesh->uvs[ix[t]]);
 }
 
 bool under(glm::vec2 q, glm::vec3 a, glm::vec3 b, glm::vec3 c)
@@ -64,11 +65,7 @@ TEST(CityLook, SixKindsOfBuildingEachWithItsOwnFacadeOrShape)
             kind.pop_back();
         ++count[kind];
         facades[kind].insert(r->drawnMaterial()->mainTexture.get());
-        engine::GameObject* props = r->gameObject().findChild("BuildingProps");
-        ASSERT_NE(props, nullptr) << kind;
-        auto drawn = props->getComponent<engine::MeshRenderer>();
-        ASSERT_TRUE(drawn && drawn->mesh) << kind;
-        EXPECT_GT(drawn->mesh->triangleCount(), 20u) << kind << ": shops or roof props to show";
+        EXPECT_GT(r->mesh->triangleCount(), 40u) << kind << ": shops or roof props to show, not a box alone";
     }
     EXPECT_GE(count.size(), 6u);
     for (const auto& [kind, n] : count)
@@ -85,15 +82,32 @@ TEST(CityLook, EveryRoofHasItsColliderWhereItIsDrawn)
     f.playLevel(1);
     auto& physics = f.runtime().service<engine::PhysicsWorld>();
     int sampled = 0, stepped = 0;
+    const glm::vec2 roofUv = content::art::swatchUv(content::art::Swatch::Roof);
+    const glm::vec2 corniceUv = content::art::swatchUv(content::art::Swatch::Cornice);
     for (auto* r : named(f.runtime(), "Building")) {
-        const engine::Bounds b = r->worldBounds();
+        // The footprint: where the roofs are, awnings and canopies left out.
+        engine::Bounds b;
+        bool any = false;
+        eachTriangle(*r, [&](glm::vec3 a, glm::vec3 bb, glm::vec3 c, glm::vec2 uv) {
+            if ((uv == roofUv || uv == corniceUv) && glm::cross(bb - a, c - a).y > 0.0f)
+                for (glm::vec3 p : {a, bb, c}) {
+                    if (!any)
+                        b = engine::Bounds{p, p};
+                    b.encapsulate(engine::Bounds{p, p});
+                    any = true;
+                }
+        });
+        ASSERT_TRUE(any) << r->mesh->name;
         std::set<int> tops;
         for (int i = 0; i < 5; ++i)
             for (int k = 0; k < 5; ++k) {
                 const glm::vec2 q(b.min.x + 0.6f + (b.max.x - b.min.x - 1.2f) * i / 4.0f,
                                   b.min.z + 0.6f + (b.max.z - b.min.z - 1.2f) * k / 4.0f);
+                // A roof is what faces up in the roof's or the cornice's colour; props stand on it.
                 float top = -1.0f;
-                eachTriangle(*r, [&](glm::vec3 a, glm::vec3 bb, glm::vec3 c) {
+                eachTriangle(*r, [&](glm::vec3 a, glm::vec3 bb, glm::vec3 c, glm::vec2 uv) {
+                    if (uv != roofUv && uv != corniceUv)
+                        return;
                     if (glm::cross(bb - a, c - a).y > 0.0f && under(q, a, bb, c))
                         top = std::max(top, std::max({a.y, bb.y, c.y}));
                 });
@@ -128,9 +142,9 @@ TEST(CityLook, NothingDressedStandsOnADrivingLane)
     GameFixture f;
     f.playLevel(4);
     int checked = 0;
-    for (const char* name : {"StreetKit", "BuildingProps"})
+    for (const char* name : {"StreetKit", "Building"})
         for (auto* r : named(f.runtime(), name))
-            eachTriangle(*r, [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+            eachTriangle(*r, [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2) {
                 if (std::max({a.y, b.y, c.y}) < 0.06f)
                     return; // markings lie on the road
                 const glm::vec3 mid = (a + b + c) / 3.0f;

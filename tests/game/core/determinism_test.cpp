@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "b5b48024f48456ef";
+constexpr const char* kKnownHash = "f66647feba56faed";
 
 } // namespace
 
