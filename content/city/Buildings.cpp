@@ -147,13 +147,13 @@ void awning(MeshBuilder& b, glm::vec3 out, float wallAt, float width)
               const float t = glm::dot(p, axis) / width + 0.5f;
               return glm::vec2(r.min.x + (r.max.x - r.min.x) * t, v);
           },
-          MeshBuilder::kSides | MeshBuilder::PosY | MeshBuilder::NegY);
+          faceOf(out) | MeshBuilder::PosY | MeshBuilder::NegY);
 }
 
 void sign(MeshBuilder& b, glm::vec3 out, float wallAt, float along, Swatch colour)
 {
     b.box(out * (wallAt + 0.1f) + alongOf(out) * along + glm::vec3(0, 3.75f, 0), sideSize(out, 2.6f, 0.2f, 0.7f),
-          art::swatchUv(colour), MeshBuilder::kSides | MeshBuilder::PosY | MeshBuilder::NegY);
+          art::swatchUv(colour), faceOf(out) | MeshBuilder::PosY | MeshBuilder::NegY);
 }
 
 // Low walls round a roof's edge, standing on it: the outer faces only, which is what the street sees.
@@ -173,7 +173,7 @@ void waterTank(MeshBuilder& b, float x, float z, float roof)
 {
     b.box({x, roof + 0.5f, z}, {1.2f, 1.0f, 1.2f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
     b.box({x, roof + 2.0f, z}, {1.8f, 2.0f, 1.8f}, art::swatchUv(Swatch::Tank), MeshBuilder::kSides | MeshBuilder::NegY);
-    b.box({x, roof + 3.15f, z}, {1.3f, 0.3f, 1.3f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides | MeshBuilder::PosY);
+    b.box({x, roof + 3.05f, z}, {1.3f, 0.1f, 1.3f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::PosY);
 }
 
 void mast(MeshBuilder& b, float x, float z, float roof, float height)

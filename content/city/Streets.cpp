@@ -107,9 +107,12 @@ Kit makeKit(int variant)
                 car(b, side, at, paints[own.range(0, 5)]);
                 kit.items.push_back({turned(at, side), 2.2f});
             }
+        // Lights on two corners of four: every junction gets those of the blocks whose corners they are.
         const glm::vec2 corner(kPaved - 0.6f, kPaved - 0.6f);
-        trafficLight(b, side, corner);
-        kit.items.push_back({turned(corner, side), 0.4f});
+        if (side % 2 == 0) {
+            trafficLight(b, side, corner);
+            kit.items.push_back({turned(corner, side), 0.4f});
+        }
     }
     kit.mesh = b.finish("StreetKit" + std::to_string(variant));
     return kit;
@@ -174,7 +177,7 @@ void dressStreets(engine::Runtime& rt, GameObject& parent, engine::Random& own, 
         // The last resort where a level's own things stand close: the traffic lights alone.
         Kit lights;
         MeshBuilder b;
-        for (int side = 0; side < 4; ++side) {
+        for (int side = 0; side < 4; side += 2) {
             const glm::vec2 corner(kPaved - 0.6f, kPaved - 0.6f);
             trafficLight(b, side, corner);
             lights.items.push_back({turned(corner, side), 0.4f});

@@ -467,7 +467,12 @@ void buildGamePlay(engine::Runtime& rt)
     controller.setTag(game::tags::GameController);
     auto& master = controller.addComponent<game::LevelMasterHandler>();
 
-    city::buildCity(rt);
+    // The city's trees, parked cars and traffic lights keep off what the levels stand in their streets.
+    std::vector<city::Clearing> clearings;
+    for (const LevelData& data : levelTable())
+        for (const city::Clearing& c : levelStreetClearings(data.start, data.startEuler.y, data.targetDestroy))
+            clearings.push_back(c);
+    city::buildCity(rt, clearings);
     GameObject& sun = rt.createObject("Sun");
     sun.transform().setEulerAngles({50, 35, 0});
     sun.addComponent<engine::Light>().intensity = 1.1f;

@@ -2,7 +2,11 @@
 // street lights that topple, and small props.
 #pragma once
 
+#include <vector>
+
 #include <glm/vec3.hpp>
+
+#include "content/city/City.h"
 
 namespace engine {
 class Runtime;
@@ -15,5 +19,7 @@ namespace content {
 // `structures` is at least the level's structure target.
 void buildLevelStreet(engine::Runtime& rt, engine::GameObject& group, glm::vec3 start, float yawDegrees,
                       int structures);
+// Where those things stand, and how far round each the city's own street furniture keeps off.
+std::vector<city::Clearing> levelStreetClearings(glm::vec3 start, float yawDegrees, int structures);
 
 } // namespace content

@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "f66647feba56faed";
+constexpr const char* kKnownHash = "21cf8bc6d8871986";
 
 } // namespace
 
