@@ -16,14 +16,14 @@ using engine::Texture;
 
 namespace {
 
-constexpr int kCell = 24; // pixels a window
+// Sixteen pixels a window: a texture holds a quarter of a megabyte at twenty-four, with the driver's copies.
+constexpr int kCell = 16;
 constexpr int kAtlasW = kCell * kFacadeWindowsARepeat;
-constexpr int kFacadeH = kCell * kFacadeFloors, kAtlasH = 256;
-// The palette's rows, under the facade.
+constexpr int kFacadeH = kCell * kFacadeFloors;
+// The palette's rows, over the facade's.
 constexpr int kSwatch = 8, kSwatchesARow = kAtlasW / kSwatch;
-constexpr int kShopFrom = kFacadeH + 24, kShopTo = kShopFrom + 24, kAwningFrom = kShopTo;
-static_assert(static_cast<int>(Swatch::Count) <= kSwatchesARow * 3, "the swatches fit their three rows");
-static_assert(kAtlasH - kAwningFrom >= 8, "room for the awning");
+constexpr int kShopFrom = kFacadeH + 32, kShopTo = kShopFrom + 16, kAwningFrom = kShopTo, kAtlasH = kAwningFrom + 16;
+static_assert(static_cast<int>(Swatch::Count) <= kSwatchesARow * 4, "the swatches fit their four rows");
 static_assert(kFacadeFloorV * kAtlasH * kFacadeFloors == kFacadeH, "the facade's rows");
 
 const glm::vec4 kGlassDark{0.16f, 0.2f, 0.27f, 1};
@@ -31,7 +31,7 @@ const glm::vec4 kLit{1.0f, 0.8f, 0.45f, 1};
 
 glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
 
-// `up` is 0 at a pane's foot, 1 at its head.
+// `up` is 0 at a pane's foot, 1 at its head. Patterns below are on a grid of 24 a window.
 glm::vec4 pane(bool lit, float up)
 {
     return lit ? mix(glm::vec4(1.0f, 0.92f, 0.62f, 1), kLit, up * 0.8f) : mix(kGlassDark, {0.3f, 0.38f, 0.48f, 1}, up);
@@ -111,6 +111,34 @@ glm::vec4 facadePixel(FacadeLook look, int up, int across, bool on)
     return c;
 }
 
+// A shop front, drawn on a 72 by 24 grid: a stone base, two display windows lit from inside and a dark door.
+glm::vec4 shopPixel(int x, int up)
+{
+    glm::vec4 c{0.3f, 0.28f, 0.26f, 1}; // frame
+    const bool door = x >= 32 && x < 40;
+    if (up < 3)
+        c = {0.45f, 0.43f, 0.4f, 1};
+    else if (door && up < 20)
+        c = {0.12f, 0.1f, 0.09f, 1};
+    else if (!door && up >= 4 && up < 20 && x > 1 && x < 70 && x != 30 && x != 41)
+        c = mix({0.95f, 0.85f, 0.6f, 1}, {0.55f, 0.5f, 0.42f, 1}, static_cast<float>(up) / 20.0f);
+    return c;
+}
+
+// The patterns are drawn on a grid of 24 a window; a pixel of the texture is the mean of the nine points of
+// that grid it covers.
+template <class Draw>
+glm::vec4 averaged(int x, int y, Draw&& draw)
+{
+    constexpr float kDesign = 24.0f / kCell;
+    glm::vec4 sum{0.0f};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            sum += draw(static_cast<int>((static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 3.0f) * kDesign),
+                        static_cast<int>((static_cast<float>(y) + (static_cast<float>(k) + 0.5f) / 3.0f) * kDesign));
+    return sum / 9.0f;
+}
+
 engine::TextureRef buildingAtlas(FacadeLook look)
 {
     auto t = Texture::solid({1, 1, 1, 1}, 1);
@@ -124,30 +152,21 @@ engine::TextureRef buildingAtlas(FacadeLook look)
         for (bool& l : floor)
             l = own.unit() < 0.3;
     for (int y = 0; y < kFacadeH; ++y)
-        for (int x = 0; x < kAtlasW; ++x)
-            t->setPixel(x, y, facadePixel(look, y % kCell, x % kCell, lit[y / kCell][x / kCell]));
+        for (int x = 0; x < kAtlasW; ++x) {
+            const bool on = lit[y / kCell][x / kCell];
+            t->setPixel(x, y, averaged(x % kCell, y % kCell, [&](int across, int up) { return facadePixel(look, up, across, on); }));
+        }
     for (int i = 0; i < static_cast<int>(Swatch::Count); ++i)
         for (int y = 0; y < kSwatch; ++y)
             for (int x = 0; x < kSwatch; ++x)
                 t->setPixel(i % kSwatchesARow * kSwatch + x, kFacadeH + i / kSwatchesARow * kSwatch + y,
                             swatchColour(static_cast<Swatch>(i)));
-    // A shop front: a stone base, two display windows lit from inside and a dark door between them.
     for (int y = kShopFrom; y < kShopTo; ++y)
-        for (int x = 0; x < kAtlasW; ++x) {
-            const int up = y - kShopFrom;
-            glm::vec4 c{0.3f, 0.28f, 0.26f, 1}; // frame
-            const bool door = x >= 32 && x < 40;
-            if (up < 3)
-                c = {0.45f, 0.43f, 0.4f, 1};
-            else if (door && up < 20)
-                c = {0.12f, 0.1f, 0.09f, 1};
-            else if (!door && up >= 4 && up < 20 && x > 1 && x < kAtlasW - 2 && x != 30 && x != 41)
-                c = mix({0.95f, 0.85f, 0.6f, 1}, {0.55f, 0.5f, 0.42f, 1}, static_cast<float>(up) / 20.0f);
-            t->setPixel(x, y, c);
-        }
+        for (int x = 0; x < kAtlasW; ++x)
+            t->setPixel(x, y, averaged(x, y - kShopFrom, shopPixel));
     for (int y = kAwningFrom; y < kAtlasH; ++y)
         for (int x = 0; x < kAtlasW; ++x)
-            t->setPixel(x, y, (x / 9) % 2 ? glm::vec4(0.92f, 0.9f, 0.85f, 1) : glm::vec4(0.7f, 0.2f, 0.18f, 1));
+            t->setPixel(x, y, (x / 6) % 2 ? glm::vec4(0.92f, 0.9f, 0.85f, 1) : glm::vec4(0.7f, 0.2f, 0.18f, 1));
     t->name = "Building" + std::to_string(static_cast<int>(look));
     t->changed();
     return t;

@@ -23,7 +23,7 @@ namespace content::art {
 enum class FacadeLook { Ribbon, Glass, Brick, Stucco, Panel };
 inline constexpr int kFacadeFloors = 8;
 inline constexpr int kFacadeWindowsARepeat = 3;
-inline constexpr float kFacadeFloorV = 0.75f / kFacadeFloors;
+inline constexpr float kFacadeFloorV = 1.0f / 12.0f; // the facade is the lower two thirds
 // A facade material: the look's texture under one of four tints.
 engine::MaterialRef facadeLook(engine::Runtime& rt, FacadeLook look, int tint);
 

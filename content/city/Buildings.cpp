@@ -299,12 +299,13 @@ const char* kindName(BuildingKind kind)
 
 BuildingKind pickKind(engine::Random& own, int floors)
 {
+    // Two kinds a height: every kind comes in two heights or more, and the city has a dozen meshes, not thirty.
     using K = BuildingKind;
-    static const K low[] = {K::ShopRow, K::BrickWalkUp, K::RoofTopBlock, K::ShopRow};
-    static const K mid[] = {K::BrickWalkUp, K::RoofTopBlock, K::SteppedBlock, K::BrickWalkUp};
-    static const K tall[] = {K::SetbackTower, K::GlassTower, K::RoofTopBlock, K::SteppedBlock};
-    const K* from = floors <= 4 ? low : floors == 5 ? mid : tall;
-    return from[own.range(0, 4)];
+    static const K byFloors[6][2] = {{K::ShopRow, K::BrickWalkUp},      {K::ShopRow, K::RoofTopBlock},
+                                     {K::BrickWalkUp, K::SteppedBlock}, {K::SetbackTower, K::RoofTopBlock},
+                                     {K::GlassTower, K::SteppedBlock},  {K::SetbackTower, K::GlassTower}};
+    const int row = std::clamp(floors, 3, 8) - 3;
+    return byFloors[row][own.range(0, 2)];
 }
 
 GameObject& buildBuilding(engine::Runtime& rt, GameObject& parent, const BuildingPlan& plan)
