@@ -179,7 +179,6 @@ void waterTank(MeshBuilder& b, float x, float z, float roof)
 void mast(MeshBuilder& b, float x, float z, float roof, float height)
 {
     b.box({x, roof + height * 0.5f, z}, {0.18f, height, 0.18f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
-    b.box({x, roof + height * 0.7f, z}, {1.4f, 0.16f, 0.16f}, art::swatchUv(Swatch::DarkMetal), MeshBuilder::kSides);
 }
 
 void stairHouse(MeshBuilder& b, float x, float z, float roof)

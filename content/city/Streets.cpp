@@ -47,6 +47,18 @@ glm::vec2 turned(glm::vec2 p, int s)
     }
 }
 
+// The faces of a box on side 0, as they look on side `side`.
+unsigned turnedFaces(unsigned faces, int side)
+{
+    // +x, +z, -x, -z in turn.
+    const unsigned ring[4] = {MeshBuilder::PosX, MeshBuilder::PosZ, MeshBuilder::NegX, MeshBuilder::NegZ};
+    unsigned out = faces & (MeshBuilder::PosY | MeshBuilder::NegY);
+    for (int i = 0; i < 4; ++i)
+        if (faces & ring[i])
+            out |= ring[(i + side) & 3];
+    return out;
+}
+
 void boxOn(MeshBuilder& b, int side, glm::vec2 at, float y, glm::vec3 size, Swatch s,
            unsigned faces = MeshBuilder::kOpenBelow)
 {
@@ -59,8 +71,7 @@ void tree(MeshBuilder& b, int side, glm::vec2 at, bool dark)
 {
     const float y = kKerbHeight;
     boxOn(b, side, at, y, {0.3f, 3.6f, 0.3f}, Swatch::Bark, MeshBuilder::kSides);
-    boxOn(b, side, at, y + 3.5f, {2.4f, 2.2f, 2.4f}, dark ? Swatch::LeafDark : Swatch::Leaf,
-          MeshBuilder::kOpenBelow | MeshBuilder::NegY);
+    boxOn(b, side, at, y + 3.5f, {2.4f, 2.2f, 2.4f}, dark ? Swatch::LeafDark : Swatch::Leaf);
 }
 
 // A car parked along the kerb of side `side`, its length along the street.
@@ -69,7 +80,7 @@ void car(MeshBuilder& b, int side, glm::vec2 at, Swatch paint)
     boxOn(b, side, at, 0.3f, {1.8f, 0.7f, 4.2f}, paint);
     boxOn(b, side, at + glm::vec2(0, -0.2f), 1.0f, {1.6f, 0.6f, 2.2f}, Swatch::CarGlass);
     // The wheels, as one dark band under the body: corners are what a software rasteriser pays for.
-    boxOn(b, side, at, 0.0f, {1.9f, 0.6f, 3.4f}, Swatch::Tyre, MeshBuilder::kSides);
+    boxOn(b, side, at, 0.0f, {1.9f, 0.6f, 3.4f}, Swatch::Tyre, turnedFaces(MeshBuilder::PosX | MeshBuilder::NegX, side));
 }
 
 // A traffic light on the corner between side `side` and the next: a pole and a head with its three lamps
@@ -78,13 +89,15 @@ void trafficLight(MeshBuilder& b, int side, glm::vec2 at)
 {
     const float y = kKerbHeight;
     boxOn(b, side, at, y, {0.16f, 4.2f, 0.16f}, Swatch::DarkMetal, MeshBuilder::kSides);
-    boxOn(b, side, at, y + 3.3f, {0.4f, 1.1f, 0.4f}, Swatch::DarkMetal);
+    // The head shows its two lamp faces and its top; its back is to the block.
+    boxOn(b, side, at, y + 3.3f, {0.4f, 1.1f, 0.4f}, Swatch::DarkMetal,
+          turnedFaces(MeshBuilder::PosX | MeshBuilder::PosZ | MeshBuilder::PosY, side));
     const Swatch lamps[3] = {Swatch::LightGreen, Swatch::LightAmber, Swatch::LightRed};
     for (int i = 0; i < 3; ++i) {
         const float up = y + 3.38f + 0.34f * static_cast<float>(i);
         // A lamp is one face, towards the traffic each way.
-        boxOn(b, side, at + glm::vec2(0.22f, 0), up, {0.05f, 0.24f, 0.24f}, lamps[i], side % 2 ? MeshBuilder::PosZ : MeshBuilder::PosX);
-        boxOn(b, side, at + glm::vec2(0, 0.22f), up, {0.24f, 0.24f, 0.05f}, lamps[i], side % 2 ? MeshBuilder::PosX : MeshBuilder::PosZ);
+        boxOn(b, side, at + glm::vec2(0.22f, 0), up, {0.05f, 0.24f, 0.24f}, lamps[i], turnedFaces(MeshBuilder::PosX, side));
+        boxOn(b, side, at + glm::vec2(0, 0.22f), up, {0.24f, 0.24f, 0.05f}, lamps[i], turnedFaces(MeshBuilder::PosZ, side));
     }
 }
 
@@ -96,13 +109,13 @@ Kit makeKit(int variant)
     MeshBuilder b;
     for (int side = 0; side < 4; ++side) {
         for (float along : {-6.5f, 0.0f, 6.5f})
-            if (own.unit() < 0.4) {
+            if (own.unit() < 0.33) {
                 const glm::vec2 at(kBlockHalf + 1.7f, along + own.range(-0.6f, 0.6f));
                 tree(b, side, at, own.unit() < 0.5);
                 kit.items.push_back({turned(at, side), 1.3f});
             }
         for (float along : {-5.0f, 0.5f, 5.5f})
-            if (own.unit() < 0.3) {
+            if (own.unit() < 0.25) {
                 const glm::vec2 at(kPaved + kParkingWidth * 0.5f, along + own.range(-0.5f, 0.5f));
                 car(b, side, at, paints[own.range(0, 5)]);
                 kit.items.push_back({turned(at, side), 2.2f});

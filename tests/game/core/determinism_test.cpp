@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "4e4964f659bf82c5";
+constexpr const char* kKnownHash = "c3274af429635ef5";
 
 } // namespace
 
