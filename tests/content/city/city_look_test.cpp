@@ -60,9 +60,10 @@ TEST(CityLook, SixKindsOfBuildingEachWithItsOwnFacadeOrShape)
     std::map<std::string, std::set<const void*>> facades;
     std::map<std::string, int> count;
     for (auto* r : bodies) {
-        std::string kind = r->mesh->name;
-        while (!kind.empty() && std::isdigit(static_cast<unsigned char>(kind.back())))
-            kind.pop_back();
+        std::string kind;
+        for (char c : r->mesh->name)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                kind += c;
         ++count[kind];
         facades[kind].insert(r->drawnMaterial()->mainTexture.get());
         EXPECT_GT(r->mesh->triangleCount(), 40u) << kind << ": shops or roof props to show, not a box alone";
