@@ -28,9 +28,6 @@ engine::MaterialRef glow(engine::Runtime& rt, const std::string& name, glm::vec4
 engine::MaterialRef asphalt(engine::Runtime& rt);
 engine::MaterialRef sidewalk(engine::Runtime& rt);
 engine::MaterialRef roadMarking(engine::Runtime& rt);
-// Facades with windows, four tints.
-engine::MaterialRef facade(engine::Runtime& rt, int variant);
-// A unit box whose sides repeat the facade texture a window a floor, `across` windows wide.
-engine::MeshRef facadeBox(engine::Runtime& rt, int floors, int across);
+// The city's facades and its props' palette are in content/art/CityArt.h.
 
 } // namespace content::art

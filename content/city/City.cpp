@@ -1,4 +1,4 @@
-// City layout: ground, road markings, a few buildings per block.
+// City layout: ground, road markings, a few buildings per block and the street furniture round them.
 #include "content/city/City.h"
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/art/Art.h"
+#include "content/city/Buildings.h"
+#include "content/city/Streets.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Random.h"
@@ -26,12 +28,26 @@ bool onStreet(glm::vec3 p)
     return std::fabs(p.x) <= kExtent && std::fabs(p.z) <= kExtent && (near(p.x) || near(p.z));
 }
 
+bool onDrivingLane(glm::vec3 p)
+{
+    constexpr float reach = kExtent + kStreetWidth * 0.5f;
+    if (std::fabs(p.x) > reach || std::fabs(p.z) > reach)
+        return false;
+    // From the centre of the block the point is beside.
+    const float lx = std::fabs(p.x - (std::floor(p.x / kPitch) + 0.5f) * kPitch);
+    const float lz = std::fabs(p.z - (std::floor(p.z / kPitch) + 0.5f) * kPitch);
+    constexpr float block = (kPitch - kStreetWidth) * 0.5f, paved = block + kSidewalkWidth, parked = paved + kParkingWidth;
+    if (lx <= paved && lz <= paved)
+        return false;
+    const bool parking = (lx <= parked && lz <= block) || (lz <= parked && lx <= block);
+    return !parking;
+}
+
 namespace {
 
 // Floors and windows in metres: a 7 m hero stands two floors high beside facades that show it, and no
 // tower is over eight floors (26 m) high.
-constexpr float kFloor = 3.2f;
-constexpr float kWindowPitch = 3.0f;
+constexpr float kFloor = kFloorHeight;
 constexpr int kMinFloors = 3, kMaxFloors = 8;
 
 GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& parent, glm::vec3 center, glm::vec3 size,
@@ -48,7 +64,7 @@ GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& pare
 
 } // namespace
 
-GameObject& buildCity(engine::Runtime& rt)
+GameObject& buildCity(engine::Runtime& rt, const std::vector<Clearing>& keepClear)
 {
     GameObject& city = rt.createObject("City");
     const float size = kExtent * 2.0f + kPitch;
@@ -96,27 +112,31 @@ GameObject& buildCity(engine::Runtime& rt)
                   art::slab(rt));
         }
 
-    // Each block: a raised sidewalk slab and four buildings of random heights.
+    // Each block: a raised sidewalk with its kerb and four buildings of random heights. The heights, widths
+    // and tints come from the game's stream as they always have; which kind each building is, and all the
+    // dressing, from the city's own, so that what is only shown never moves what is played.
     engine::Random& rng = rt.random();
+    engine::Random own(27);
     const float block = kPitch - kStreetWidth;
     GameObject& blocks = rt.createObject("Blocks", &city);
     for (int i = -kHalfBlocks; i < kHalfBlocks; ++i)
         for (int j = -kHalfBlocks; j < kHalfBlocks; ++j) {
             glm::vec3 c((i + 0.5f) * kPitch, 0.0f, (j + 0.5f) * kPitch);
-            solid(rt, "Sidewalk", blocks, c + glm::vec3(0, 0.1f, 0), {block, 0.2f, block}, art::sidewalk(rt));
+            buildSidewalk(rt, blocks, c);
             for (int q = 0; q < 4; ++q) {
-                const int floors = std::clamp(static_cast<int>(std::lround(rng.range(8.0f, 32.0f) / kFloor)), kMinFloors, kMaxFloors);
-                float h = floors * kFloor;
-                glm::vec3 offset((q % 2 ? 0.25f : -0.25f) * block, h * 0.5f + 0.2f, (q / 2 ? 0.25f : -0.25f) * block);
-                float w = block * 0.5f - rng.range(0.8f, 2.0f);
-                GameObject& b = solid(rt, "Building", blocks, c + offset, {w, h, w}, art::facade(rt, rng.range(0, 4)));
-                b.getComponent<engine::MeshRenderer>()->mesh =
-                    art::facadeBox(rt, floors, std::max(1, static_cast<int>(std::lround(w / kWindowPitch))));
-                // Colliders and obstacles are in the building's unit space: its scale sizes them.
-                b.addComponent<engine::BoxCollider>(glm::vec3(1.0f));
-                b.addComponent<engine::NavMeshSource>(glm::vec3(0.0f), glm::vec3(1.0f), false);
+                BuildingPlan plan;
+                plan.floors = std::clamp(static_cast<int>(std::lround(rng.range(8.0f, 32.0f) / kFloor)), kMinFloors, kMaxFloors);
+                const float sx = q % 2 ? 1.0f : -1.0f, sz = q / 2 ? 1.0f : -1.0f;
+                plan.base = c + glm::vec3(sx * 0.25f * block, 0.2f, sz * 0.25f * block);
+                plan.width = block * 0.5f - rng.range(0.8f, 2.0f);
+                plan.tint = rng.range(0, 4);
+                plan.kind = pickKind(own, plan.floors);
+                // Shop fronts on the two sides that face the block's streets.
+                plan.quarterTurns = sx > 0 ? (sz > 0 ? 0 : 1) : (sz > 0 ? 3 : 2);
+                buildBuilding(rt, blocks, plan);
             }
         }
+    dressStreets(rt, city, own, keepClear);
     return city;
 }
 

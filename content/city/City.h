@@ -1,6 +1,8 @@
 // The city every level plays in: a grid of streets and blocks of buildings, with lights and props.
 #pragma once
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -21,9 +23,21 @@ inline constexpr float kWallThickness = 8.0f;
 inline constexpr float kWallInner = kExtent + kStreetWidth * 0.5f + 2.0f; // its inner face, from the centre
 inline constexpr float kWallHeight = 12.0f;                              // as drawn; it holds higher still
 
-// True on a street (or sidewalk-free crossing), where walkers and vehicles may stand.
-bool onStreet(glm::vec3 p);
+// Each street is, from its block's edge: a raised sidewalk with a kerb, a parking strip, then the lanes.
+inline constexpr float kSidewalkWidth = 3.0f;
+inline constexpr float kParkingWidth = 2.2f;
 
-engine::GameObject& buildCity(engine::Runtime& rt);
+// True on a street (sidewalks and crossings too), where walkers and vehicles may stand.
+bool onStreet(glm::vec3 p);
+// True on the lanes traffic drives, junctions included: no sidewalk, no parking strip.
+bool onDrivingLane(glm::vec3 p);
+
+// A round place the street furniture leaves free (where a level stands its own things).
+struct Clearing {
+    glm::vec3 at;
+    float radius;
+};
+
+engine::GameObject& buildCity(engine::Runtime& rt, const std::vector<Clearing>& keepClear = {});
 
 } // namespace content::city

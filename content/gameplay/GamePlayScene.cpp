@@ -485,7 +485,13 @@ void buildGamePlay(engine::Runtime& rt)
     controller.setTag(game::tags::GameController);
     auto& master = controller.addComponent<game::LevelMasterHandler>();
 
-    city::buildCity(rt);
+    // The city's trees, parked cars and traffic lights keep off what the levels stand in their streets.
+    std::vector<city::Clearing> clearings;
+    for (const LevelData& data : levelTable())
+        for (const city::Clearing& c : levelStreetClearings(data.start, data.startEuler.y, data.targetDestroy,
+                                                            static_cast<int>(data.structures.size())))
+            clearings.push_back(c);
+    city::buildCity(rt, clearings);
     art::daySky(rt.service<engine::RenderService>().environment);
     GameObject& sun = rt.createObject("Sun");
     sun.transform().setEulerAngles({50, 35, 0});

@@ -133,10 +133,18 @@ GameObject& buildPlacedStructure(engine::Runtime& rt, GameObject& group, const s
     return kind == "billboard" ? hitPoints(rt, group, at, 0.0f, n) : collapsible(rt, group, at, n);
 }
 
-void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures,
-                      int placed)
+namespace {
+
+enum class Placed { Tower, Billboard, Light, Bin };
+struct Placement {
+    Placed what;
+    glm::vec3 at;
+    int n;
+};
+
+// Ahead of the hero along its facing, with the street's two edges to the left and right.
+std::vector<Placement> levelStreetPlan(glm::vec3 start, float yawDegrees, int structures, int placed)
 {
-    // Ahead of the hero along its facing, with the street's two edges to the left and right.
     float yaw = glm::radians(yawDegrees);
     glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
     glm::vec3 side(ahead.z, 0, -ahead.x);
@@ -144,16 +152,39 @@ void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, f
     int collapsibleCount = std::max(structures - placed, 0) + 1;
     // Fists and pounds wreck billboards too: beside a rooftop's structures they would stand in for them.
     int hitPointCount = placed > 0 ? 0 : structures / 2 + 1;
+    std::vector<Placement> plan;
     int n = 0;
     for (int i = 0; i < collapsibleCount; ++i, ++n)
-        collapsible(rt, group, start + ahead * (18.0f + 16.0f * i) + side * ((i % 2) ? 5.5f : -5.5f), n);
+        plan.push_back({Placed::Tower, start + ahead * (18.0f + 16.0f * i) + side * ((i % 2) ? 5.5f : -5.5f), n});
     for (int i = 0; i < hitPointCount; ++i, ++n)
-        hitPoints(rt, group, start + ahead * (26.0f + 16.0f * i) + side * ((i % 2) ? -6.5f : 6.5f), yawDegrees + 90.0f,
-                  n);
+        plan.push_back({Placed::Billboard, start + ahead * (26.0f + 16.0f * i) + side * ((i % 2) ? -6.5f : 6.5f), n});
     for (int i = 0; i < 8; ++i) {
-        streetLight(rt, group, start + ahead * (10.0f + 10.0f * i) + side * ((i % 2) ? 8.5f : -8.5f), i);
-        bin(rt, group, start + ahead * (14.0f + 10.0f * i) + side * ((i % 2) ? -8.0f : 8.0f), i);
+        plan.push_back({Placed::Light, start + ahead * (10.0f + 10.0f * i) + side * ((i % 2) ? 8.5f : -8.5f), i});
+        plan.push_back({Placed::Bin, start + ahead * (14.0f + 10.0f * i) + side * ((i % 2) ? -8.0f : 8.0f), i});
     }
+    return plan;
+}
+
+} // namespace
+
+void buildLevelStreet(engine::Runtime& rt, GameObject& group, glm::vec3 start, float yawDegrees, int structures,
+                      int placed)
+{
+    for (const Placement& p : levelStreetPlan(start, yawDegrees, structures, placed))
+        switch (p.what) {
+        case Placed::Tower: collapsible(rt, group, p.at, p.n); break;
+        case Placed::Billboard: hitPoints(rt, group, p.at, yawDegrees + 90.0f, p.n); break;
+        case Placed::Light: streetLight(rt, group, p.at, p.n); break;
+        case Placed::Bin: bin(rt, group, p.at, p.n); break;
+        }
+}
+
+std::vector<city::Clearing> levelStreetClearings(glm::vec3 start, float yawDegrees, int structures, int placed)
+{
+    std::vector<city::Clearing> clear;
+    for (const Placement& p : levelStreetPlan(start, yawDegrees, structures, placed))
+        clear.push_back({p.at, p.what == Placed::Tower ? 3.5f : p.what == Placed::Billboard ? 3.8f : 1.0f});
+    return clear;
 }
 
 } // namespace content

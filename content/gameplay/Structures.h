@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "content/city/City.h"
 
 namespace engine {
 class Runtime;
@@ -18,6 +21,8 @@ namespace content {
 // the spare, and no billboards, so that the street alone cannot meet the target.
 void buildLevelStreet(engine::Runtime& rt, engine::GameObject& group, glm::vec3 start, float yawDegrees, int structures,
                       int placed = 0);
+// Where those things stand, and how far round each the city's own street furniture keeps off.
+std::vector<city::Clearing> levelStreetClearings(glm::vec3 start, float yawDegrees, int structures, int placed = 0);
 // One placed by the level where it stands (a roof's top): "tower" or "billboard". `n` numbers its name on from
 // the street's.
 engine::GameObject& buildPlacedStructure(engine::Runtime& rt, engine::GameObject& group, const std::string& kind,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/art/CityArt.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Tags.h"
 #include "tests/support/GameFixture.h"
@@ -56,13 +57,20 @@ TEST(CityScale, TheHeroIsAGiantAmongPeopleAndHouses)
     for (auto* r : f.runtime().findObjectsOfType<engine::MeshRenderer>()) {
         if (r->gameObject().name() != "Building")
             continue;
-        const float h = r->worldBounds().size().y;
-        heights.push_back(h);
-        // Window rows: the texture holds four a repeat, and a box's sides run their first coordinate upwards.
-        float rows = 0.0f;
+        // Window rows: a facade runs its second coordinate up a floor at a time, to its props' palette above;
+        // its height is the walls', masts and tanks left out.
+        float rows = 0.0f, low = 1e9f, high = -1e9f;
+        const float facadeTop = content::art::kFacadeFloorV * content::art::kFacadeFloors + 1e-4f;
+        const glm::mat4& m = r->worldMatrix();
         for (size_t i = 0; i < r->mesh->uvs.size(); ++i)
-            if (std::fabs(r->mesh->normals[i].y) < 0.5f)
-                rows = std::max(rows, r->mesh->uvs[i].x * 4.0f);
+            if (std::fabs(r->mesh->normals[i].y) < 0.5f && r->mesh->uvs[i].y <= facadeTop) {
+                rows = std::max(rows, r->mesh->uvs[i].y / content::art::kFacadeFloorV);
+                const float y = (m * glm::vec4(r->mesh->positions[i], 1.0f)).y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        const float h = high - low;
+        heights.push_back(h);
         ASSERT_GT(rows, 0.0f);
         EXPECT_NEAR(h / rows, 3.2f, 0.4f) << "a floor of a building " << h << " m high";
     }

@@ -2,7 +2,9 @@
 // fights below; the pound from the street under it does not reach it, and the gun from across the street does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +109,18 @@ bool walk(GameFixture& f, glm::vec3 to)
     return there;
 }
 
+// From a north-south street to a point on another street, by the streets: a block's buildings stand in the
+// straight line, and the gaps between them are blind alleys.
+bool walkTheStreets(GameFixture& f, glm::vec3 to)
+{
+    auto line = [](float v) { return std::round(v / 40.0f) * 40.0f; };
+    const float street = line(f.object("Player").transform().position().x);
+    if (std::fabs(to.z - line(to.z)) <= 9.0f) // on an east-west street
+        return walk(f, {street, 0.0f, to.z}) && walk(f, to);
+    const float crossing = line(to.z);
+    return walk(f, {street, 0.0f, crossing}) && walk(f, {to.x, 0.0f, crossing}) && walk(f, to);
+}
+
 } // namespace
 
 TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
@@ -132,7 +146,9 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     // Below it on the street, pounding as a player does with G, twice from the ground and twice at the top of a
     // jump (J, then G as it leaves the ground: the pound lands near the jump's height).
     const glm::vec3 below = streetBeside(post);
-    ASSERT_TRUE(walk(f, below)) << "to " << below.x << ", " << below.z;
+    ASSERT_TRUE(walkTheStreets(f, below))
+        << "to " << below.x << ", " << below.z << " from " << f.object("Player").transform().position().x << ", "
+        << f.object("Player").transform().position().z;
     auto& in = f.runtime().input();
     const float before = health(f);
     for (int i = 0; i < 4; ++i) {
@@ -148,11 +164,26 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
     EXPECT_LT(health(f), before) << "the sentry never fired at the hero below it";
     EXPECT_LT(glm::distance(sentry.transform().position(), post), 0.01f) << "it left its post";
 
-    // Along the street, far enough for the sights to tip up to it (they tip 25 degrees): shooting mode, the mouse, F.
-    // On the street's middle, so that the view over the shoulder looks past the block across the way.
+    // Along a street, far enough for the sights to tip up to it (they tip 25 degrees): shooting mode, the mouse,
+    // F. On the street's middle, so that the view over the shoulder looks past the block across the way, and
+    // from a side the block's other buildings leave open: the first spot with a clear line to the sentry.
     const bool alongZ = below.x == 7.0f || below.x == 33.0f; // the street runs north and south
-    const glm::vec3 away = alongZ ? glm::vec3(below.x == 7.0f ? -3.0f : 41.0f, 0, post.z - 34.0f)
-                                  : glm::vec3(post.x - 34.0f, 0, below.z == -33.0f ? -43.0f : 1.0f);
+    const float middle = alongZ ? (below.x == 7.0f ? -3.0f : 41.0f) : (below.z == -33.0f ? -43.0f : 1.0f);
+    std::vector<glm::vec3> spots;
+    for (float along : {-34.0f, 34.0f})
+        spots.push_back(alongZ ? glm::vec3(middle, 0, post.z + along) : glm::vec3(post.x + along, 0, middle));
+    engine::Physics physics(f.runtime());
+    auto clear = [&](glm::vec3 spot) {
+        const glm::vec3 eye = spot + glm::vec3(0, 7.0f, 0), chest = post + glm::vec3(0, 2.6f, 0);
+        auto hit = physics.raycast(eye, chest - eye, glm::distance(eye, chest));
+        for (const engine::GameObject* g = hit ? hit->gameObject : nullptr; g; g = g->parent())
+            if (g == &sentry)
+                return true;
+        return !hit;
+    };
+    auto open = std::find_if(spots.begin(), spots.end(), clear);
+    ASSERT_NE(open, spots.end()) << "no street spot sees the sentry at " << post.x << ", " << post.z;
+    const glm::vec3 away = *open;
     ASSERT_TRUE(walk(f, away)) << "to " << away.x << ", " << away.z << " from "
                                << f.object("Player").transform().position().x << ", "
                                << f.object("Player").transform().position().z << "; health " << health(f) << ", time "
@@ -177,8 +208,12 @@ TEST(RooftopPost, TheSentryHoldsItsRoofThePoundBelowMissesItAndTheGunFellsIt)
         f.confirmMessages();
     }
     EXPECT_EQ(game::StaticClass::of(f.runtime()).targetEnemies, targets - 1)
-        << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", time "
-        << f.timeScale();
+        << "the gun did not fell it; its hit points " << hp.HP << ", health " << health(f) << ", energy "
+        << f.runtime()
+               .findWithTag(game::tags::HealthHandler)
+               ->getComponent<game::HealthStaminaHandler>()
+               ->ExpBar->fillAmount()
+        << ", time " << f.timeScale();
 }
 
 // A crossing has no roof within the search: the log names the file, the line and the point, and the sentry is

@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "c2aac55f40e0d2ee";
+constexpr const char* kKnownHash = "bfd8c32a5879db4d";
 
 } // namespace
 

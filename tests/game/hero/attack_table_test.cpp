@@ -510,6 +510,8 @@ TEST(AttackTable, ATowerStruckOverAndOverCountsOnce)
     a.run(4.0f);
     EXPECT_FALSE(a.target.valid());
     EXPECT_TRUE(a.targetCounted());
-    EXPECT_EQ(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction, static_cast<int>(a.counted.size()));
-    EXPECT_LE(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction, 2); // the tower, and a billboard near it at most
+    // The counter stops at zero: a billboard the fireball goes on to wreck may find it there already.
+    EXPECT_EQ(a.destruction0 - game::StaticClass::of(a.runtime()).targetDestruction,
+              std::min(a.destruction0, static_cast<int>(a.counted.size())));
+    EXPECT_LE(a.counted.size(), 2u); // the tower, and a billboard near it at most
 }

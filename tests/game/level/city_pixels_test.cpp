@@ -69,13 +69,43 @@ protected:
         }
         return static_cast<double>(n) / (kW * kH);
     }
+    // The same share over the pixels inside flat patches of `a` only (all eight neighbours within `by` of
+    // each other): edges and texture detail, which the tiers may draw apart, left out.
+    static double alikeOnFlat(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        if (a.size() != b.size() || a.size() < static_cast<size_t>(kW * kH * 4))
+            return 0.0;
+        auto close = [&](const std::vector<uint8_t>& x, size_t i, const std::vector<uint8_t>& y, size_t j) {
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(x[i + c] - y[j + c]) > by)
+                    return false;
+            return true;
+        };
+        int flat = 0, n = 0;
+        for (int y = 1; y + 1 < kH; ++y)
+            for (int x = 1; x + 1 < kW; ++x) {
+                const size_t i = static_cast<size_t>(y * kW + x) * 4;
+                bool even = true;
+                for (int dy = -1; dy <= 1 && even; ++dy)
+                    for (int dx = -1; dx <= 1 && even; ++dx)
+                        even = close(a, i, a, static_cast<size_t>((y + dy) * kW + x + dx) * 4);
+                if (!even)
+                    continue;
+                ++flat;
+                n += close(a, i, b, i);
+            }
+        EXPECT_GT(flat, kW * kH / 3) << "most of the picture is flat faces";
+        return flat ? static_cast<double>(n) / flat : 0.0;
+    }
     GameFixture g;
 };
 
 // The low tier lights and shadows at the corners; on the city's flat faces that must come out as the high
 // tier's per-pixel light. Only edges (multisampled there), far texture detail (anisotropic there) and shadow
-// rims (four taps there) may tell the two apart. The hero, a bundle of rim-lit edges in front of it all, is
-// left out: what it draws is the same on both tiers by the same sums (GlPixels' rim case).
+// rims (four taps there) may tell the two apart, so the faces are compared where they are flat. The hero, a
+// bundle of rim-lit edges in front of it all, is left out: what it draws is the same on both tiers by the same
+// sums (GlPixels' rim case).
 TEST_F(CityPixels, TheCheapTierLightsTheCityAsTheFineOneDoes)
 {
     for (int level : {1, 9}) {
@@ -86,7 +116,7 @@ TEST_F(CityPixels, TheCheapTierLightsTheCityAsTheFineOneDoes)
         const auto fine = picture();
         gl().setTier(engine::GlBackend::Tier::Low);
         const auto cheap = picture();
-        const double share = alike(fine, cheap, 6);
+        const double share = alikeOnFlat(fine, cheap, 6);
         EXPECT_GT(share, 0.9) << "level " << level << ": only " << share << " of the pixels alike";
     }
 }
