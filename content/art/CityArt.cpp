@@ -211,8 +211,8 @@ engine::MaterialRef cityProps(engine::Runtime& rt)
 glm::vec2 swatchUv(Swatch s)
 {
     const int i = static_cast<int>(s);
-    return px(static_cast<float>(i % kSwatchesARow * kSwatch) + 4.0f,
-              static_cast<float>(kFacadeH + i / kSwatchesARow * kSwatch) + 4.0f);
+    const int column = i % kSwatchesARow, row = i / kSwatchesARow;
+    return px(static_cast<float>(column * kSwatch) + 4.0f, static_cast<float>(kFacadeH + row * kSwatch) + 4.0f);
 }
 UvRect shopFrontUv() { return {px(0.5f, kShopFrom + 0.5f), px(kAtlasW - 0.5f, kShopTo - 0.5f)}; }
 UvRect awningUv() { return {px(0.5f, kAwningFrom + 0.5f), px(kAtlasW - 0.5f, kAtlasH - 0.5f)}; }

@@ -50,7 +50,8 @@ Shape shapeOf(BuildingKind kind, int floors)
     switch (kind) {
     case BuildingKind::SetbackTower: {
         s.look = art::FacadeLook::Ribbon;
-        const float t1 = static_cast<float>(floors / 2 + 1) * kFloorHeight, t2 = h - kFloorHeight;
+        const int lowerFloors = floors / 2 + 1;
+        const float t1 = static_cast<float>(lowerFloors) * kFloorHeight, t2 = h - kFloorHeight;
         s.drawn = {{lo, hi, 0, t1}, {lo + 1.1f, hi - 1.1f, t1, t2}, {lo + 2.2f, hi - 2.2f, t2, h}};
         s.colliders = {{lo, hi, 0, t1}, {lo + 1.1f, hi - 1.1f, 0, t2}, {lo + 2.2f, hi - 2.2f, 0, h}};
         break;

@@ -74,7 +74,7 @@ protected:
     static double alikeOnFlat(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by)
     {
         EXPECT_EQ(a.size(), b.size());
-        if (a.size() != b.size() || a.size() < static_cast<size_t>(kW * kH * 4))
+        if (a.size() != b.size() || a.size() < static_cast<size_t>(kW) * kH * 4)
             return 0.0;
         auto close = [&](const std::vector<uint8_t>& x, size_t i, const std::vector<uint8_t>& y, size_t j) {
             for (size_t c = 0; c < 3; ++c)
