@@ -30,6 +30,15 @@ for size in 1280x720 1920x1080 1024x768 844x390; do
         echo '{"op":"click","button":"Play"}'
         echo '{"op":"step","frames":5}'
         shot shop
+        # The other two robots on show, then back to the owned one that plays.
+        for robot in aurum blaze; do
+            echo '{"op":"click","button":"NextCharacter"}'
+            echo '{"op":"step","frames":5}'
+            shot "shop-$robot"
+        done
+        echo '{"op":"click","button":"PreviousCharacter"}'
+        echo '{"op":"click","button":"PreviousCharacter"}'
+        echo '{"op":"step","frames":5}'
         echo '{"op":"click","button":"Next"}'
         echo '{"op":"step","frames":5}'
         shot level-select
