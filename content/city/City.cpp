@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "content/Assets.h"
 #include "content/art/Art.h"
+#include "content/art/CityArt.h"
 #include "content/city/Buildings.h"
 #include "content/city/Streets.h"
 #include "engine/navigation/NavMeshSource.h"
@@ -64,6 +66,17 @@ GameObject& solid(engine::Runtime& rt, const std::string& name, GameObject& pare
 
 } // namespace
 
+std::vector<Dash> roadDashes()
+{
+    std::vector<Dash> out;
+    for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
+        for (float t = -kExtent; t < kExtent; t += 8.0f) {
+            out.push_back({{k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}});
+            out.push_back({{t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}});
+        }
+    return out;
+}
+
 GameObject& buildCity(engine::Runtime& rt, const std::vector<Clearing>& keepClear)
 {
     GameObject& city = rt.createObject("City");
@@ -102,15 +115,22 @@ GameObject& buildCity(engine::Runtime& rt, const std::vector<Clearing>& keepClea
     back.areaMax = {kExtent, 0.0f, kExtent};
     back.streetPitch = kPitch;
 
-    // Dashed centre lines along every street.
+    // Dashed centre lines along every street: their tops in one mesh. Eleven hundred dashes of their own cost
+    // an object, a renderer and ten triangles each for sides four centimetres high.
     GameObject& markings = rt.createObject("RoadMarkings", &city);
-    for (int k = -kHalfBlocks; k <= kHalfBlocks; ++k)
-        for (float t = -kExtent; t < kExtent; t += 8.0f) {
-            solid(rt, "Dash", markings, {k * kPitch, 0.02f, t + 2.0f}, {0.3f, 0.04f, 3.0f}, art::roadMarking(rt),
-                  art::slab(rt));
-            solid(rt, "Dash", markings, {t + 2.0f, 0.02f, k * kPitch}, {3.0f, 0.04f, 0.3f}, art::roadMarking(rt),
-                  art::slab(rt));
-        }
+    auto& lines = markings.addComponent<engine::MeshRenderer>(
+        assets(rt).get<engine::Mesh>("city.roadMarkings",
+                                     [] {
+                                         art::MeshBuilder b;
+                                         for (const Dash& d : roadDashes()) {
+                                             const glm::vec3 lo = d.center - d.size * 0.5f,
+                                                             hi = d.center + d.size * 0.5f;
+                                             b.flat({lo.x, lo.z}, {hi.x, hi.z}, hi.y, {0, 0}, {1, 1});
+                                         }
+                                         return b.finish("RoadMarkings");
+                                     }),
+        art::roadMarking(rt));
+    lines.castShadows = false; // a shadow four centimetres long
 
     // Each block: a raised sidewalk with its kerb and four buildings of random heights. The heights, widths
     // and tints come from the game's stream as they always have; which kind each building is, and all the

@@ -27,6 +27,12 @@ inline constexpr float kWallHeight = 12.0f;                              // as d
 inline constexpr float kSidewalkWidth = 3.0f;
 inline constexpr float kParkingWidth = 2.2f;
 
+// The dashes of the streets' centre lines, as boxes: centre and size. Drawn as their tops alone, in one mesh.
+struct Dash {
+    glm::vec3 center, size;
+};
+std::vector<Dash> roadDashes();
+
 // True on a street (sidewalks and crossings too), where walkers and vehicles may stand.
 bool onStreet(glm::vec3 p);
 // True on the lanes traffic drives, junctions included: no sidewalk, no parking strip.

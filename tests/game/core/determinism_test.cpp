@@ -32,7 +32,7 @@ uint64_t playScripted(uint64_t seed)
 }
 
 // Update it only for an intended change of the simulation (the failure prints the new one).
-constexpr const char* kKnownHash = "bfd8c32a5879db4d";
+constexpr const char* kKnownHash = "38c9227abb551df2";
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "content/art/Art.h"
+#include "content/city/City.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -150,24 +151,31 @@ TEST_F(CityPixels, AWalkKeepsTheStillShadowAndItIsTheFreshOne)
 
 } // namespace
 
-// The road markings lie on the street as boxes open below: the picture is the one whole boxes drew.
-TEST_F(CityPixels, MarkingsOpenBelowLookAsWholeBoxes)
+// The road markings lie on the street as their tops in one mesh: the picture is the one the dashes drew as
+// boxes of their own, sides and all, but for the pixels along the edges of those seen slantwise (level 9:
+// 0.5 % of the picture).
+TEST_F(CityPixels, MarkingsAsOneMeshOfTopsLookAsWholeBoxes)
 {
     for (int level : {1, 9}) {
         play(level);
         gl().setTier(engine::GlBackend::Tier::Low);
-        std::vector<engine::MeshRenderer*> dashes;
-        for (auto* r : g.rt->findObjectsOfType<engine::MeshRenderer>())
-            if (r->gameObject().name() == "Dash")
-                dashes.push_back(r);
-        ASSERT_GT(dashes.size(), 100u) << "level " << level;
+        engine::GameObject& lines = g.object("City/RoadMarkings");
+        engine::MeshRenderer* merged = lines.getComponent<engine::MeshRenderer>().tryGet();
+        ASSERT_NE(merged, nullptr);
+        EXPECT_EQ(merged->mesh->indices.size(), content::city::roadDashes().size() * 6) << "a quad a dash";
         picture();
-        const auto open = picture();
-        for (auto* r : dashes)
-            r->mesh = content::art::box(r->runtime());
+        const auto tops = picture();
+        merged->setEnabled(false);
+        engine::GameObject& boxes = g.rt->createObject("WholeDashes");
+        for (const auto& d : content::city::roadDashes()) {
+            engine::GameObject& dash = g.rt->createObject("Dash", &boxes);
+            dash.transform().setPosition(d.center);
+            dash.transform().setLocalScale(d.size);
+            dash.addComponent<engine::MeshRenderer>(content::art::box(*g.rt), merged->sharedMaterial());
+        }
         picture();
         const auto whole = picture();
-        EXPECT_DOUBLE_EQ(alike(open, whole, 1), 1.0) << "level " << level;
+        EXPECT_GT(alike(tops, whole, 1), 0.99) << "level " << level;
     }
 }
 
