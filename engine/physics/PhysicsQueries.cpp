@@ -98,6 +98,23 @@ bool sphereMeetsShape(const btCollisionShape& shape, const btTransform& pose, co
 
 namespace {
 
+// Hits in the order met, ties broken by the colliders' creation, so that every run lists them alike.
+template <class Found>
+void nearestFirst(std::vector<Found>& found, std::vector<RaycastHit>& out)
+{
+    for (auto& f : found)
+        f.id = f.hit.collider->physicsId();
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
+    });
+    for (auto& f : found)
+        out.push_back(f.hit);
+}
+
+} // namespace
+
+namespace {
+
 constexpr float kFarthest = 1.0e5f;
 
 bool passesTriggers(const btBroadphaseProxy* p, QueryTriggers triggers)
@@ -268,13 +285,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
     btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
     AllRay cb(from, to, layerMask, triggers);
     impl_->world.rayTest(from, to, cb);
-    for (auto& f : cb.found)
-        f.id = f.hit.collider->physicsId();
-    std::sort(cb.found.begin(), cb.found.end(), [](const auto& a, const auto& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
-    });
-    for (auto& f : cb.found)
-        out.push_back(f.hit);
+    nearestFirst(cb.found, out);
     return out;
 }
 
@@ -347,13 +358,7 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(glm::vec3 origin, float radi
     end.setOrigin(to);
     AllSweep cb(from, to, layerMask, triggers, rigidbodies);
     impl_->world.convexSweepTest(&ball, start, end, cb);
-    for (auto& f : cb.found)
-        f.id = f.hit.collider->physicsId();
-    std::sort(cb.found.begin(), cb.found.end(), [](const auto& a, const auto& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
-    });
-    for (auto& f : cb.found)
-        out.push_back(f.hit);
+    nearestFirst(cb.found, out);
     return out;
 }
 
