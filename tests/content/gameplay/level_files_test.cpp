@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <span>
 #include <string>
 
 #include "app/autoplay/Autoplayer.h"
@@ -79,16 +80,40 @@ TEST(LevelFiles, EveryFileInTheTreeReadsAndIsTheOneTheGameFinds)
     }
 }
 
+namespace {
+
+// A designer's mistake in a level file: `from` changed to `to`, refused with `says` on `line`.
+struct Misstep {
+    const char* what;
+    std::string from, to;
+    int line;
+    const char* says;
+};
+
+// Each misstep made in turn on the tree's own file: the fault names the file and the line.
+void expectEachRefused(const std::string& good, const std::string& file, std::span<const Misstep> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << file << " no longer has " << c.from;
+        text.replace(at, c.from.size(), c.to);
+        const content::LevelRead read = content::readLevelText(text, "data/levels/" + file);
+        EXPECT_FALSE(read.ok());
+        EXPECT_NE(read.error.find("data/levels/" + file + ":" + std::to_string(c.line) + ": "), std::string::npos)
+            << read.error;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << read.error;
+    }
+}
+
+} // namespace
+
 // Each case changes level 1's file as a designer might by mistake; the fault names the file and the line.
 TEST(LevelFiles, AFaultNamesItsFileAndLine)
 {
     const std::string good = readText(treeLevels() / "level01.json");
-    const struct {
-        const char* what;
-        std::string from, to;
-        int line;
-        const char* says;
-    } cases[] = {
+    const Misstep cases[] = {
         {"an unknown template", "\"template\": \"EnemyGunner\", \"at\": [2, 0, 24]",
          "\"template\": \"EnemyTank\", \"at\": [2, 0, 24]", 7, "unknown enemy template \"EnemyTank\""},
         {"more enemies than placed", "\"enemies\": 2, \"structures\"", "\"enemies\": 3, \"structures\"", 5,
@@ -103,17 +128,7 @@ TEST(LevelFiles, AFaultNamesItsFileAndLine)
          "should be a point [x, height, z]"},
         {"a missing comma", "\"facing\": 0},", "\"facing\": 0}", 5, "not JSON"},
     };
-    for (const auto& c : cases) {
-        std::string text = good;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.what << ": level01.json no longer has " << c.from;
-        text.replace(at, c.from.size(), c.to);
-        const content::LevelRead read = content::readLevelText(text, "data/levels/level01.json");
-        EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_NE(read.error.find("data/levels/level01.json:" + std::to_string(c.line) + ": "), std::string::npos)
-            << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.what << ": " << read.error;
-    }
+    expectEachRefused(good, "level01.json", cases);
     EXPECT_TRUE(content::readLevelText(good, "level01.json").ok());
 }
 
@@ -123,12 +138,7 @@ TEST(LevelFiles, ARoofPlacementsFaultNamesItsFileLineAndField)
     const std::string good = readText(treeLevels() / "level03.json");
     const std::string sentry = "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [-60, -20]}";
     const std::string tower = "\"enemies\": [\n";
-    const struct {
-        const char* what;
-        std::string from, to;
-        int line;
-        const char* says;
-    } cases[] = {
+    const Misstep cases[] = {
         {"a place that is neither", sentry, "{\"template\": \"EnemySentry\", \"on\": \"attic\", \"at\": [-60, -20]}",
          10, "enemy 4 \"on\" should be \"roof\" or \"street\""},
         {"a height on a roof", sentry, "{\"template\": \"EnemySentry\", \"on\": \"roof\", \"at\": [-60, 0, -20]}", 10,
@@ -149,17 +159,7 @@ TEST(LevelFiles, ARoofPlacementsFaultNamesItsFileLineAndField)
          "\"structures\": [\n    {\"kind\": \"tower\", \"at\": [60, 20]}\n  ],\n  " + tower, 7,
          "structure 1 has no \"on\""},
     };
-    for (const auto& c : cases) {
-        std::string text = good;
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.what << ": level03.json no longer has " << c.from;
-        text.replace(at, c.from.size(), c.to);
-        const content::LevelRead read = content::readLevelText(text, "data/levels/level03.json");
-        EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_NE(read.error.find("data/levels/level03.json:" + std::to_string(c.line) + ": "), std::string::npos)
-            << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.what << ": " << read.error;
-    }
+    expectEachRefused(good, "level03.json", cases);
     // Read right, the post keeps its point and its line for the roof's search when the level starts.
     const content::LevelRead read = content::readLevelText(good, "level03.json");
     ASSERT_TRUE(read.ok()) << read.error;
